@@ -1,0 +1,121 @@
+#include "app/App.h"
+
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/CommandLine.h"
+#include "app/Console.h"
+#include "app/HeadlessRunner.h"
+#include "app/RuntimeValues.h"
+#include "data/Content.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Store.h"
+#include "platform/World.h"
+
+namespace app {
+
+namespace {
+
+std::filesystem::path ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return self;
+    return std::filesystem::absolute(argv0 ? argv0 : "arena", ec);
+}
+
+bool IsFolder(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
+}
+
+uint64_t FreshSeed() {
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device();
+}
+
+}  // namespace
+
+std::filesystem::path App::FindAssets(const std::filesystem::path& given, const std::filesystem::path& executable) {
+    const std::string fix = " (pass --assets DIR with the game's assets folder)";
+    if (!given.empty()) {
+        if (!IsFolder(given)) throw std::runtime_error("assets folder not found: " + given.string() + fix);
+        return given;
+    }
+    const std::filesystem::path built = ARENA_ASSETS_DIR;
+    if (IsFolder(built)) return built;
+    const std::filesystem::path beside = executable.parent_path() / "assets";
+    if (IsFolder(beside)) return beside;
+    throw std::runtime_error("assets folder not found: neither " + built.string() + " nor " + beside.string() + fix);
+}
+
+int App::Main(int argc, const char* const* argv) {
+    CommandLine options;
+    if (auto exitCode = CommandLine::Parse(argc, argv, options, std::cout, std::cerr)) return *exitCode;
+
+    // Failures before the world runs are one plain line each; later ones are log lines.
+    std::filesystem::path assets;
+    try {
+        assets = FindAssets(options.assetsDir, ExecutablePath(argc > 0 ? argv[0] : nullptr));
+    } catch (const std::exception& e) {
+        std::cerr << "arena: " << e.what() << "\n";
+        return 1;
+    }
+    std::ifstream scriptFile;
+    if (options.script != "-") {
+        scriptFile.open(options.script);
+        if (!scriptFile) {
+            std::error_code why(errno, std::generic_category());
+            std::cerr << "arena: cannot read script " << options.script << ": " << why.message() << "\n";
+            return 1;
+        }
+    }
+    if (!options.headless) platform::log::Info("no window front-end yet: running the headless runner");
+
+    try {
+        const platform::Files files(assets, options.dataDir.empty() ? platform::Store::DefaultDataDir() : options.dataDir);
+        data::Content content;
+        platform::World world;
+        Console console(world, options.dtSeconds);  // from here on, its `log` holds every line
+        // A missing or corrupt settings file is set aside by the store itself: never fatal.
+        world.SetStore(platform::Store::Open(files.dataDir() / platform::Store::kFileName));
+
+        const uint64_t seed = options.seed.value_or(FreshSeed());
+        world.random().Reseed(seed);
+        if (!options.seed) platform::log::Info("random seed {} (pass --seed {} to replay this run)", seed, seed);
+
+        RegisterRuntimeValues();
+        try {
+            content.Load(files.assetsDir(), world);
+        } catch (const std::exception& e) {
+            std::cerr << "arena: " << e.what() << "\n";
+            return 1;
+        }
+
+        const int firstScene = options.scene.value_or(0);
+        try {
+            world.LoadSceneNow(firstScene);
+            console.StepFrames(1);  // the scene's Start calls run, as after the console's load
+        } catch (const std::exception& e) {
+            if (options.scene) {
+                std::cerr << "arena: scene " << firstScene << " not loaded: " << e.what() << "\n";
+                return 1;
+            }
+            platform::log::Error("scene 0 not loaded: {} (the run goes on; load another scene with the console's "
+                                 "'load N' or pass --scene N)", e.what());
+        }
+
+        HeadlessRunner::Run(console, options.script == "-" ? std::cin : scriptFile, std::cout);
+        world.store().Flush();
+    } catch (const std::exception& e) {
+        std::cerr << "arena: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace app

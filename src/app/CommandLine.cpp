@@ -1,0 +1,59 @@
+#include "app/CommandLine.h"
+
+#include <cmath>
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/Time.h"
+
+namespace app {
+
+std::optional<int> CommandLine::Parse(int argc, const char* const* argv, CommandLine& options,
+                                      std::ostream& out, std::ostream& err) {
+    CLI::App cli{"arena: the arena shooter. Without a window it runs headless at a fixed step and "
+                 "answers console commands, one JSON line each, on standard output; logs go to "
+                 "standard error.",
+                 "arena"};
+    cli.add_flag("--headless", options.headless,
+                 "Run without a window at a fixed step, reading console commands (for now the "
+                 "only front-end, so it is also what runs without this flag)");
+    cli.add_option("--script", options.script,
+                   "File of console commands, one a line; '-' reads standard input. Blank lines "
+                   "and lines starting with '#' (not '#<id>') are skipped")
+        ->default_str("-");
+    uint64_t seed = 0;
+    auto* seedOption = cli.add_option("--seed", seed,
+                                      "Seed of the random generator; without it each run takes a "
+                                      "fresh seed and logs it so the run can be replayed");
+    cli.add_option("--dt", options.dtSeconds, "Fixed step of the loop, in seconds")
+        ->default_str("1/60 (0.0166667)")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--data-dir", options.dataDir,
+                   "Writable data folder; the stored settings file (settings.db) lives there. "
+                   "Default: $XDG_DATA_HOME/arena, else ~/.local/share/arena");
+    int scene = 0;
+    auto* sceneOption = cli.add_option("--scene", scene,
+                                       "Scene to load first. Default 0; a missing default scene "
+                                       "is an error line and the run goes on, a missing scene "
+                                       "asked for here stops the run")
+                            ->check(CLI::NonNegativeNumber);
+    cli.add_option("--assets", options.assetsDir,
+                   "Assets folder (records, templates, scenes). Default: the source tree's "
+                   "assets folder, else 'assets' next to the executable");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e, out, err);
+    }
+    if (*seedOption) options.seed = seed;
+    if (*sceneOption) options.scene = scene;
+    // The world cuts longer frames to its maximum step, which would silently slow the clock.
+    if (!std::isfinite(options.dtSeconds) || options.dtSeconds > platform::Time::kMaxStep) {
+        err << "arena: --dt " << options.dtSeconds << " is out of range (a step is above 0 and at most 1/3 s)\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,93 @@
+#pragma once
+// The game's command console: one command in, one line of JSON out. The headless runner feeds
+// it lines from a script or standard input; the windowed game will feed it typed lines. It
+// knows nothing of where lines come from, and a bad line never throws or stops anything:
+//   {"ok":true}   {"ok":true,"value":V}   {"ok":false,"error":"..."}
+// The commands are listed in docs/console.md.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+namespace platform {
+class World;
+class SceneObject;
+class Component;
+class Joystick;
+struct ComponentInfo;
+}  // namespace platform
+
+namespace app {
+
+class Console {
+public:
+    // `dtSeconds` is the fixed step of `frames`, `advance` and `load`.
+    Console(platform::World& world, double dtSeconds);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // Runs one command and returns its answer (one line, no newline). Called between frames,
+    // never from inside World::Step.
+    std::string Execute(std::string_view line);
+
+    // Blank lines and comments get no answer. A comment starts with '#' not followed by a
+    // digit, so "#12 call ..." (aimed at object 12) is a command.
+    static bool IsSkipped(std::string_view line);
+
+    // Set by `quit`; the front-end stops feeding lines.
+    bool quitRequested() const { return _quit; }
+    double dtSeconds() const { return _dt; }
+
+    // Advances the world by whole fixed steps, holding the console's stick value.
+    void StepFrames(int64_t frames);
+
+private:
+    using Json = nlohmann::json;
+    struct Command;
+
+    std::optional<Json> Dispatch(Command& c);
+    std::optional<Json> Frames(Command& c);
+    std::optional<Json> Advance(Command& c);
+    std::optional<Json> Load(Command& c);
+    std::optional<Json> Stick(Command& c);
+    std::optional<Json> Key(Command& c);
+    std::optional<Json> Press(Command& c);
+    std::optional<Json> Call(Command& c);
+    std::optional<Json> Get(Command& c);
+    std::optional<Json> Set(Command& c);
+    std::optional<Json> StoreCommand(Command& c);
+    std::optional<Json> Find(Command& c);
+    std::optional<Json> Count(Command& c);
+    std::optional<Json> List(Command& c);
+    std::optional<Json> Spawn(Command& c);
+    std::optional<Json> Text(Command& c);
+    std::optional<Json> Log(Command& c);
+    std::optional<Json> Seed(Command& c);
+
+    // The components of class `info` on live objects, first created first; or the one on
+    // object `id` when a command is aimed.
+    platform::Component* Carrier(const platform::ComponentInfo& info, std::optional<uint32_t> id,
+                                 std::string_view className) const;
+    // Live objects matching a name or a path "a/b/c", first created first.
+    std::vector<platform::SceneObject*> Named(std::string_view nameOrPath) const;
+    void ApplyStick();
+
+    platform::World& _world;
+    double _dt;
+    bool _quit = false;
+    platform::LogCapture _log;
+    std::optional<platform::Vec2> _stick;        // held by `stick` until changed
+    platform::Ref<platform::Joystick> _stickTarget;  // the joystick that holds it, if any
+    bool _stickFedToInput = false;               // no joystick: it went to the controller stick
+};
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#include "app/RuntimeValues.h"
+
+#include <cmath>
+
+#include "platform/Registry.h"
+#include "platform/World.h"
+
+namespace app {
+
+namespace {
+
+using platform::Json;
+
+const platform::Time& Clocks() {
+    if (!platform::World::HasCurrent()) throw std::runtime_error("no world is running");
+    return platform::World::Current().time();
+}
+
+void AddClock(const char* name, std::function<Json()> get) {
+    platform::StaticInfo info;
+    info.name = name;
+    info.get = std::move(get);
+    platform::Registry::Instance().AddStatic(std::move(info));
+}
+
+}  // namespace
+
+void RegisterRuntimeValues() {
+    AddClock("time.frame", [] { return Json(Clocks().frame); });
+    AddClock("time.time", [] { return Json(Clocks().time); });
+    AddClock("time.realtime", [] { return Json(Clocks().realtime); });
+    AddClock("time.dt", [] { return Json(Clocks().dt); });
+
+    platform::StaticInfo scale;
+    scale.name = "time.scale";
+    scale.get = [] { return Json(Clocks().scale); };
+    scale.set = [](const Json& j) {
+        if (!j.is_number()) throw platform::FieldError(std::string("expected a number, got ") + platform::JsonKindName(j));
+        const double s = j.get<double>();
+        if (!std::isfinite(s) || s < 0) throw platform::FieldError("a time scale is 0 or more");
+        Clocks();  // refuse before writing when no world runs
+        platform::World::Current().time().scale = static_cast<float>(s);
+    };
+    platform::Registry::Instance().AddStatic(std::move(scale));
+}
+
+}  // namespace app

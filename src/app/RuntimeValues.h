@@ -1,0 +1,12 @@
+#pragma once
+// The runtime's own named values, for the console and for content: the clocks of the current
+// world as the statics time.frame, time.time, time.realtime, time.dt and time.scale (the
+// only settable one). The app registers them once at start-up, with the game's statics.
+
+namespace app {
+
+// They read platform::World::Current() when asked, so they stay valid when a test replaces
+// the world. Registering again replaces the earlier entries.
+void RegisterRuntimeValues();
+
+}  // namespace app

@@ -1,0 +1,62 @@
+#include "data/JsonFile.h"
+
+#include <set>
+#include <vector>
+
+#include "data/ContentError.h"
+#include "platform/Files.h"
+
+namespace data {
+
+namespace {
+
+struct DuplicateKey {
+    std::string key;
+};
+
+// One line: the parser's messages can quote input that holds line breaks.
+std::string OneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+}  // namespace
+
+platform::Json JsonFile::Read(const std::filesystem::path& file) {
+    std::string text;
+    try {
+        text = platform::Files::ReadText(file);
+    } catch (const platform::FileError& e) {
+        throw ContentError(e.what());
+    }
+
+    // Keys seen in each object being parsed, innermost last.
+    std::vector<std::set<std::string>> open;
+    auto callback = [&open](int, platform::Json::parse_event_t event, platform::Json& parsed) {
+        using E = platform::Json::parse_event_t;
+        if (event == E::object_start) {
+            open.emplace_back();
+        } else if (event == E::object_end) {
+            open.pop_back();
+        } else if (event == E::key && !open.empty()) {
+            const auto& key = parsed.get_ref<const std::string&>();
+            if (!open.back().insert(key).second) throw DuplicateKey{key};
+        }
+        return true;
+    };
+
+    try {
+        return platform::Json::parse(text, callback);
+    } catch (const platform::Json::parse_error& e) {
+        std::string what = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
+        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+            what = what.substr(close + 2);
+        throw ContentError(Show(file) + ": " + OneLine(what));
+    } catch (const DuplicateKey& d) {
+        throw ContentError(Show(file) + ": duplicate key \"" + d.key + "\"");
+    }
+}
+
+}  // namespace data

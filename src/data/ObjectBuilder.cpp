@@ -1,0 +1,201 @@
+#include "data/ObjectBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <typeindex>
+
+#include "data/ContentError.h"
+#include "data/JsonFile.h"
+
+namespace data {
+
+using platform::Component;
+using platform::FieldError;
+using platform::Json;
+using platform::JsonKindName;
+using platform::SceneObject;
+
+namespace {
+
+constexpr std::array<std::string_view, 11> kObjectKeys{"name",     "active",   "layer",    "static",
+                                                       "survives", "position", "rotation", "scale",
+                                                       "template", "components", "children"};
+
+std::string Quote(std::string_view s) {
+    std::string q;
+    q.reserve(s.size() + 2);
+    q.append(1, '"').append(s).append(1, '"');
+    return q;
+}
+
+// One value of an object's own keys, through the same codecs as component fields.
+template <class T>
+T ReadValue(const ObjectBuilder& b, const Json& j, std::string_view key, const std::string& label) {
+    T v{};
+    try {
+        platform::Codec<T>::Read(j, v, b);
+    } catch (const FieldError& e) {
+        b.Fail(label + "." + std::string(key) + ": " + e.what());
+    }
+    return v;
+}
+
+// Checks what every object needs before anything is built from it; returns its label
+// (`where "name"`) for the messages about its fields.
+std::string CheckObject(const ObjectBuilder& b, const Json& j, const std::string& where) {
+    const std::string at = where.empty() ? "" : where + ": ";
+    if (!j.is_object()) b.Fail(at + "expected an object, got " + JsonKindName(j));
+    auto n = j.find("name");
+    if (n == j.end()) b.Fail(at + "missing \"name\"");
+    const std::string dot = where.empty() ? "" : where + ".";
+    if (!n->is_string()) b.Fail(dot + "name: expected a string, got " + JsonKindName(*n));
+    const auto& name = n->get_ref<const std::string&>();
+    if (name.empty()) b.Fail(dot + "name: must not be empty");
+    std::string label = where.empty() ? Quote(name) : where + " " + Quote(name);
+    // A slash would make the object unreachable by path.
+    if (name.find('/') != std::string::npos) b.Fail(label + ".name: must not contain '/'");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
+            b.Fail(label + ": unknown key " + Quote(it.key()));
+    return label;
+}
+
+}  // namespace
+
+ObjectBuilder::ObjectBuilder(std::filesystem::path file, Environment env)
+    : _file(std::move(file)), _env(std::move(env)) {}
+
+void ObjectBuilder::Fail(const std::string& message) const { throw ContentError(JsonFile::Show(_file) + ": " + message); }
+
+void ObjectBuilder::Fail(const std::string& where, const std::string& what) const { Fail(where + ": " + what); }
+
+std::unique_ptr<SceneObject> ObjectBuilder::Build(const Json& j, const std::string& where, RootKind kind) {
+    std::string label = CheckObject(*this, j, where);
+    const auto& name = j["name"].get_ref<const std::string&>();
+
+    std::unique_ptr<SceneObject> root;
+    bool fromTemplate = false;
+    if (auto t = j.find("template"); t != j.end()) {
+        if (!t->is_string()) Fail(label + ".template", std::string("expected a template name, got ") + JsonKindName(*t));
+        const auto& templateName = t->get_ref<const std::string&>();
+        const SceneObject* original = _env.findTemplate ? _env.findTemplate(templateName) : nullptr;
+        if (!original) Fail(label + ".template", "no template named " + Quote(templateName));
+        root = original->Clone();
+        root->SetName(name);
+        fromTemplate = true;
+    } else {
+        root = std::make_unique<SceneObject>(name);
+    }
+    if (auto s = j.find("survives"); s != j.end()) {
+        if (kind != RootKind::SceneRoot) Fail(label + ".survives", "only a scene's root objects survive scene loads");
+        root->SetSurvivesSceneLoads(ReadValue<bool>(*this, *s, "survives", label));
+    }
+    Fill(*root, j, label, fromTemplate);
+    _roots.push_back(root.get());
+    return root;
+}
+
+void ObjectBuilder::Fill(SceneObject& o, const Json& j, const std::string& label, bool fromTemplate) {
+    if (auto a = j.find("active"); a != j.end()) o.SetActive(ReadValue<bool>(*this, *a, "active", label));
+    if (auto l = j.find("layer"); l != j.end()) {
+        int layer = ReadValue<int>(*this, *l, "layer", label);
+        if (layer < 0 || layer > 31) Fail(label + ".layer", std::to_string(layer) + " is out of range 0 to 31");
+        o.SetLayer(layer);
+    }
+    if (auto s = j.find("static"); s != j.end()) o.SetStatic(ReadValue<bool>(*this, *s, "static", label));
+    ReadPlacement(o, j, label);
+    if (auto c = j.find("components"); c != j.end()) ReadComponents(o, *c, label, fromTemplate);
+
+    auto children = j.find("children");
+    if (children == j.end()) return;
+    if (!children->is_array()) Fail(label + ".children", std::string("expected a list, got ") + JsonKindName(*children));
+    for (size_t i = 0; i < children->size(); ++i) {
+        const Json& cj = (*children)[i];
+        std::string childLabel = CheckObject(*this, cj, label + " children[" + std::to_string(i) + "]");
+        // A detached tree cannot take another detached tree as a child through the core's
+        // public interface, so copies of templates are roots (of a scene or a template).
+        if (cj.contains("template")) Fail(childLabel + ".template", "a template copy can only be a root object");
+        if (cj.contains("survives")) Fail(childLabel + ".survives", "only a scene's root objects survive scene loads");
+        SceneObject& child = o.CreateChild(cj["name"].get<std::string>());
+        Fill(child, cj, childLabel, false);
+    }
+}
+
+void ObjectBuilder::ReadPlacement(SceneObject& o, const Json& j, const std::string& label) {
+    platform::Transform& t = o.transform();
+    if (auto p = j.find("position"); p != j.end()) t.SetLocalPosition(ReadValue<platform::Vec3>(*this, *p, "position", label));
+    if (auto r = j.find("rotation"); r != j.end()) t.SetLocalRotation(ReadValue<platform::Quat>(*this, *r, "rotation", label));
+    if (auto s = j.find("scale"); s != j.end()) t.SetLocalScale(ReadValue<platform::Vec3>(*this, *s, "scale", label));
+}
+
+void ObjectBuilder::ReadComponents(SceneObject& o, const Json& list, const std::string& label, bool fromTemplate) {
+    if (!list.is_array()) Fail(label + ".components", std::string("expected a list, got ") + JsonKindName(list));
+    // On a template copy the k-th listing of a type overrides the copy's k-th component of
+    // that type; listings beyond those add components.
+    std::vector<bool> taken(fromTemplate ? o.components().size() : 0, false);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json& cj = list[i];
+        std::string where = label + " components[" + std::to_string(i) + "]";
+        if (!cj.is_object()) Fail(where, std::string("expected an object with a \"type\", got ") + JsonKindName(cj));
+        auto t = cj.find("type");
+        if (t == cj.end()) Fail(where, "missing \"type\"");
+        if (!t->is_string()) Fail(where + ".type", std::string("expected a component type name, got ") + JsonKindName(*t));
+        const auto& typeName = t->get_ref<const std::string&>();
+        const platform::ComponentInfo* info = platform::Registry::Instance().FindComponent(typeName);
+        if (!info) Fail(where, "unknown component type " + Quote(typeName));
+        where += " (" + typeName + ")";
+
+        Component* c = nullptr;
+        for (size_t k = 0; k < taken.size() && !c; ++k) {
+            const Component& existing = *o.components()[k];
+            if (!taken[k] && std::type_index(typeid(existing)) == info->type) {
+                taken[k] = true;
+                c = o.components()[k].get();
+            }
+        }
+        if (!c) c = &info->add(o);
+        // Every component can start disabled, unless its class describes an "enabled" field.
+        if (auto e = cj.find("enabled"); e != cj.end() && !info->FindField("enabled"))
+            c->SetEnabled(ReadValue<bool>(*this, *e, "enabled", where));
+        _pending.push_back({c, info, &cj, std::move(where)});
+    }
+}
+
+void ObjectBuilder::IndexTree(SceneObject& o) {
+    _byName[o.name()].push_back(&o);
+    for (platform::Transform* child : o.transform().children()) IndexTree(child->object());
+}
+
+void ObjectBuilder::SetFields() {
+    _byName.clear();
+    for (SceneObject* root : _roots) IndexTree(*root);
+    for (const PendingFields& p : _pending) {
+        Json fields = *p.json;
+        fields.erase("type");
+        if (!p.info->FindField("enabled")) fields.erase("enabled");
+        try {
+            // The field setters cast from the concrete class's address.
+            p.info->ReadObject(dynamic_cast<void*>(p.component), fields, *this);
+        } catch (const FieldError& e) {
+            Fail(p.where + "." + e.what());
+        }
+    }
+}
+
+SceneObject* ObjectBuilder::FindObject(std::string_view path) const {
+    size_t slash = path.find('/');
+    auto it = _byName.find(std::string(path.substr(0, slash)));
+    if (it != _byName.end()) {
+        for (SceneObject* o : it->second) {
+            if (slash == std::string_view::npos) return o;
+            if (SceneObject* c = o->FindChild(path.substr(slash + 1))) return c;
+        }
+    }
+    return _env.findOutside ? _env.findOutside(path) : nullptr;
+}
+
+std::shared_ptr<const void> ObjectBuilder::FindAsset(std::string_view type, std::string_view name) const {
+    return _env.findAsset ? _env.findAsset(type, name) : nullptr;
+}
+
+}  // namespace data

@@ -1,0 +1,195 @@
+#pragma once
+// The physics of one world: Bullet behind our own types. It keeps every enabled collider on an
+// active object (Collider, CharacterController) and every Rigidbody, steps the bodies, reports
+// trigger entries and answers queries.
+//
+// Who calls it: World::Step calls Step once a frame (phase 3); components call Add/Remove from
+// their OnEnable/OnDisable; game code calls the queries at any time. Transforms of objects with
+// a body report their changes to World::movedBodies(), and those bodies are synced before each
+// query and each step, so a query always sees the placement game code set last.
+//
+// Layers: a query's mask has bit n set to take in the colliders of objects on layer n.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Math.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+struct btDbvt;
+struct btDbvtNode;
+
+namespace platform {
+
+class World;
+class PhysicsWorld;
+class SceneObject;
+class Collider;
+class Rigidbody;
+struct PhysicsShape;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec3 point;         // where the ray enters the collider
+    Vec3 normal;        // unit surface normal there, facing the ray
+    float distance = 0; // from the ray's origin, world units
+};
+
+// A component's pointer to its own entry in the physics. A copy of the component (a template
+// instance) starts without one: it joins the physics when it is enabled.
+template <class T>
+class PhysicsLink {
+public:
+    PhysicsLink() = default;
+    PhysicsLink(const PhysicsLink&) {}
+    PhysicsLink& operator=(const PhysicsLink&) { return *this; }
+    T* get() const { return _target; }
+    PhysicsWorld* physics() const { return _physics; }
+    void Set(T* target, PhysicsWorld* physics) {
+        _target = target;
+        _physics = physics;
+    }
+    void Reset() { Set(nullptr, nullptr); }
+
+private:
+    T* _target = nullptr;
+    PhysicsWorld* _physics = nullptr;
+};
+
+class PhysicsWorld {
+public:
+    static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+    // Longest internal step; a longer frame is cut into equal steps no longer than this.
+    static constexpr float kMaxSubstep = 1.0f / 60.0f;
+
+    struct ColliderEntry;
+    struct BodyEntry;
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Phase 3 of the frame: takes in moved bodies and changed fields, steps the bodies by the
+    // scaled step, writes dynamic bodies back to their transforms, then sends trigger entries.
+    // A step of 0 (paused) moves nothing and sends no entry.
+    //
+    // Trigger entries: a pair (a trigger against any collider of another object) that began
+    // to overlap in this step, not one that stays overlapped. Pairs are sent in order of the
+    // lower object id of the pair, then the higher one; in each pair the object with the lower
+    // id hears first. A collider that leaves the physics ends its overlaps, so coming back
+    // into the same place enters again. A pair is skipped when, by its turn, either collider
+    // is no longer enabled on an active object.
+    void Step(float scaledDt);
+
+    // Colliders whose shape meets the sphere (triggers included), sorted by their object's id
+    // (creation order), then by the order they joined the physics. `out` is cleared first and
+    // keeps its capacity, so a reused vector costs no allocation.
+    void OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, std::vector<Collider*>& out);
+
+    // The first collider a ray enters within maxDistance (direction need not be unit; a zero
+    // direction hits nothing). Ties go to the lower object id. A ray that starts inside a
+    // collider passes out of it without hitting it. Triggers only when asked.
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit& hit,
+                 bool hitTriggers = false);
+
+    // World-space triangles (x, y, z per vertex; three indices a triangle, wound so that the
+    // right-hand normal (v1 - v0) × (v2 - v0) faces out) of every solid collider on a static,
+    // active object; for the navigation mesh at scene load. Boxes are exact; spheres and
+    // capsules are given as their bounding boxes (capsules along their axis). Appends.
+    void CollectStaticGeometry(std::vector<float>& verts, std::vector<int>& tris) const;
+
+    Vec3 gravity() const { return _gravity; }  // units/s², (0, -9.81, 0) unless set
+    void SetGravity(Vec3 g);
+
+    // --- For the engine's own components ------------------------------------------------------
+    // Takes in the transforms game code changed since the last sync (World::movedBodies()).
+    void SyncMoved();
+    // From Collider::OnEnable / OnDisable (and the destructor, if it is still in).
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    // From Rigidbody::OnEnable / OnDisable.
+    void AddBody(Rigidbody& b);
+    void RemoveBody(Rigidbody& b);
+    // From the destructors, for a component destroyed while still in the physics: its object
+    // is being torn down, so nothing else of that object is looked at.
+    void DropCollider(Collider& c);
+    void DropBody(Rigidbody& b);
+    // Rigidbody operations on a body in the physics; the body's fields are taken in first.
+    Vec3 BodyVelocity(const Rigidbody& b);
+    void SetBodyVelocity(Rigidbody& b, Vec3 v);
+    void AddBodyForce(Rigidbody& b, Vec3 force);
+
+    // Character controller support: a capsule (upright is not assumed: axis from rotation)
+    // swept by `motion` against solid colliders on the mask, not counting `ignore` and its
+    // descendants. On a hit: the distance moved before touching, the surface normal (facing
+    // the capsule) and the collider.
+    struct SweepHit {
+        float distance = 0;
+        Vec3 normal;
+        Vec3 point;
+        Collider* collider = nullptr;
+    };
+    bool SweepCapsule(const PhysicsShape& capsule, Vec3 motion, uint32_t layerMask, const SceneObject& ignore,
+                      SweepHit& hit);
+    // Moves `capsule` out of the solid colliders it overlaps, to `gap` from them; returns the
+    // total move (zero when it was free).
+    Vec3 ResolveCapsuleOverlaps(PhysicsShape& capsule, float gap, uint32_t layerMask, const SceneObject& ignore);
+
+    size_t colliderCount() const { return _colliders.size(); }
+    size_t bodyCount() const { return _bodies.size(); }
+
+private:
+    struct Pair;
+    struct TriggerEntry;
+
+    void SyncMovedList(bool skipDynamicBodies);
+    void SyncObject(SceneObject& o, bool skipDynamicBodies);
+    void PlaceBody(BodyEntry& b);
+    void BuildBulletShape(ColliderEntry& e);
+    void UpdateColliderEntry(ColliderEntry& e);
+    void TakeInFieldChanges();
+    void ArrangeObject(SceneObject& o);
+    void RebuildBody(BodyEntry& b);
+    void AttachSolid(ColliderEntry& e);
+    void DetachSolid(ColliderEntry& e);
+    void TakeInBodySettings(BodyEntry& b);
+    void EraseCollider(ColliderEntry& e);
+    void EraseBody(BodyEntry& b);
+    void ForgetMoved(SceneObject& o);
+    bool ObjectHasEntries(const SceneObject& o) const;
+    BodyEntry* FindBody(const SceneObject& o) const;
+    void WriteBackDynamicBodies();
+    void FindOverlapPairs();
+    void SendTriggerEntries();
+    // Leaves of the candidate tree whose box meets [min, max], into _candidates.
+    void QueryBox(Vec3 min, Vec3 max);
+
+    World& _world;
+    Vec3 _gravity{0, -9.81f, 0};
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
+    // Our own tree of every collider's fattened bounds: queries and trigger pairs start here.
+    std::unique_ptr<btDbvt> _tree;
+
+    std::vector<std::unique_ptr<ColliderEntry>> _colliders;  // any order; entries know their index
+    std::vector<std::unique_ptr<BodyEntry>> _bodies;
+    uint64_t _nextSerial = 1;
+
+    std::vector<ColliderEntry*> _triggers;
+    std::vector<Pair> _overlaps;      // pairs overlapping after the last step, sorted
+    std::vector<Pair> _newOverlaps;
+    std::vector<TriggerEntry> _entries;
+    std::vector<const btDbvtNode*> _stack;
+    std::vector<ColliderEntry*> _candidates;
+};
+
+}  // namespace platform

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "ProbeComponent.h"
+#include "platform/World.h"
+
+using platform::Ref;
+using platform::SceneObject;
+using platform::World;
+using test::Journal;
+using test::Probe;
+
+namespace {
+constexpr double kStep = 1.0 / 60.0;
+
+// Drops the per-frame hooks, which would drown the order of the lifecycle ones.
+Journal Lifecycle(const Journal& j) {
+    Journal out;
+    for (auto& e : j)
+        if (e.find(".Update") == std::string::npos && e.find(".LateUpdate") == std::string::npos) out.push_back(e);
+    return out;
+}
+}  // namespace
+
+TEST(ObjectLifecycle, CreationRunsAwakeThenOnEnableAtOnceAndStartNextFrame) {
+    Journal j;  // outlives the world, whose end still writes to it
+    World world;
+    SceneObject& parent = world.CreateObject("p");
+    parent.AddComponent<Probe>(&j);
+    parent.AddComponent<Probe>(&j, "p2");
+    SceneObject& child = world.CreateObject("c", &parent);
+    child.AddComponent<Probe>(&j);
+    EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable", "p2.Awake", "p2.OnEnable", "c.Awake", "c.OnEnable"}));
+
+    j.clear();
+    world.Step(kStep);
+    EXPECT_EQ(j, (Journal{"p.Start", "p2.Start", "c.Start", "p.Update", "p2.Update", "c.Update", "p.LateUpdate",
+                          "p2.LateUpdate", "c.LateUpdate"}));
+}
+
+TEST(ObjectLifecycle, ADetachedTreeAdoptedRunsHooksParentsBeforeChildren) {
+    Journal j;  // outlives the world, whose end still writes to it
+    World world;
+    auto tree = std::make_unique<SceneObject>("root");
+    tree->AddComponent<Probe>(&j);
+    tree->CreateChild("kid").AddComponent<Probe>(&j);
+    EXPECT_TRUE(j.empty()) << "a detached tree runs no hook";
+    world.Adopt(std::move(tree));
+    EXPECT_EQ(j, (Journal{"root.Awake", "root.OnEnable", "kid.Awake", "kid.OnEnable"}));
+}
+
+TEST(ObjectLifecycle, ActivationDeactivationAndDestructionRunTheirHooksInOrder) {
+    Journal j;  // outlives the world, whose end still writes to it
+    World world;
+    SceneObject& a = world.CreateObject("a");
+    a.AddComponent<Probe>(&j);
+    SceneObject& b = world.CreateObject("b", &a);
+    b.AddComponent<Probe>(&j);
+    world.Step(kStep);
+
+    j.clear();
+    a.SetActive(false);
+    EXPECT_EQ(j, (Journal{"a.OnDisable", "b.OnDisable"}));
+    EXPECT_FALSE(b.activeInHierarchy());
+
+    j.clear();
+    a.SetActive(true);
+    EXPECT_EQ(j, (Journal{"a.OnEnable", "b.OnEnable"}));
+
+    j.clear();
+    a.Destroy();
+    EXPECT_TRUE(j.empty()) << "destruction waits for the end of the frame";
+    world.Step(kStep);
+    EXPECT_EQ(Lifecycle(j), (Journal{"a.OnDisable", "a.OnDestroy", "b.OnDisable", "b.OnDestroy"}));
+    EXPECT_EQ(world.Find("a"), nullptr);
+    EXPECT_EQ(world.Find("b"), nullptr);
+}
+
+TEST(ObjectLifecycle, AnObjectCreatedInactiveAwakesWhenFirstActivated) {
+    Journal j;  // outlives the world, whose end still writes to it
+    World world;
+    auto tree = std::make_unique<SceneObject>("sleeper");
+    tree->SetActive(false);
+    tree->AddComponent<Probe>(&j);
+    SceneObject& o = world.Adopt(std::move(tree));
+    world.Step(kStep);
+    EXPECT_TRUE(j.empty());
+    o.SetActive(true);
+    EXPECT_EQ(j, (Journal{"sleeper.Awake", "sleeper.OnEnable"}));
+    j.clear();
+    world.Step(kStep);
+    EXPECT_EQ(Lifecycle(j), (Journal{"sleeper.Start"}));
+}
+
+TEST(ObjectLifecycle, StartRunsBeforeTheFirstUpdateOfTheNextFrameForObjectsMadeMidFrame) {
+    Journal j;  // outlives the world, whose end still writes to it
+    World world;
+    struct Spawner : platform::Component {
+        Journal* j = nullptr;
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            world().CreateObject("late").AddComponent<Probe>(j);
+        }
+    };
+    world.CreateObject("spawner").AddComponent<Spawner>().j = &j;
+    world.Step(kStep);
+    EXPECT_EQ(Lifecycle(j), (Journal{"late.Awake", "late.OnEnable"})) << "no Start nor Update in the frame of creation";
+    j.clear();
+    world.Step(kStep);
+    ASSERT_GE(j.size(), 2u);
+    EXPECT_EQ(j[0], "late.Start");
+    EXPECT_EQ(j[1], "late.Update");
+}
+
+TEST(ObjectLifecycle, ADisabledComponentGetsNoUpdateButItsObjectStaysActive) {
+    World world;
+    SceneObject& o = world.CreateObject("o");
+    Probe& p = o.AddComponent<Probe>();
+    world.Step(kStep);
+    p.SetEnabled(false);
+    world.Step(kStep);
+    world.Step(kStep);
+    EXPECT_EQ(p.updates, 1);
+    p.SetEnabled(true);
+    world.Step(kStep);
+    EXPECT_EQ(p.updates, 2);
+}
+
+TEST(ObjectLifecycle, ReferencesToADestroyedObjectReadNullOnlyAfterTheFrameEnds) {
+    World world;
+    SceneObject& target = world.CreateObject("target");
+    Probe& probe = target.AddComponent<Probe>();
+    Ref<SceneObject> objectRef = &target;
+    Ref<Probe> componentRef = &probe;
+
+    struct Killer : platform::Component {
+        Ref<SceneObject> victim;
+        bool sawAliveAfterDestroy = false;
+        void Update() override {
+            if (!victim) return;
+            victim->Destroy();
+            sawAliveAfterDestroy = victim.get() != nullptr && victim->destroyPending();
+        }
+    };
+    Killer& killer = world.CreateObject("killer").AddComponent<Killer>();
+    killer.victim = objectRef;
+    world.Step(kStep);
+    EXPECT_TRUE(killer.sawAliveAfterDestroy);
+    EXPECT_FALSE(objectRef);
+    EXPECT_FALSE(componentRef);
+    EXPECT_EQ(objectRef.get(), nullptr);
+}
+
+TEST(ObjectLifecycle, DestroyingTwiceIsHarmless) {
+    Journal j;  // outlives the world, whose end still writes to it
+    World world;
+    SceneObject& o = world.CreateObject("o");
+    o.AddComponent<Probe>(&j);
+    o.Destroy();
+    o.Destroy();
+    world.Step(kStep);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "o.OnDestroy"), 1);
+}
+
+TEST(ObjectLifecycle, AChildDestroyedWithItsParentInTheSameFrameGetsOneOnDestroy) {
+    Journal j;  // outlives the world, whose end still writes to it
+    World world;
+    SceneObject& p = world.CreateObject("p");
+    SceneObject& c = world.CreateObject("c", &p);
+    c.AddComponent<Probe>(&j);
+    c.Destroy();
+    p.Destroy();
+    world.Step(kStep);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "c.OnDestroy"), 1);
+}
+
+TEST(ObjectLifecycle, AComponentDestroyedAloneLeavesItsObject) {
+    Journal j;  // outlives the world, whose end still writes to it
+    World world;
+    SceneObject& o = world.CreateObject("o");
+    Probe& p = o.AddComponent<Probe>(&j);
+    Ref<Probe> ref = &p;
+    p.Destroy();
+    world.Step(kStep);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(world.Find("o"), &o);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "o.OnDestroy"), 1);
+}
+
+TEST(ObjectLifecycle, UpdatesRunInCreationOrder) {
+    Journal j;  // outlives the world, whose end still writes to it
+    World world;
+    for (const char* n : {"first", "second", "third"}) world.CreateObject(n).AddComponent<Probe>(&j);
+    world.Step(kStep);
+    j.clear();
+    world.Step(kStep);
+    EXPECT_EQ(j, (Journal{"first.Update", "second.Update", "third.Update", "first.LateUpdate", "second.LateUpdate",
+                          "third.LateUpdate"}));
+}
+
+TEST(ObjectLifecycle, TemplateCopiesAreDeepStayInactiveIfStoredInactiveAndPointInsideTheCopy) {
+    World world;
+    struct Linker : platform::Component {
+        int value = 0;
+        Ref<SceneObject> partner;
+        void OnCopied(const Component& original, const platform::RefMap& map) override {
+            auto it = map.find(static_cast<const Linker&>(original).partner.get());
+            if (it != map.end()) partner = it->second;
+        }
+    };
+    auto tmpl = std::make_unique<SceneObject>("bullet");
+    tmpl->SetActive(false);
+    tmpl->transform().SetLocalPosition({1, 2, 3});
+    SceneObject& tip = tmpl->CreateChild("tip");
+    Linker& link = tmpl->AddComponent<Linker>();
+    link.value = 7;
+    link.partner = &tip;
+    world.AddTemplate("bullet", std::move(tmpl));
+
+    SceneObject& copy = world.Instantiate(*world.FindTemplate("bullet"));
+    EXPECT_FALSE(copy.activeSelf());
+    EXPECT_EQ(copy.transform().localPosition(), (platform::Vec3{1, 2, 3}));
+    Linker* l = copy.GetComponent<Linker>();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->value, 7);
+    EXPECT_EQ(l->partner.get(), copy.FindChild("tip"));
+    EXPECT_NE(l->partner.get(), world.FindTemplate("bullet")->FindChild("tip"));
+}
+
+TEST(ObjectLifecycle, SceneLoadsKeepSurvivorsAndReplaceTheRest) {
+    World world;
+    int built = 0;
+    world.SetSceneBuilder([&](World&, int n) -> World::SceneAdopter {
+        if (n == 99) throw std::runtime_error("no scene 99");
+        return [&, n](World& w) {
+            ++built;
+            w.CreateObject("scene" + std::to_string(n));
+        };
+    });
+    world.LoadSceneNow(1);
+    world.CreateObject("keeper").SetSurvivesSceneLoads(true);
+    world.RequestLoadScene(2);
+    EXPECT_NE(world.Find("scene1"), nullptr) << "a requested load waits for the end of the frame";
+    world.Step(kStep);
+    EXPECT_EQ(world.activeScene(), 2);
+    EXPECT_EQ(world.Find("scene1"), nullptr);
+    EXPECT_NE(world.Find("scene2"), nullptr);
+    EXPECT_NE(world.Find("keeper"), nullptr);
+
+    EXPECT_THROW(world.LoadSceneNow(99), std::runtime_error);
+    EXPECT_EQ(world.activeScene(), 2) << "a scene that cannot be read leaves the current one";
+    EXPECT_NE(world.Find("scene2"), nullptr);
+}
