@@ -7,15 +7,21 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include "platform/Collider.h"
 #include "platform/Math.h"
+#include "platform/NavAgent.h"
 #include "platform/NavCrowd.h"
 #include "platform/NavMeshBuilder.h"
+#include "platform/NavSystem.h"
+#include "platform/SceneObject.h"
+#include "platform/World.h"
 
 using platform::Vec3;
 
@@ -37,21 +43,26 @@ void AddBox(std::vector<float>& verts, std::vector<int>& tris, Vec3 lo, Vec3 hi)
         for (int k : {f[0], f[1], f[2], f[0], f[2], f[3]}) tris.push_back(base + k);
 }
 
-// A 60 x 60 m arena with sixteen 2 x 2 m pillars and four low walls.
+// A 60 x 60 m arena with sixteen 2 x 2 m pillars and four low walls, as boxes (min, max).
+std::vector<std::pair<Vec3, Vec3>> ArenaBoxes() {
+    std::vector<std::pair<Vec3, Vec3>> boxes{{{-30, -1, -30}, {30, 0, 30}}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const float x = -21 + i * 14.0f, z = -21 + j * 14.0f;
+            boxes.push_back({{x - 1, 0, z - 1}, {x + 1, 3, z + 1}});
+        }
+    boxes.push_back({{-12, 0, -0.5f}, {-4, 1.5f, 0.5f}});
+    boxes.push_back({{4, 0, -0.5f}, {12, 1.5f, 0.5f}});
+    boxes.push_back({{-0.5f, 0, -12}, {0.5f, 1.5f, -4}});
+    boxes.push_back({{-0.5f, 0, 4}, {0.5f, 1.5f, 12}});
+    return boxes;
+}
+
 const dtNavMesh& ArenaMesh() {
     static platform::NavMeshPtr mesh = [] {
         std::vector<float> verts;
         std::vector<int> tris;
-        AddBox(verts, tris, {-30, -1, -30}, {30, 0, 30});
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) {
-                const float x = -21 + i * 14.0f, z = -21 + j * 14.0f;
-                AddBox(verts, tris, {x - 1, 0, z - 1}, {x + 1, 3, z + 1});
-            }
-        AddBox(verts, tris, {-12, 0, -0.5f}, {-4, 1.5f, 0.5f});
-        AddBox(verts, tris, {4, 0, -0.5f}, {12, 1.5f, 0.5f});
-        AddBox(verts, tris, {-0.5f, 0, -12}, {0.5f, 1.5f, -4});
-        AddBox(verts, tris, {-0.5f, 0, 4}, {0.5f, 1.5f, 12});
+        for (const auto& [lo, hi] : ArenaBoxes()) AddBox(verts, tris, lo, hi);
         return platform::NavMeshBuilder::Build(verts, tris, platform::NavBuildSettings{});
     }();
     return *mesh;
@@ -87,6 +98,40 @@ void BM_NavCrowdConverging(benchmark::State& state) {
         const Vec3 target = TargetAt(frame++);
         for (int id : ids) crowd.SetDestination(id, target);
         crowd.Update(kDt);
+    };
+    for (int f = 0; f < kWarmupFrames; ++f) step();
+    for (auto _ : state) step();
+    state.counters["agents"] = count;
+}
+
+// The same chase through a world: static colliders make the mesh, agents are components that
+// move their objects' transforms. Timed: the agents told the target, then NavSystem::Step.
+void BM_NavSystemConverging(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    platform::World world;
+    for (const auto& [lo, hi] : ArenaBoxes()) {
+        auto o = std::make_unique<platform::SceneObject>("Static");
+        o->SetStatic(true);
+        o->transform().SetPosition((lo + hi) * 0.5f);
+        auto& c = o->AddComponent<platform::Collider>();
+        c.shape = platform::ColliderShape::Box;
+        c.size = hi - lo;
+        world.Adopt(std::move(o));
+    }
+    world.navigation().BuildFromScene();
+    std::vector<platform::NavAgent*> agents;
+    for (int i = 0; i < count; ++i) {
+        platform::SceneObject& o = world.CreateObject("Enemy");
+        o.transform().SetPosition(SpawnPoint(i, count));
+        auto& a = o.AddComponent<platform::NavAgent>();
+        a.stoppingDistance = 1.0f;
+        agents.push_back(&a);
+    }
+    int frame = 0;
+    auto step = [&] {
+        const Vec3 target = TargetAt(frame++);
+        for (platform::NavAgent* a : agents) a->SetDestination(target);
+        world.navigation().Step(kDt);
     };
     for (int f = 0; f < kWarmupFrames; ++f) step();
     for (auto _ : state) step();
@@ -147,4 +192,5 @@ void BM_StockCrowdConverging(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_NavCrowdConverging)->Arg(200)->Arg(500)->Arg(800)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavSystemConverging)->Arg(500)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockCrowdConverging)->Arg(200)->Arg(500)->Arg(800)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/RuntimeValues.h"
 #include "data/Content.h"
+#include "platform/Builtins.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -88,6 +89,7 @@ int App::Main(int argc, const char* const* argv) {
         world.random().Reseed(seed);
         if (!options.seed) platform::log::Info("random seed {} (pass --seed {} to replay this run)", seed, seed);
 
+        platform::RegisterBuiltins();
         RegisterRuntimeValues();
         try {
             content.Load(files.assetsDir(), world);

@@ -94,9 +94,10 @@ void NoMoreWords(std::string_view rest, std::string_view usage) {
 
 // Floats travel as JSON doubles; a value that is exactly a float is written with the digits
 // that float needs (0.1, not 0.10000000149011612), so answers read as the authored values.
-void TidyFloats(Json& j) {
+template <class J>
+void TidyFloats(J& j) {
     if (j.is_number_float()) {
-        const double d = j.get<double>();
+        const double d = j.template get<double>();
         const float f = static_cast<float>(d);
         if (!std::isfinite(d) || static_cast<double>(f) != d) return;
         char buffer[32];
@@ -108,9 +109,9 @@ void TidyFloats(Json& j) {
     }
 }
 
-Json Position(const platform::SceneObject& o) {
+Console::Value Position(const platform::SceneObject& o) {
     const platform::Vec3 p = o.transform().position();
-    return Json::array({p.x, p.y, p.z});
+    return Console::Value::array({p.x, p.y, p.z});
 }
 
 // Names met in a `set` value are objects of the running world.
@@ -174,17 +175,17 @@ void WalkRecords(Place& place, const std::vector<std::string_view>& parts, size_
     place.member = parts.back();
 }
 
-Json Answer(const std::optional<Json>& value) {
-    Json a = {{"ok", true}};
+Console::Value Answer(const std::optional<Console::Value>& value) {
+    Console::Value a = {{"ok", true}};
     if (value) {
-        Json v = *value;
+        Console::Value v = *value;
         TidyFloats(v);
         a["value"] = std::move(v);
     }
     return a;
 }
 
-std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Dump(const Console::Value& j) { return j.dump(-1, ' ', false, Console::Value::error_handler_t::replace); }
 
 }  // namespace
 
@@ -231,14 +232,14 @@ std::string Console::Execute(std::string_view line) {
             throw CommandError("#<id> aims only call, get and set, not " + Quote(c.verb));
         return Dump(Answer(Dispatch(c)));
     } catch (const std::exception& e) {
-        return Dump(Json{{"ok", false}, {"error", e.what()}});
+        return Dump(Value{{"ok", false}, {"error", e.what()}});
     } catch (...) {
-        return Dump(Json{{"ok", false}, {"error", "the command failed in an unexpected way"}});
+        return Dump(Value{{"ok", false}, {"error", "the command failed in an unexpected way"}});
     }
 }
 
-std::optional<Json> Console::Dispatch(Command& c) {
-    using Handler = std::optional<Json> (Console::*)(Command&);
+std::optional<Console::Value> Console::Dispatch(Command& c) {
+    using Handler = std::optional<Console::Value> (Console::*)(Command&);
     struct Entry {
         std::string_view verb;
         Handler handler;
@@ -267,7 +268,7 @@ std::optional<Json> Console::Dispatch(Command& c) {
 
 // --- Time and scenes ------------------------------------------------------------------------
 
-std::optional<Json> Console::Frames(Command& c) {
+std::optional<Console::Value> Console::Frames(Command& c) {
     std::string_view rest = c.rest;
     std::string_view word = PopWord(rest);
     if (word.empty()) throw CommandError("usage: frames N");
@@ -276,7 +277,7 @@ std::optional<Json> Console::Frames(Command& c) {
     return std::nullopt;
 }
 
-std::optional<Json> Console::Advance(Command& c) {
+std::optional<Console::Value> Console::Advance(Command& c) {
     std::string_view rest = c.rest;
     std::string_view word = PopWord(rest);
     if (word.empty()) throw CommandError("usage: advance SECONDS");
@@ -284,11 +285,13 @@ std::optional<Json> Console::Advance(Command& c) {
     const double seconds = Number(word, "advance SECONDS");
     if (seconds < 0) throw CommandError("advance SECONDS: time only runs forward, got " + Quote(word));
     // The tolerance keeps 1 s at 1/60 s from becoming 61 frames through rounding.
-    StepFrames(static_cast<int64_t>(std::ceil(seconds / _dt - 1e-9)));
+    const double frames = std::ceil(seconds / _dt - 1e-9);
+    if (frames > 1e15) throw CommandError("advance SECONDS: " + Quote(word) + " is too long to run");
+    StepFrames(static_cast<int64_t>(frames));
     return std::nullopt;
 }
 
-std::optional<Json> Console::Load(Command& c) {
+std::optional<Console::Value> Console::Load(Command& c) {
     std::string_view rest = c.rest;
     std::string_view word = PopWord(rest);
     if (word.empty()) throw CommandError("usage: load N");
@@ -305,7 +308,7 @@ std::optional<Json> Console::Load(Command& c) {
     return std::nullopt;
 }
 
-std::optional<Json> Console::Seed(Command& c) {
+std::optional<Console::Value> Console::Seed(Command& c) {
     std::string_view rest = c.rest;
     std::string_view word = PopWord(rest);
     if (word.empty()) throw CommandError("usage: seed N");
@@ -353,14 +356,14 @@ platform::Component* Console::Carrier(const platform::ComponentInfo& info, std::
     throw CommandError("no live object carries " + std::string(className));
 }
 
-std::optional<Json> Console::Find(Command& c) {
+std::optional<Console::Value> Console::Find(Command& c) {
     if (c.rest.empty()) throw CommandError("usage: find NAME");
     platform::SceneObject* o = _world.Find(c.rest);
-    if (!o) return Json{{"exists", false}, {"active", false}, {"position", nullptr}};
-    return Json{{"exists", true}, {"active", o->activeInHierarchy()}, {"position", Position(*o)}};
+    if (!o) return Value{{"exists", false}, {"active", false}, {"position", nullptr}};
+    return Value{{"exists", true}, {"active", o->activeInHierarchy()}, {"position", Position(*o)}};
 }
 
-std::optional<Json> Console::Count(Command& c) {
+std::optional<Console::Value> Console::Count(Command& c) {
     std::string_view rest = c.rest;
     std::string_view className = PopWord(rest);
     if (className.empty()) throw CommandError("usage: count CLASS [active]");
@@ -380,14 +383,14 @@ std::optional<Json> Console::Count(Command& c) {
     return Json(n);
 }
 
-std::optional<Json> Console::List(Command& c) {
+std::optional<Console::Value> Console::List(Command& c) {
     std::string_view rest = c.rest;
     std::string_view className = PopWord(rest);
     if (className.empty()) throw CommandError("usage: list CLASS");
     NoMoreWords(rest, "list CLASS");
     const platform::ComponentInfo* info = platform::Registry::Instance().FindComponent(className);
     if (!info) throw CommandError("unknown component class " + Quote(className));
-    Json list = Json::array();
+    Value list = Value::array();
     for (platform::SceneObject* o : _world.objects()) {
         if (o->destroyPending()) continue;
         for (const auto& comp : o->components())
@@ -400,7 +403,7 @@ std::optional<Json> Console::List(Command& c) {
     return list;
 }
 
-std::optional<Json> Console::Spawn(Command& c) {
+std::optional<Console::Value> Console::Spawn(Command& c) {
     std::string_view rest = c.rest;
     const std::string_view zWord = PopLastWord(rest);
     const std::string_view xWord = PopLastWord(rest);
@@ -463,7 +466,7 @@ Place Resolve(std::string_view name, std::optional<uint32_t> target,
 
 }  // namespace
 
-std::optional<Json> Console::Get(Command& c) {
+std::optional<Console::Value> Console::Get(Command& c) {
     std::string_view argument = c.rest;
     const std::string_view name = PopWord(argument);
     if (name.empty()) throw CommandError("usage: get NAME [ARGUMENT]");
@@ -484,7 +487,7 @@ std::optional<Json> Console::Get(Command& c) {
     return f->get(place.owner);
 }
 
-std::optional<Json> Console::Set(Command& c) {
+std::optional<Console::Value> Console::Set(Command& c) {
     std::string_view value = c.rest;
     const std::string_view name = PopWord(value);
     if (name.empty() || value.empty()) throw CommandError("usage: set NAME VALUE");
@@ -505,7 +508,7 @@ std::optional<Json> Console::Set(Command& c) {
     return std::nullopt;
 }
 
-std::optional<Json> Console::Call(Command& c) {
+std::optional<Console::Value> Console::Call(Command& c) {
     std::string_view argument = c.rest;
     const std::string_view name = PopWord(argument);
     if (name.empty()) throw CommandError("usage: call Class.Operation [ARGUMENT]");
@@ -536,7 +539,7 @@ std::optional<Json> Console::Call(Command& c) {
 
 // --- Stored settings --------------------------------------------------------------------------
 
-std::optional<Json> Console::StoreCommand(Command& c) {
+std::optional<Console::Value> Console::StoreCommand(Command& c) {
     std::string_view rest = c.rest;
     const std::string_view action = PopWord(rest);
     platform::Store& store = _world.store();
@@ -581,7 +584,7 @@ std::optional<Json> Console::StoreCommand(Command& c) {
 
 // --- Input ----------------------------------------------------------------------------------
 
-std::optional<Json> Console::Stick(Command& c) {
+std::optional<Console::Value> Console::Stick(Command& c) {
     std::string_view rest = c.rest;
     const std::string_view hWord = PopWord(rest);
     const std::string_view vWord = PopWord(rest);
@@ -615,7 +618,7 @@ void Console::ApplyStick() {
     }
 }
 
-std::optional<Json> Console::Press(Command& c) {
+std::optional<Console::Value> Console::Press(Command& c) {
     if (c.rest.empty()) throw CommandError("usage: press NAME");
     const auto named = Named(c.rest);
     if (named.empty()) throw CommandError("press: no object named " + Quote(c.rest));
@@ -627,7 +630,7 @@ std::optional<Json> Console::Press(Command& c) {
     throw CommandError("press: " + Quote(c.rest) + " has no active, interactable button");
 }
 
-std::optional<Json> Console::Key(Command& c) {
+std::optional<Console::Value> Console::Key(Command& c) {
     std::string_view rest = c.rest;
     const std::string_view name = PopWord(rest);
     const std::string_view state = PopWord(rest);
@@ -637,7 +640,7 @@ std::optional<Json> Console::Key(Command& c) {
     if (!_world.input().SetKey(name, state == "down")) {
         std::string known;
         for (size_t k = 0; k < static_cast<size_t>(platform::Input::Key::Count); ++k)
-            known += (k ? " " : "") + std::string(platform::Input::KeyName(static_cast<platform::Input::Key>(k)));
+            known.append(k ? " " : "").append(platform::Input::KeyName(static_cast<platform::Input::Key>(k)));
         throw CommandError("unknown key " + Quote(name) + " (the keys are: " + known + ")");
     }
     return std::nullopt;
@@ -645,7 +648,7 @@ std::optional<Json> Console::Key(Command& c) {
 
 // --- Widgets --------------------------------------------------------------------------------
 
-std::optional<Json> Console::Text(Command& c) {
+std::optional<Console::Value> Console::Text(Command& c) {
     if (c.rest.empty()) throw CommandError("usage: text NAME");
     const auto named = Named(c.rest);
     if (named.empty()) throw CommandError("text: no object named " + Quote(c.rest));
@@ -659,9 +662,9 @@ std::optional<Json> Console::Text(Command& c) {
 
 // --- Log ------------------------------------------------------------------------------------
 
-std::optional<Json> Console::Log(Command& c) {
+std::optional<Console::Value> Console::Log(Command& c) {
     NoMoreWords(c.rest, "log");
-    Json lines = Json::array();
+    Value lines = Value::array();
     for (auto& line : _log.Drain()) lines.push_back(std::move(line));
     return lines;
 }

@@ -29,6 +29,8 @@ namespace app {
 
 class Console {
 public:
+    using Value = nlohmann::ordered_json;  // answers keep their fields in the order written
+
     // `dtSeconds` is the fixed step of `frames`, `advance` and `load`.
     Console(platform::World& world, double dtSeconds);
     ~Console();
@@ -51,27 +53,26 @@ public:
     void StepFrames(int64_t frames);
 
 private:
-    using Json = nlohmann::json;
     struct Command;
 
-    std::optional<Json> Dispatch(Command& c);
-    std::optional<Json> Frames(Command& c);
-    std::optional<Json> Advance(Command& c);
-    std::optional<Json> Load(Command& c);
-    std::optional<Json> Stick(Command& c);
-    std::optional<Json> Key(Command& c);
-    std::optional<Json> Press(Command& c);
-    std::optional<Json> Call(Command& c);
-    std::optional<Json> Get(Command& c);
-    std::optional<Json> Set(Command& c);
-    std::optional<Json> StoreCommand(Command& c);
-    std::optional<Json> Find(Command& c);
-    std::optional<Json> Count(Command& c);
-    std::optional<Json> List(Command& c);
-    std::optional<Json> Spawn(Command& c);
-    std::optional<Json> Text(Command& c);
-    std::optional<Json> Log(Command& c);
-    std::optional<Json> Seed(Command& c);
+    std::optional<Value> Dispatch(Command& c);
+    std::optional<Value> Frames(Command& c);
+    std::optional<Value> Advance(Command& c);
+    std::optional<Value> Load(Command& c);
+    std::optional<Value> Stick(Command& c);
+    std::optional<Value> Key(Command& c);
+    std::optional<Value> Press(Command& c);
+    std::optional<Value> Call(Command& c);
+    std::optional<Value> Get(Command& c);
+    std::optional<Value> Set(Command& c);
+    std::optional<Value> StoreCommand(Command& c);
+    std::optional<Value> Find(Command& c);
+    std::optional<Value> Count(Command& c);
+    std::optional<Value> List(Command& c);
+    std::optional<Value> Spawn(Command& c);
+    std::optional<Value> Text(Command& c);
+    std::optional<Value> Log(Command& c);
+    std::optional<Value> Seed(Command& c);
 
     // The components of class `info` on live objects, first created first; or the one on
     // object `id` when a command is aimed.

@@ -1,8 +1,19 @@
 #pragma once
-// The authored content of the game: records, templates and scenes under one assets folder
-// (formats in FORMATS.md). The app makes one at start-up, once every layer has registered its
-// components and the game has added its record types; Load reads the records and templates
-// and installs the world's scene builder, which reads scene N each time the world loads it.
+// The authored content of the game: records, templates and scenes under one assets folder.
+// Formats (in full, with the field value table, in FORMATS.md beside this file):
+//   object    {"name", "active", "layer", "static", "survives", "position", "rotation" (Euler
+//             degrees), "scale" (all local), "template", "components": [{"type", fields...}],
+//             "children": [objects]}; only "name" is required
+//   scene     scenes/<n>.json          {"objects": [objects]}
+//   template  templates/**/<Name>.json one object named <Name>, stored detached in the world
+//   records   records/**/*.json        {"type": "RecordType", "records": [{"name", fields...}]}
+// A reference to an object is its name or a path "parent/child", resolved once the whole file
+// is built (the file's objects first, then a scene's survivors); records and templates are
+// named by name. A bad file is refused with one line: the file, the field, what was wrong.
+//
+// The app makes one at start-up, once every layer has registered its components and the game
+// has added its record types; Load reads the records and templates and installs the world's
+// scene builder, which reads scene N each time the world loads it.
 //
 //   data::Content content;
 //   content.recordTypes().Add<WeaponRecord>("WeaponRecord");
@@ -51,7 +62,8 @@ public:
     std::vector<std::shared_ptr<const T>> RecordsOf() const {
         std::vector<std::shared_ptr<const T>> out;
         if (const RecordTypes::Type* type = _types.Find(typeid(T)))
-            for (const auto& e : _state->records.OfType(type->name)) out.push_back(std::static_pointer_cast<const T>(e.value));
+            for (const auto& e : _state->records.OfType(type->name))
+                out.push_back(std::static_pointer_cast<const T>(e.value));
         return out;
     }
     const RecordSet& records() const { return _state->records; }

@@ -59,4 +59,17 @@ platform::Json JsonFile::Read(const std::filesystem::path& file) {
     }
 }
 
+platform::Json JsonFile::ReadObject(const std::filesystem::path& file) {
+    platform::Json doc = Read(file);
+    if (!doc.is_object()) throw ContentError(Show(file) + ": expected an object, got " + platform::JsonKindName(doc));
+    return doc;
+}
+
+std::string JsonFile::Quote(std::string_view name) {
+    std::string q;
+    q.reserve(name.size() + 2);
+    q.append(1, '"').append(name).append(1, '"');
+    return q;
+}
+
 }  // namespace data

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/TypeInfo.h"
 
@@ -15,9 +16,13 @@ public:
     // unreadable file, "<path>: parse error at line L, column C: ..." for bad syntax, and
     // "<path>: duplicate key "k"" since a repeated key would silently drop a value.
     static platform::Json Read(const std::filesystem::path& file);
+    // The same, for files whose top level must be an object (every content file).
+    static platform::Json ReadObject(const std::filesystem::path& file);
 
     // The path as messages show it.
     static std::string Show(const std::filesystem::path& file) { return file.generic_string(); }
+    // A name as messages quote it: "Hero".
+    static std::string Quote(std::string_view name);
 };
 
 }  // namespace data

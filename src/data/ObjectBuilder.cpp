@@ -17,16 +17,9 @@ using platform::SceneObject;
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kObjectKeys{"name",     "active",   "layer",    "static",
-                                                       "survives", "position", "rotation", "scale",
+constexpr std::array<std::string_view, 11> kObjectKeys{"name",     "active",     "layer",    "static",
+                                                       "survives", "position",   "rotation", "scale",
                                                        "template", "components", "children"};
-
-std::string Quote(std::string_view s) {
-    std::string q;
-    q.reserve(s.size() + 2);
-    q.append(1, '"').append(s).append(1, '"');
-    return q;
-}
 
 // One value of an object's own keys, through the same codecs as component fields.
 template <class T>
@@ -35,7 +28,7 @@ T ReadValue(const ObjectBuilder& b, const Json& j, std::string_view key, const s
     try {
         platform::Codec<T>::Read(j, v, b);
     } catch (const FieldError& e) {
-        b.Fail(label + "." + std::string(key) + ": " + e.what());
+        b.Fail(e.Under(label + "." + std::string(key)));
     }
     return v;
 }
@@ -51,12 +44,12 @@ std::string CheckObject(const ObjectBuilder& b, const Json& j, const std::string
     if (!n->is_string()) b.Fail(dot + "name: expected a string, got " + JsonKindName(*n));
     const auto& name = n->get_ref<const std::string&>();
     if (name.empty()) b.Fail(dot + "name: must not be empty");
-    std::string label = where.empty() ? Quote(name) : where + " " + Quote(name);
+    std::string label = where.empty() ? JsonFile::Quote(name) : where + " " + JsonFile::Quote(name);
     // A slash would make the object unreachable by path.
     if (name.find('/') != std::string::npos) b.Fail(label + ".name: must not contain '/'");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
-            b.Fail(label + ": unknown key " + Quote(it.key()));
+            b.Fail(label + ": unknown key " + JsonFile::Quote(it.key()));
     return label;
 }
 
@@ -65,27 +58,31 @@ std::string CheckObject(const ObjectBuilder& b, const Json& j, const std::string
 ObjectBuilder::ObjectBuilder(std::filesystem::path file, Environment env)
     : _file(std::move(file)), _env(std::move(env)) {}
 
-void ObjectBuilder::Fail(const std::string& message) const { throw ContentError(JsonFile::Show(_file) + ": " + message); }
+void ObjectBuilder::Fail(const std::string& message) const {
+    throw ContentError(JsonFile::Show(_file) + ": " + message);
+}
 
 void ObjectBuilder::Fail(const std::string& where, const std::string& what) const { Fail(where + ": " + what); }
 
+std::unique_ptr<SceneObject> ObjectBuilder::Make(const Json& j, const std::string& label, bool& fromTemplate) {
+    const auto& name = j["name"].get_ref<const std::string&>();
+    fromTemplate = false;
+    auto t = j.find("template");
+    if (t == j.end()) return std::make_unique<SceneObject>(name);
+    if (!t->is_string()) Fail(label + ".template", std::string("expected a template name, got ") + JsonKindName(*t));
+    const auto& templateName = t->get_ref<const std::string&>();
+    const SceneObject* original = _env.findTemplate ? _env.findTemplate(templateName) : nullptr;
+    if (!original) Fail(label + ".template", "no template named " + JsonFile::Quote(templateName));
+    auto copy = original->Clone();
+    copy->SetName(name);
+    fromTemplate = true;
+    return copy;
+}
+
 std::unique_ptr<SceneObject> ObjectBuilder::Build(const Json& j, const std::string& where, RootKind kind) {
     std::string label = CheckObject(*this, j, where);
-    const auto& name = j["name"].get_ref<const std::string&>();
-
-    std::unique_ptr<SceneObject> root;
     bool fromTemplate = false;
-    if (auto t = j.find("template"); t != j.end()) {
-        if (!t->is_string()) Fail(label + ".template", std::string("expected a template name, got ") + JsonKindName(*t));
-        const auto& templateName = t->get_ref<const std::string&>();
-        const SceneObject* original = _env.findTemplate ? _env.findTemplate(templateName) : nullptr;
-        if (!original) Fail(label + ".template", "no template named " + Quote(templateName));
-        root = original->Clone();
-        root->SetName(name);
-        fromTemplate = true;
-    } else {
-        root = std::make_unique<SceneObject>(name);
-    }
+    std::unique_ptr<SceneObject> root = Make(j, label, fromTemplate);
     if (auto s = j.find("survives"); s != j.end()) {
         if (kind != RootKind::SceneRoot) Fail(label + ".survives", "only a scene's root objects survive scene loads");
         root->SetSurvivesSceneLoads(ReadValue<bool>(*this, *s, "survives", label));
@@ -108,23 +105,24 @@ void ObjectBuilder::Fill(SceneObject& o, const Json& j, const std::string& label
 
     auto children = j.find("children");
     if (children == j.end()) return;
-    if (!children->is_array()) Fail(label + ".children", std::string("expected a list, got ") + JsonKindName(*children));
+    if (!children->is_array())
+        Fail(label + ".children", std::string("expected a list, got ") + JsonKindName(*children));
     for (size_t i = 0; i < children->size(); ++i) {
         const Json& cj = (*children)[i];
         std::string childLabel = CheckObject(*this, cj, label + " children[" + std::to_string(i) + "]");
-        // A detached tree cannot take another detached tree as a child through the core's
-        // public interface, so copies of templates are roots (of a scene or a template).
-        if (cj.contains("template")) Fail(childLabel + ".template", "a template copy can only be a root object");
         if (cj.contains("survives")) Fail(childLabel + ".survives", "only a scene's root objects survive scene loads");
-        SceneObject& child = o.CreateChild(cj["name"].get<std::string>());
-        Fill(child, cj, childLabel, false);
+        bool childFromTemplate = false;
+        SceneObject& child = o.AddChild(Make(cj, childLabel, childFromTemplate));
+        Fill(child, cj, childLabel, childFromTemplate);
     }
 }
 
 void ObjectBuilder::ReadPlacement(SceneObject& o, const Json& j, const std::string& label) {
     platform::Transform& t = o.transform();
-    if (auto p = j.find("position"); p != j.end()) t.SetLocalPosition(ReadValue<platform::Vec3>(*this, *p, "position", label));
-    if (auto r = j.find("rotation"); r != j.end()) t.SetLocalRotation(ReadValue<platform::Quat>(*this, *r, "rotation", label));
+    if (auto p = j.find("position"); p != j.end())
+        t.SetLocalPosition(ReadValue<platform::Vec3>(*this, *p, "position", label));
+    if (auto r = j.find("rotation"); r != j.end())
+        t.SetLocalRotation(ReadValue<platform::Quat>(*this, *r, "rotation", label));
     if (auto s = j.find("scale"); s != j.end()) t.SetLocalScale(ReadValue<platform::Vec3>(*this, *s, "scale", label));
 }
 
@@ -139,10 +137,11 @@ void ObjectBuilder::ReadComponents(SceneObject& o, const Json& list, const std::
         if (!cj.is_object()) Fail(where, std::string("expected an object with a \"type\", got ") + JsonKindName(cj));
         auto t = cj.find("type");
         if (t == cj.end()) Fail(where, "missing \"type\"");
-        if (!t->is_string()) Fail(where + ".type", std::string("expected a component type name, got ") + JsonKindName(*t));
+        if (!t->is_string())
+            Fail(where + ".type", std::string("expected a component type name, got ") + JsonKindName(*t));
         const auto& typeName = t->get_ref<const std::string&>();
         const platform::ComponentInfo* info = platform::Registry::Instance().FindComponent(typeName);
-        if (!info) Fail(where, "unknown component type " + Quote(typeName));
+        if (!info) Fail(where, "unknown component type " + JsonFile::Quote(typeName));
         where += " (" + typeName + ")";
 
         Component* c = nullptr;

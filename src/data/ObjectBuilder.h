@@ -59,6 +59,8 @@ private:
         std::string where;  // "objects[2] "Hero" components[1] (Hero)"
     };
 
+    // A new detached object, or a copy of the template it names.
+    std::unique_ptr<platform::SceneObject> Make(const platform::Json& j, const std::string& label, bool& fromTemplate);
     void Fill(platform::SceneObject& o, const platform::Json& j, const std::string& label, bool fromTemplate);
     void ReadPlacement(platform::SceneObject& o, const platform::Json& j, const std::string& label);
     void ReadComponents(platform::SceneObject& o, const platform::Json& list, const std::string& label,

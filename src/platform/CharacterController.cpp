@@ -62,39 +62,13 @@ void CharacterController::Move(Vec3 displacement) {
     PhysicsShape capsule = worldShape();
     const Vec3 start = capsule.centre;
     const float skin = std::max(skinWidth, 1e-4f);
-    const float groundCos = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDegToRad);
 
     // Something may have moved into the capsule since the last move.
     physics.ResolveCapsuleOverlaps(capsule, skin, collisionMask, object());
 
     bool ground = false;
     Vec3 horizontal{displacement.x, 0, displacement.z};
-    if (horizontal.SqrLength() > kMinMove * kMinMove) {
-        const PhysicsShape before = capsule;
-        bool blocked = Slide(physics, capsule, horizontal, true, ground);
-        if (blocked && _grounded && stepOffset > 0) {
-            // A ledge: go up, across, and down again; kept only if it gets further.
-            PhysicsShape stepped = before;
-            PhysicsWorld::SweepHit hit;
-            float up = stepOffset;
-            if (physics.SweepCapsule(stepped, {0, up, 0}, collisionMask, object(), hit))
-                up = std::max(0.0f, hit.distance - skin);
-            if (up > skin) {
-                stepped.centre.y += up;
-                bool steppedGround = false;
-                Slide(physics, stepped, horizontal, true, steppedGround);
-                if (physics.SweepCapsule(stepped, {0, -(up + skin), 0}, collisionMask, object(), hit) &&
-                    hit.normal.y >= groundCos) {
-                    stepped.centre.y -= std::max(0.0f, hit.distance - skin);
-                    Vec3 dir = horizontal.Normalized();
-                    if ((stepped.centre - before.centre).Dot(dir) > (capsule.centre - before.centre).Dot(dir) + 1e-3f) {
-                        capsule = stepped;
-                        ground = true;
-                    }
-                }
-            }
-        }
-    }
+    if (horizontal.SqrLength() > kMinMove * kMinMove) Slide(physics, capsule, horizontal, true, ground);
     if (std::fabs(displacement.y) > kMinMove) Slide(physics, capsule, {0, displacement.y, 0}, false, ground);
 
     physics.ResolveCapsuleOverlaps(capsule, skin, collisionMask, object());
@@ -106,10 +80,27 @@ void CharacterController::Move(Vec3 displacement) {
     _velocity = dt > 0 ? moved / dt : Vec3{};
 }
 
+bool CharacterController::IsGround(PhysicsWorld& physics, const PhysicsShape& capsule,
+                                   const PhysicsWorld::SweepHit& hit) {
+    const float groundCos = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDegToRad);
+    if (hit.normal.y >= groundCos) return true;
+    // The lower half of the capsule on the edge of a ledge no higher than stepOffset: ground,
+    // if just beyond the edge lies walkable ground (a steep slope has none: the probe starts
+    // inside it). The capsule then rolls up over the edge.
+    if (hit.normal.y <= 0.01f || stepOffset <= 0) return false;
+    float feet = capsule.centre.y - capsule.halfSegment - capsule.radius;
+    if (hit.point.y > feet + stepOffset) return false;
+    Vec3 beyond = -Vec3{hit.normal.x, 0, hit.normal.z}.Normalized();
+    constexpr float kReach = 0.02f, kAbove = 0.05f;
+    RaycastHit below;
+    return physics.RaycastSolid(hit.point + beyond * kReach + Vec3::Up() * kAbove, -Vec3::Up(), 2 * kAbove,
+                                collisionMask, object(), below) &&
+           below.normal.y >= groundCos;
+}
+
 bool CharacterController::Slide(PhysicsWorld& physics, PhysicsShape& capsule, Vec3 motion, bool horizontal,
                                 bool& hitGround) {
     const float skin = std::max(skinWidth, 1e-4f);
-    const float groundCos = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDegToRad);
     Vec3 planes[kSlideRounds];
     int planeCount = 0;
     bool blocked = false;
@@ -118,16 +109,19 @@ bool CharacterController::Slide(PhysicsWorld& physics, PhysicsShape& capsule, Ve
     for (int round = 0; round < kSlideRounds; ++round) {
         float length = remaining.Length();
         if (length < kMinMove) break;
+        // Swept a skin further than the move, so that a surface just past the move's end still
+        // leaves the skin between it and the capsule.
+        Vec3 dir = remaining / length;
         PhysicsWorld::SweepHit hit;
-        if (!physics.SweepCapsule(capsule, remaining, collisionMask, object(), hit)) {
+        if (!physics.SweepCapsule(capsule, dir * (length + skin), collisionMask, object(), hit) ||
+            hit.distance - skin >= length) {
             capsule.centre += remaining;
             break;
         }
-        Vec3 dir = remaining / length;
-        float travel = std::max(0.0f, hit.distance - skin);
+        float travel = std::clamp(hit.distance - skin, 0.0f, length);
         capsule.centre += dir * travel;
         Vec3 n = hit.normal;
-        if (n.y >= groundCos) {
+        if (IsGround(physics, capsule, hit)) {
             hitGround = true;
         } else {
             blocked = true;
@@ -148,10 +142,9 @@ bool CharacterController::Slide(PhysicsWorld& physics, PhysicsShape& capsule, Ve
 
 bool CharacterController::ProbeGround(PhysicsWorld& physics, const PhysicsShape& capsule) {
     const float skin = std::max(skinWidth, 1e-4f);
-    const float groundCos = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDegToRad);
     PhysicsWorld::SweepHit hit;
     return physics.SweepCapsule(capsule, {0, -(2 * skin + 0.005f), 0}, collisionMask, object(), hit) &&
-           hit.normal.y >= groundCos;
+           IsGround(physics, capsule, hit);
 }
 
 }  // namespace platform

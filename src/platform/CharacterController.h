@@ -19,7 +19,8 @@ class CharacterController final : public Collider {
 public:
     float skinWidth = 0.02f;   // gap kept to surfaces, world units
     float slopeLimit = 45.0f;  // degrees; a surface this steep or less is ground
-    // Ledges up to this high are stepped onto when walking into them (world units, 0 = never).
+    // Ledge edges up to this high above the feet count as ground, so walking into a low ledge
+    // rolls the capsule up onto it (world units, 0 = never).
     float stepOffset = 0.3f;
     uint32_t collisionMask = PhysicsWorld::kAllLayers;  // layers of the colliders that block it
 
@@ -41,6 +42,7 @@ private:
     // Sweeps and slides the capsule by `motion`; true when a wall (not ground) stopped part of it.
     bool Slide(PhysicsWorld& physics, PhysicsShape& capsule, Vec3 motion, bool horizontal, bool& hitGround);
     bool ProbeGround(PhysicsWorld& physics, const PhysicsShape& capsule);
+    bool IsGround(PhysicsWorld& physics, const PhysicsShape& capsule, const PhysicsWorld::SweepHit& hit);
 
     float _fallSpeed = 0;  // units/s, downwards positive, under SimpleMove's gravity
     bool _grounded = false;

@@ -1,6 +1,6 @@
 #include "platform/Component.h"
 
-#include <spdlog/spdlog.h>
+#include "platform/Log.h"
 
 #include "platform/Registry.h"
 #include "platform/SceneObject.h"
@@ -29,10 +29,21 @@ void Component::SetEnabled(bool on) {
 RoutineHandle Component::StartRoutine(Routine routine) {
     // As on an inactive object nothing would ever resume it, such a start is refused.
     if (!inWorld() || !_object->activeInHierarchy() || _destroyPending) {
-        spdlog::debug("routine not started: \"{}\" is not active", _object ? _object->name() : "");
+        log::Debug("routine not started: \"{}\" is not active", _object ? _object->name() : "");
         return {};
     }
     return world().routines().Start(*this, std::move(routine));
+}
+
+namespace {
+Routine DelayedCall(std::function<void()> call, float seconds) {
+    co_await WaitSeconds(seconds);
+    call();
+}
+}  // namespace
+
+RoutineHandle Component::Invoke(std::function<void()> call, float seconds) {
+    return StartRoutine(DelayedCall(std::move(call), seconds));
 }
 
 void Component::StopRoutine(RoutineHandle handle) {

@@ -11,6 +11,7 @@
 //   OnDestroy once, at the end of the frame in which it was destroyed, if Awake ran.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
@@ -64,6 +65,9 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
+    // A delayed call after `seconds` of scaled time; a routine of this component, so it is
+    // dropped if the object leaves the active hierarchy first.
+    RoutineHandle Invoke(std::function<void()> call, float seconds);
 
     // Deferred to the end of the frame, like destroying an object.
     void Destroy();

@@ -13,7 +13,9 @@ namespace {
 constexpr int kQueryNodes = 2048;
 // Polygons of the corridor straightened for steering; corners past them don't change the first one.
 constexpr int kSteerPolys = 48;
-constexpr int kSteerCorners = 4;  // the start point and three corners
+constexpr int kCornerRefreshInterval = 8;  // updates
+constexpr float kCornerDestSlack = 0.5f;   // metres the destination may move meanwhile
+constexpr float kCornerReached = 0.3f;     // metres
 // Polygons and corners straightened for the remaining distance.
 constexpr int kPathPolys = 4096;
 constexpr int kPathCorners = 512;
@@ -31,10 +33,6 @@ const float kSnapFar[3] = {12.0f, 24.0f, 12.0f};
 
 inline Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 inline float FlatLength(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
-
-inline unsigned CellHash(int x, int z, unsigned mask) {
-    return (static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(z) * 19349663u) & mask;
-}
 
 }  // namespace
 
@@ -200,9 +198,9 @@ void NavCrowd::ResetPath(int id) {
     a.remainingFrame = -1;
 }
 
-bool NavCrowd::Place(int id, Vec3 position) {
+bool NavCrowd::Place(int id, Vec3 position, bool keepVelocity) {
     Agent& a = _agents[id];
-    a.vel = a.moved = Vec3{};
+    if (!keepVelocity) a.vel = a.moved = Vec3{};
     a.restDepth = a.restDepthNext = -1;
     a.remainingFrame = -1;
     dtPolyRef ref;
@@ -214,6 +212,7 @@ bool NavCrowd::Place(int id, Vec3 position) {
         return false;
     }
     a.pos = a.target = snapped;
+    a.cornerPoly = -1;
     a.poly = ref;
     a.polyIndex = _graph.IndexOf(ref);
     if (a.wantsDestination && a.field < 0) ResolveDestination(id);
@@ -267,36 +266,51 @@ float NavCrowd::RemainingDistance(int id) const {
 void NavCrowd::BuildGrid() {
     float maxRadius = 0.1f;
     int live = 0;
+    float minX = std::numeric_limits<float>::max(), minZ = minX, maxX = -minX, maxZ = -minX;
     for (const Agent& a : _agents)
         if (a.used) {
             maxRadius = std::max(maxRadius, a.params.radius);
+            minX = std::min(minX, a.pos.x);
+            maxX = std::max(maxX, a.pos.x);
+            minZ = std::min(minZ, a.pos.z);
+            maxZ = std::max(maxZ, a.pos.z);
             ++live;
         }
-    _cellSize = 2.0f * maxRadius * kSeparationReach;
-    unsigned buckets = 64;
-    while (buckets < static_cast<unsigned>(live) * 2u) buckets <<= 1;
-    _cellMask = buckets - 1;
-    _cellStart.assign(buckets + 1, 0);
+    if (live == 0) return;
+    // Cells half as wide as the widest reach: a search then reads close to the square around
+    // the reach. Agents spread far apart get coarser cells rather than a huge grid.
+    _maxReach = 2.0f * maxRadius * kSeparationReach;
+    _cellSize = 0.5f * _maxReach;
+    for (;;) {
+        _gridWidth = static_cast<int>((maxX - minX) / _cellSize) + 1;
+        _gridDepth = static_cast<int>((maxZ - minZ) / _cellSize) + 1;
+        if (static_cast<long long>(_gridWidth) * _gridDepth <= kMaxGridCells) break;
+        _cellSize *= 1.5f;
+    }
+    _gridMinX = minX;
+    _gridMinZ = minZ;
+    const int cells = _gridWidth * _gridDepth;
+    _cellStart.assign(cells + 1, 0);
     const float inv = 1.0f / _cellSize;
     const int n = static_cast<int>(_agents.size());
     for (int i = 0; i < n; ++i) {
         if (!_agents[i].used) continue;
         const Vec3 p = _agents[i].pos;
-        const unsigned h = CellHash(static_cast<int>(std::floor(p.x * inv)), static_cast<int>(std::floor(p.z * inv)), _cellMask);
-        _agentCell[i] = h;
-        ++_cellStart[h + 1];
+        const int cx = std::min(static_cast<int>((p.x - minX) * inv), _gridWidth - 1);
+        const int cz = std::min(static_cast<int>((p.z - minZ) * inv), _gridDepth - 1);
+        _agentCell[i] = static_cast<unsigned>(cx + cz * _gridWidth);
+        ++_cellStart[_agentCell[i] + 1];
     }
-    for (unsigned b = 0; b < buckets; ++b) _cellStart[b + 1] += _cellStart[b];
-    // Fill from each bucket's end so that the starts are left in place afterwards; the copies
-    // sit in bucket order so that a neighbour search reads memory front to back.
+    for (int c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
+    // Fill from each cell's end so that the starts are left in place afterwards; the copies
+    // sit in cell order, so the cells of one grid row are one run of memory.
     for (int i = n - 1; i >= 0; --i) {
         const Agent& a = _agents[i];
         if (!a.used) continue;
         _cells[--_cellStart[_agentCell[i] + 1]] = {a.pos.x, a.pos.y, a.pos.z, a.params.radius, 0.5f * a.params.height, i};
     }
-    // _cellStart[h + 1] now holds the start of bucket h; shift back to the usual layout.
-    for (unsigned b = 0; b < buckets; ++b) _cellStart[b] = _cellStart[b + 1];
-    _cellStart[buckets] = live;
+    for (int c = 0; c < cells; ++c) _cellStart[c] = _cellStart[c + 1];
+    _cellStart[cells] = live;
 }
 
 void NavCrowd::FindNeighbours(int i) {
@@ -305,44 +319,60 @@ void NavCrowd::FindNeighbours(int i) {
     float dist[kMaxNeighbours];
     const float halfHeight = 0.5f * a.params.height;
     const float inv = 1.0f / _cellSize;
-    const int cx = static_cast<int>(std::floor(a.pos.x * inv));
-    const int cz = static_cast<int>(std::floor(a.pos.z * inv));
-    // Buckets already visited: a hash collision may map two of the nine cells to one bucket.
-    unsigned seen[9];
-    int seenCount = 0;
-    for (int dz = -1; dz <= 1; ++dz)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const unsigned h = CellHash(cx + dx, cz + dz, _cellMask);
-            bool dup = false;
-            for (int s = 0; s < seenCount; ++s) dup |= seen[s] == h;
-            if (dup) continue;
-            seen[seenCount++] = h;
-            for (int k = _cellStart[h], end = _cellStart[h + 1]; k < end; ++k) {
-                const CellEntry& b = _cells[k];
-                if (b.id == i) continue;
-                if (std::fabs(b.y - a.pos.y) > halfHeight + b.halfHeight) continue;
-                const float reach = (a.params.radius + b.radius) * kSeparationReach;
-                const float dx = b.x - a.pos.x, dz = b.z - a.pos.z;
-                const float d2 = dx * dx + dz * dz;
-                if (d2 >= reach * reach) continue;
-                const int j = b.id;
-                // Keep the nearest few, sorted by distance.
-                int slot = a.neighbourCount;
-                if (slot == kMaxNeighbours) {
-                    if (d2 >= dist[kMaxNeighbours - 1]) continue;
-                    --slot;
-                } else {
-                    ++a.neighbourCount;
-                }
-                while (slot > 0 && dist[slot - 1] > d2) {
-                    dist[slot] = dist[slot - 1];
-                    a.neighbours[slot] = a.neighbours[slot - 1];
-                    --slot;
-                }
-                dist[slot] = d2;
-                a.neighbours[slot] = j;
+    const float reachMax = a.params.radius * kSeparationReach + 0.5f * _maxReach;
+    const int x0 = std::max(static_cast<int>((a.pos.x - reachMax - _gridMinX) * inv), 0);
+    const int x1 = std::min(static_cast<int>((a.pos.x + reachMax - _gridMinX) * inv), _gridWidth - 1);
+    const int z0 = std::max(static_cast<int>((a.pos.z - reachMax - _gridMinZ) * inv), 0);
+    const int z1 = std::min(static_cast<int>((a.pos.z + reachMax - _gridMinZ) * inv), _gridDepth - 1);
+    for (int z = z0; z <= z1; ++z) {
+        const int row = z * _gridWidth;
+        for (int k = _cellStart[row + x0], end = _cellStart[row + x1 + 1]; k < end; ++k) {
+            const CellEntry& b = _cells[k];
+            if (b.id == i) continue;
+            if (std::fabs(b.y - a.pos.y) > halfHeight + b.halfHeight) continue;
+            const float reach = (a.params.radius + b.radius) * kSeparationReach;
+            const float dx = b.x - a.pos.x, dz = b.z - a.pos.z;
+            const float d2 = dx * dx + dz * dz;
+            if (d2 >= reach * reach) continue;
+            const int j = b.id;
+            // Keep the nearest few, sorted by distance.
+            int slot = a.neighbourCount;
+            if (slot == kMaxNeighbours) {
+                if (d2 >= dist[kMaxNeighbours - 1]) continue;
+                --slot;
+            } else {
+                ++a.neighbourCount;
             }
+            while (slot > 0 && dist[slot - 1] > d2) {
+                dist[slot] = dist[slot - 1];
+                a.neighbours[slot] = a.neighbours[slot - 1];
+                --slot;
+            }
+            dist[slot] = d2;
+            a.neighbours[slot] = j;
         }
+    }
+}
+
+void NavCrowd::RefreshCorners(int i) {
+    Agent& a = _agents[i];
+    a.cornerCount = 0;
+    a.cornersReachEnd = false;
+    a.cornerPoly = a.polyIndex;
+    a.cornerField = a.field;
+    a.cornerDest = a.dest;
+    bool whole;
+    const int n = WalkCorridor(a, kSteerPolys, whole);
+    const float start[3] = {a.pos.x, a.pos.y, a.pos.z};
+    const float end[3] = {a.dest.x, a.dest.y, a.dest.z};
+    int count = 0;
+    if (dtStatusFailed(_query->findStraightPath(start, end, _path.data(), n, _corners.data(), _cornerFlags.data(),
+                                                _cornerRefs.data(), &count, kSteerCorners + 1)) ||
+        count == 0)
+        return;
+    // Point 0 is the start itself.
+    for (int c = 1; c < count; ++c) a.corners[a.cornerCount++] = {_corners[c * 3], _corners[c * 3 + 1], _corners[c * 3 + 2]};
+    a.cornersReachEnd = whole && (_cornerFlags[count - 1] & DT_STRAIGHTPATH_END) != 0;
 }
 
 Vec3 NavCrowd::Steer(int i, float dt) {
@@ -352,44 +382,43 @@ Vec3 NavCrowd::Steer(int i, float dt) {
     bool arrived = false;
 
     if (hasPath(i)) {
-        bool whole;
-        const int n = WalkCorridor(a, kSteerPolys, whole);
-        const float start[3] = {a.pos.x, a.pos.y, a.pos.z};
-        const float end[3] = {a.dest.x, a.dest.y, a.dest.z};
-        int count = 0;
-        const dtStatus status = _query->findStraightPath(start, end, _path.data(), n, _corners.data(), _cornerFlags.data(),
-                                                         _cornerRefs.data(), &count, kSteerCorners);
-        if (dtStatusSucceed(status) && count > 0) {
-            // Corner 0 is the start itself; steer at the first corner not already underfoot.
-            Vec3 steerAt = a.pos, prev = a.pos;
-            float along = 0;
-            int c = 1;
-            for (; c < count; ++c) {
-                steerAt = {_corners[c * 3], _corners[c * 3 + 1], _corners[c * 3 + 2]};
-                along += FlatLength(steerAt - prev);
-                prev = steerAt;
-                if (FlatLength(steerAt - a.pos) > 0.05f) break;
-            }
-            const bool endInSight = whole && (_cornerFlags[count - 1] & DT_STRAIGHTPATH_END) != 0;
-            float speed = p.speed;
-            if (endInSight) {
-                float toEnd = along;
-                for (int k = c + 1; k < count; ++k) {
-                    const Vec3 q{_corners[k * 3], _corners[k * 3 + 1], _corners[k * 3 + 2]};
-                    toEnd += FlatLength(q - prev);
-                    prev = q;
-                }
-                const float left = toEnd - p.stoppingDistance;
-                if (left <= kArriveSlack) {
-                    arrived = true;
-                    speed = 0;
-                } else if (p.acceleration > 0) {
-                    // Brake so as to come to rest at the stopping distance.
-                    speed = std::min(speed, std::sqrt(2.0f * p.acceleration * left));
-                }
-            }
-            desired = Flat(steerAt - a.pos).Normalized() * speed;
+        // Corners are straightened again on a change of polygon, goal or destination, once
+        // the first is reached, and otherwise every few updates (agents take turns).
+        if (a.cornerCount == 0 || a.cornerPoly != a.polyIndex || a.cornerField != a.field ||
+            (_frame + i) % kCornerRefreshInterval == 0 ||
+            FlatLength(a.dest - a.cornerDest) > kCornerDestSlack ||
+            (a.cornerCount > 0 && FlatLength(a.corners[0] - a.pos) < kCornerReached && !(a.cornerCount == 1 && a.cornersReachEnd)))
+            RefreshCorners(i);
+        // The last corner of a path in sight of its end is the destination, wherever it is now.
+        if (a.cornersReachEnd && a.cornerCount > 0) a.corners[a.cornerCount - 1] = a.dest;
+        Vec3 steerAt = a.pos, prev = a.pos;
+        float along = 0;
+        int c = 0;
+        for (; c < a.cornerCount; ++c) {
+            steerAt = a.corners[c];
+            along += FlatLength(steerAt - prev);
+            prev = steerAt;
+            if (FlatLength(steerAt - a.pos) > 0.05f) break;
         }
+        float speed = p.speed;
+        if (a.cornersReachEnd) {
+            float toEnd = along;
+            for (int k = c + 1; k < a.cornerCount; ++k) {
+                toEnd += FlatLength(a.corners[k] - prev);
+                prev = a.corners[k];
+            }
+            const float left = toEnd - p.stoppingDistance;
+            if (left <= kArriveSlack) {
+                arrived = true;
+                speed = 0;
+            } else {
+                // Brake so as to come to rest at the stopping distance, and never step past it
+                // in one long frame.
+                if (p.acceleration > 0) speed = std::min(speed, std::sqrt(2.0f * p.acceleration * left));
+                speed = std::min(speed, left / dt);
+            }
+        }
+        desired = Flat(steerAt - a.pos).Normalized() * speed;
     }
 
     // Resting spreads through contact: bumping into a resting agent ahead of it that is bound

@@ -55,9 +55,10 @@ public:
     // request is kept either way and retried when a mesh is attached or the agent is placed.
     bool SetDestination(int id, Vec3 destination);
     void ResetPath(int id);
-    // Puts the agent on the mesh point nearest to position, at rest, and re-plans to its
-    // destination. Returns false (leaving the agent off the mesh) when no mesh is near.
-    bool Place(int id, Vec3 position);
+    // Puts the agent on the mesh point nearest to position (at rest unless asked to keep its
+    // velocity, as after a nudge) and re-plans to its destination. Returns false, leaving the
+    // agent off the mesh, when no mesh is near.
+    bool Place(int id, Vec3 position, bool keepVelocity = false);
     // A stopped agent keeps its path, stands still and is not pushed by others.
     void SetStopped(int id, bool stopped);
 
@@ -83,6 +84,7 @@ public:
 
 private:
     static constexpr int kMaxNeighbours = 8;
+    static constexpr int kSteerCorners = 3;  // corners kept for steering between straightenings
     struct Agent {
         NavAgentParams params;
         Vec3 pos, vel, moved, target;
@@ -98,6 +100,12 @@ private:
         int restDepthNext = -1;
         mutable long long remainingFrame = -1;
         mutable float remaining = 0;
+        // Corners of the path ahead, straightened now and then (the last may be the end).
+        Vec3 corners[kSteerCorners];
+        int cornerCount = 0;
+        bool cornersReachEnd = false;
+        int cornerPoly = -1, cornerField = -1;  // what they were straightened for
+        Vec3 cornerDest;
         int neighbourCount = 0;
         int neighbours[kMaxNeighbours];
     };
@@ -108,6 +116,7 @@ private:
     void ReleaseField(Agent& a);
     void BuildGrid();
     void FindNeighbours(int i);
+    void RefreshCorners(int i);
     Vec3 Steer(int i, float dt);
     int WalkCorridor(const Agent& a, int maxPolys, bool& reachesGoal) const;
 
@@ -131,9 +140,12 @@ private:
     mutable std::vector<dtPolyRef> _cornerRefs;
     std::vector<Vec3> _push;
 
-    // Hashed grid over agent positions, rebuilt each update.
+    // Grid over the agents' bounding box, rebuilt each update.
+    static constexpr long long kMaxGridCells = 1 << 16;
     float _cellSize = 1;
-    unsigned _cellMask = 0;
+    float _maxReach = 1;  // of the widest pair, metres
+    float _gridMinX = 0, _gridMinZ = 0;
+    int _gridWidth = 0, _gridDepth = 0;
     std::vector<int> _cellStart;
     struct CellEntry {
         float x, y, z, radius, halfHeight;

@@ -34,7 +34,7 @@ float NearestSegmentParameterToBox(Vec3 la, Vec3 lb, Vec3 h) {
     float lo = 0, hi = 1;
     float x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
     float f1 = distSq(x1), f2 = distSq(x2);
-    for (int i = 0; i < 36; ++i) {
+    for (int i = 0; i < 26; ++i) {  // 0.618^26: under 1e-5 of the segment
         if (f1 <= f2) {
             hi = x2;
             x2 = x1;

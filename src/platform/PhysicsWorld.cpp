@@ -97,7 +97,8 @@ struct PhysicsWorld::ColliderEntry {
     size_t index = 0;       // in _colliders
     ColliderFields fields{};
     PhysicsShape shape;     // world space, as last synced
-    btDbvtNode* leaf = nullptr;
+    btDbvtNode* leaf = nullptr;         // in _tree
+    btDbvtNode* triggerLeaf = nullptr;  // in _triggerTree, while a trigger
 
     // Bullet's copy of the solid, centred on its own origin, and the size it was built for.
     std::unique_ptr<btConvexShape> convex;
@@ -109,6 +110,7 @@ struct PhysicsWorld::ColliderEntry {
     int shapeVersion = 0;
     // Stands in the dynamics world for a solid collider on an object without a body.
     std::unique_ptr<btCollisionObject> solid;
+    bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
 };
 
 struct PhysicsWorld::BodyEntry {
@@ -155,6 +157,7 @@ PhysicsWorld::PhysicsWorld(World& world) : _world(world) {
     // do, so a step costs nothing for the still ones.
     _dynamics->setForceUpdateAllAabbs(false);
     _tree = std::make_unique<btDbvt>();
+    _triggerTree = std::make_unique<btDbvt>();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -190,8 +193,10 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.shape = c.worldShape();
     BuildBulletShape(e);
     e.leaf = _tree->insert(FatVolume(e.shape), &e);
+    if (e.fields.isTrigger) e.triggerLeaf = _triggerTree->insert(e.leaf->volume, &e);
     c._entry.Set(&e, this);
     _colliders.push_back(std::move(owned));
+    _pairsDirty = true;
     c.object().SetHasBody(true);
     ArrangeObject(c.object());
 }
@@ -223,8 +228,11 @@ void PhysicsWorld::DropCollider(Collider& c) {
 }
 
 void PhysicsWorld::EraseCollider(ColliderEntry& e) {
+    // Its pairs end now; a later search never sees its serial again.
+    std::erase_if(_overlaps, [&](const Pair& p) { return p.lo == e.serial || p.hi == e.serial; });
     DetachSolid(e);
     _tree->remove(e.leaf);
+    if (e.triggerLeaf) _triggerTree->remove(e.triggerLeaf);
     size_t i = e.index;
     if (i + 1 != _colliders.size()) {
         std::swap(_colliders[i], _colliders.back());
@@ -269,11 +277,13 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     if (!current.Contain(tight) || loose) {
         btDbvtVolume fat = FatVolume(e.shape);
         _tree->update(e.leaf, fat);
+        if (e.triggerLeaf) _triggerTree->update(e.triggerLeaf, fat);
     }
 
+    _pairsDirty = true;
     bool rebuild = !SameShapeSize(e.shape, e.builtFor);
     BodyEntry* body = nullptr;
-    if (!rebuild) {
+    if (!rebuild && e.onBodyObject) {
         // A body holds the shape in its object's frame; a plain solid is placed at the centre.
         Vec3 offset;
         Quat rotation;
@@ -329,6 +339,7 @@ void PhysicsWorld::ArrangeObject(SceneObject& o) {
         auto* c = dynamic_cast<Collider*>(comp.get());
         ColliderEntry* e = c ? c->_entry.get() : nullptr;
         if (!e) continue;
+        e->onBodyObject = body != nullptr;
         if (body) {
             DetachSolid(*e);
             if (!source && !e->fields.isTrigger) source = e;
@@ -480,7 +491,7 @@ Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& r) {
     BodyEntry* b = r._entry.get();
     if (!b) return r._velocity;
     TakeInBodySettings(*b);
-    return FromBt(b->rb->getLinearVelocity());
+    return b->dynamic() ? FromBt(b->rb->getLinearVelocity()) : Vec3{};
 }
 
 void PhysicsWorld::SetBodyVelocity(Rigidbody& r, Vec3 v) {
@@ -502,12 +513,11 @@ void PhysicsWorld::AddBodyForce(Rigidbody& r, Vec3 force) {
 void PhysicsWorld::PlaceBody(BodyEntry& b) {
     const Transform& t = b.object->transform();
     btTransform placement(ToBt(t.rotation()), ToBt(t.position()));
+    // A teleport for a dynamic body: it keeps its velocity but does not sweep from where it
+    // was. A kinematic body is placed the same way, so Bullet gives it no velocity of its own.
     b.rb->setWorldTransform(placement);
-    if (b.dynamic()) {
-        // A teleport: the body keeps its velocity but does not sweep from where it was.
-        b.rb->setInterpolationWorldTransform(placement);
-        b.rb->activate(true);
-    }
+    b.rb->setInterpolationWorldTransform(placement);
+    if (b.dynamic()) b.rb->activate(true);
     _dynamics->updateSingleAabb(b.rb.get());
 }
 
@@ -525,6 +535,9 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies) {
 }
 
 void PhysicsWorld::SyncObject(SceneObject& o, bool skipDynamicBodies) {
+    // Reading the placement refreshes the transform: a stale transform reports no further
+    // moves, so every object taken off the moved list must leave it fresh.
+    (void)o.transform().position();
     for (auto& comp : o.components()) {
         if (auto* c = dynamic_cast<Collider*>(comp.get())) {
             if (ColliderEntry* e = c->_entry.get()) UpdateColliderEntry(*e);
@@ -536,17 +549,22 @@ void PhysicsWorld::SyncObject(SceneObject& o, bool skipDynamicBodies) {
 }
 
 void PhysicsWorld::TakeInFieldChanges() {
-    _triggers.clear();
     for (size_t i = 0; i < _colliders.size(); ++i) {
         ColliderEntry& e = *_colliders[i];
         ColliderFields now = ColliderFields::Of(*e.collider);
-        if (!(now == e.fields)) {
-            bool triggerChanged = now.isTrigger != e.fields.isTrigger;
-            e.fields = now;
-            UpdateColliderEntry(e);
-            if (triggerChanged) ArrangeObject(*e.object);
+        if (now == e.fields) continue;
+        _pairsDirty = true;
+        bool triggerChanged = now.isTrigger != e.fields.isTrigger;
+        e.fields = now;
+        UpdateColliderEntry(e);
+        if (!triggerChanged) continue;
+        if (e.fields.isTrigger) {
+            e.triggerLeaf = _triggerTree->insert(e.leaf->volume, &e);
+        } else {
+            _triggerTree->remove(e.triggerLeaf);
+            e.triggerLeaf = nullptr;
         }
-        if (e.fields.isTrigger) _triggers.push_back(&e);
+        ArrangeObject(*e.object);
     }
     for (auto& b : _bodies) TakeInBodySettings(*b);
 }
@@ -556,24 +574,33 @@ void PhysicsWorld::Step(float scaledDt) {
     TakeInFieldChanges();
     if (!(scaledDt > 0)) return;
 
-    int steps = std::max(1, static_cast<int>(std::ceil(scaledDt / kMaxSubstep - 1e-3f)));
-    float h = scaledDt / static_cast<float>(steps);
-    for (int i = 0; i < steps; ++i) {
-        // Bullet clears forces after each of its steps; ours last for the whole frame.
-        for (auto& b : _bodies)
-            if (b->dynamic() && b->pendingForce.SqrLength() > 0) b->rb->applyCentralForce(ToBt(b->pendingForce));
-        _dynamics->stepSimulation(h, 0, h);
+    // Without a dynamic body there is nothing for Bullet to move: everything else follows its
+    // transform, which the sync has already applied.
+    bool anyDynamic = std::any_of(_bodies.begin(), _bodies.end(), [](auto& b) { return b->dynamic(); });
+    if (anyDynamic) {
+        int steps = std::max(1, static_cast<int>(std::ceil(scaledDt / kMaxSubstep - 1e-3f)));
+        float h = scaledDt / static_cast<float>(steps);
+        for (int i = 0; i < steps; ++i) {
+            // Bullet clears forces after each of its steps; ours last for the whole frame.
+            for (auto& b : _bodies)
+                if (b->dynamic() && b->pendingForce.SqrLength() > 0) b->rb->applyCentralForce(ToBt(b->pendingForce));
+            _dynamics->stepSimulation(h, 0, h);
+        }
+        for (auto& b : _bodies) b->pendingForce = {};
+        WriteBackDynamicBodies();
+        // The transforms just written come back through the moved list; their bodies are the
+        // source, so only their colliders (and bodies of children that moved along) are synced.
+        SyncMovedList(true);
     }
-    for (auto& b : _bodies) b->pendingForce = {};
+    _tree->optimizeIncremental(1 + _tree->m_leaves / 100);
+    _triggerTree->optimizeIncremental(1 + _triggerTree->m_leaves / 100);
 
-    WriteBackDynamicBodies();
-    // The transforms just written come back through the moved list; their bodies are the
-    // source, so only their colliders (and bodies of children that moved along) are synced.
-    SyncMovedList(true);
-    _tree->optimizeIncremental(1);
-
-    FindOverlapPairs();
-    SendTriggerEntries();
+    // Pairs change only when a collider moved, joined or changed; leaving is handled at once.
+    if (_pairsDirty) {
+        FindOverlapPairs();
+        _pairsDirty = false;
+        SendTriggerEntries();
+    }
 }
 
 void PhysicsWorld::WriteBackDynamicBodies() {
@@ -586,22 +613,34 @@ void PhysicsWorld::WriteBackDynamicBodies() {
 
 // --- Triggers -----------------------------------------------------------------------------
 
+namespace {
+
+// Walks the trigger tree against the tree of all colliders in one go, so that the two share
+// their upper levels instead of one query per trigger.
+struct PairFinder final : btDbvt::ICollide {
+    std::vector<PhysicsWorld::Pair>* out;
+    void Process(const btDbvtNode* triggerLeaf, const btDbvtNode* leaf) override;
+};
+
+}  // namespace
+
+void PairFinder::Process(const btDbvtNode* triggerLeaf, const btDbvtNode* leaf) {
+    auto* t = static_cast<PhysicsWorld::ColliderEntry*>(triggerLeaf->data);
+    auto* other = static_cast<PhysicsWorld::ColliderEntry*>(leaf->data);
+    if (other == t || other->object == t->object) return;
+    // Two triggers meet twice (each from its own leaf); the pair is kept from the younger one.
+    if (other->fields.isTrigger && other->serial < t->serial) return;
+    if (!t->shape.Overlaps(other->shape)) return;
+    bool tFirst = t->serial < other->serial;
+    out->push_back(tFirst ? PhysicsWorld::Pair{t->serial, other->serial, t, other}
+                          : PhysicsWorld::Pair{other->serial, t->serial, other, t});
+}
+
 void PhysicsWorld::FindOverlapPairs() {
     _newOverlaps.clear();
-    for (ColliderEntry* t : _triggers) {
-        Vec3 mn, mx;
-        t->shape.Bounds(mn, mx);
-        QueryBox(mn, mx);
-        for (ColliderEntry* other : _candidates) {
-            if (other == t || other->object == t->object) continue;
-            // Two triggers find each other twice; the pair is kept from the younger one.
-            if (other->fields.isTrigger && other->serial < t->serial) continue;
-            if (!t->shape.Overlaps(other->shape)) continue;
-            bool tFirst = t->serial < other->serial;
-            _newOverlaps.push_back(tFirst ? Pair{t->serial, other->serial, t, other}
-                                          : Pair{other->serial, t->serial, other, t});
-        }
-    }
+    PairFinder finder;
+    finder.out = &_newOverlaps;
+    _triggerTree->collideTTpersistentStack(_triggerTree->m_root, _tree->m_root, finder);
     std::sort(_newOverlaps.begin(), _newOverlaps.end());
 
     _entries.clear();
@@ -679,8 +718,8 @@ void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, 
     for (ColliderEntry* e : _candidates) out.push_back(e->collider);
 }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit& hit,
-                           bool hitTriggers) {
+bool PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
+                           const SceneObject* ignore, RaycastHit& hit) {
     float length = direction.Length();
     if (length < 1e-9f || !(maxDistance >= 0)) return false;
     SyncMoved();
@@ -720,6 +759,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
         }
         const auto* e = static_cast<const ColliderEntry*>(n->data);
         if ((!hitTriggers && e->fields.isTrigger) || !(layerMask & LayerBit(*e->object))) continue;
+        if (ignore && e->object->transform().IsChildOf(ignore->transform())) continue;
         float t;
         Vec3 normal;
         if (!e->shape.Raycast(origin, d, best, t, normal)) continue;

@@ -69,6 +69,7 @@ public:
 
     struct ColliderEntry;
     struct BodyEntry;
+    struct Pair;
 
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld();
@@ -96,7 +97,9 @@ public:
     // direction hits nothing). Ties go to the lower object id. A ray that starts inside a
     // collider passes out of it without hitting it. Triggers only when asked.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit& hit,
-                 bool hitTriggers = false);
+                 bool hitTriggers = false) {
+        return CastRay(origin, direction, maxDistance, layerMask, hitTriggers, nullptr, hit);
+    }
 
     // World-space triangles (x, y, z per vertex; three indices a triangle, wound so that the
     // right-hand normal (v1 - v0) × (v2 - v0) faces out) of every solid collider on a static,
@@ -137,6 +140,11 @@ public:
     };
     bool SweepCapsule(const PhysicsShape& capsule, Vec3 motion, uint32_t layerMask, const SceneObject& ignore,
                       SweepHit& hit);
+    // A ray against solid colliders only, not counting `ignore` and its descendants.
+    bool RaycastSolid(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, const SceneObject& ignore,
+                      RaycastHit& hit) {
+        return CastRay(origin, direction, maxDistance, layerMask, false, &ignore, hit);
+    }
     // Moves `capsule` out of the solid colliders it overlaps, to `gap` from them; returns the
     // total move (zero when it was free).
     Vec3 ResolveCapsuleOverlaps(PhysicsShape& capsule, float gap, uint32_t layerMask, const SceneObject& ignore);
@@ -145,9 +153,10 @@ public:
     size_t bodyCount() const { return _bodies.size(); }
 
 private:
-    struct Pair;
     struct TriggerEntry;
 
+    bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
+                 const SceneObject* ignore, RaycastHit& hit);
     void SyncMovedList(bool skipDynamicBodies);
     void SyncObject(SceneObject& o, bool skipDynamicBodies);
     void PlaceBody(BodyEntry& b);
@@ -179,12 +188,13 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
     // Our own tree of every collider's fattened bounds: queries and trigger pairs start here.
     std::unique_ptr<btDbvt> _tree;
+    std::unique_ptr<btDbvt> _triggerTree;  // the triggers alone, for finding trigger pairs
 
     std::vector<std::unique_ptr<ColliderEntry>> _colliders;  // any order; entries know their index
     std::vector<std::unique_ptr<BodyEntry>> _bodies;
     uint64_t _nextSerial = 1;
+    bool _pairsDirty = false;  // something moved, joined or changed since the last pair search
 
-    std::vector<ColliderEntry*> _triggers;
     std::vector<Pair> _overlaps;      // pairs overlapping after the last step, sorted
     std::vector<Pair> _newOverlaps;
     std::vector<TriggerEntry> _entries;

@@ -31,8 +31,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // Units/s. A kinematic body reports how it moved over the last step; setting its velocity
-    // does nothing. A body not in the physics keeps the value until it joins.
+    // Units/s. A kinematic body reports zero (it moves only with its transform) and ignores
+    // a set velocity. A body not in the physics keeps the value until it joins.
     Vec3 velocity() const;
     void SetVelocity(Vec3 v);
     // Newtons, pushing the body during the next physics step only; nothing for a kinematic body.

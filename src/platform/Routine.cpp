@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include <spdlog/spdlog.h>
+#include "platform/Log.h"
 
 #include "platform/Component.h"
 #include "platform/Time.h"
@@ -28,9 +28,9 @@ void Routine::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        spdlog::error("routine ended by an exception: {}", e.what());
+        log::Error("routine ended by an exception: {}", e.what());
     } catch (...) {
-        spdlog::error("routine ended by an exception");
+        log::Error("routine ended by an exception");
     }
 }
 

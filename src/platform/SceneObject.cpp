@@ -143,6 +143,13 @@ Component& SceneObject::AttachCopy(const Component& original) {
     return ref;
 }
 
+SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> tree) {
+    if (_world) return _world->Adopt(std::move(tree), this);
+    SceneObject& child = *tree;
+    AdoptChild(std::move(tree));
+    return child;
+}
+
 void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
     child->_transform._parent = &_transform;
     _transform._children.push_back(&child->_transform);

@@ -97,6 +97,9 @@ public:
     SceneObject* FindChild(std::string_view pathOrName) const;  // "a/b/c" walks down by names
     // Creates an empty child (active, placed at the parent's origin).
     SceneObject& CreateChild(std::string name);
+    // Puts a detached tree under this object, keeping its local placement; on an object in a
+    // world the tree enters the world as World::Adopt does.
+    SceneObject& AddChild(std::unique_ptr<SceneObject> tree);
 
     // Deep copy of this tree with every component's field values; detached. References
     // between objects of the tree are redirected to the copies.

@@ -41,15 +41,12 @@ void RecordInfo::ReadObject(void* owner, const Json& j, const ValueContext& ctx)
     if (!j.is_object()) throw FieldError(std::string("expected an object of fields, got ") + JsonKindName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* f = FindField(it.key());
-        if (!f) throw FieldError(it.key() + ": no such field");
         try {
+            if (!f) throw FieldError("no such field");
             f->set(owner, it.value(), ctx);
-        } catch (const FieldError& e) {
-            std::string inner = e.what();
-            // Nested paths read "outer.inner: reason"; element indices attach without a dot.
-            std::string sep = (!inner.empty() && inner[0] == '[') ? "" : ": ";
-            if (inner.find(": ") != std::string::npos && inner[0] != '[' && f->record) sep = ".";
-            throw FieldError(it.key() + sep + inner);
+        } catch (FieldError& e) {
+            e.InField(it.key());
+            throw;
         }
     }
 }

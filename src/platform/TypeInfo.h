@@ -37,10 +37,37 @@ using Json = nlohmann::json;
 class SceneObject;
 class Component;
 
-// A value that does not fit its field; the content loader adds the file and the field path.
-class FieldError : public std::runtime_error {
+// A value that does not fit its field. Readers of nested values add where it was on the way
+// out (`groups[1].count: expected an integer`); the content loader adds the file.
+class FieldError : public std::exception {
 public:
-    using std::runtime_error::runtime_error;
+    explicit FieldError(std::string reason) : _reason(std::move(reason)), _message(_reason) {}
+    const char* what() const noexcept override { return _message.c_str(); }
+    const std::string& reason() const { return _reason; }
+    const std::string& path() const { return _path; }
+
+    // The message as seen from `head`, the place holding the whole value ("Hero.speed").
+    std::string Under(std::string_view head) const {
+        std::string out(head);
+        if (!_path.empty()) out += (_path[0] == '[' ? "" : ".") + _path;
+        return out + ": " + _reason;
+    }
+    // Prefixes the field name or list index that contained the bad value.
+    void InField(std::string_view name) {
+        Prefix(std::string(name), !_path.empty() && _path[0] != '[' ? "." : "");
+    }
+    void InIndex(size_t index) {
+        Prefix("[" + std::to_string(index) + "]", !_path.empty() && _path[0] != '[' ? "." : "");
+    }
+
+private:
+    void Prefix(std::string head, const char* join) {
+        _path = head + join + _path;
+        _message = _path + ": " + _reason;
+    }
+    std::string _reason;
+    std::string _path;
+    std::string _message;
 };
 
 // Resolves names met in content: objects (by path from the tree being built, then the world),
@@ -290,8 +317,9 @@ struct Codec<std::vector<T>> {
         for (size_t i = 0; i < j.size(); ++i) {
             try {
                 Codec<T>::Read(j[i], out[i], ctx);
-            } catch (const FieldError& e) {
-                throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+            } catch (FieldError& e) {
+                e.InIndex(i);
+                throw;
             }
         }
         v = std::move(out);
@@ -316,8 +344,9 @@ struct Codec<std::array<T, N>> {
         for (size_t i = 0; i < N; ++i) {
             try {
                 Codec<T>::Read(j[i], v[i], ctx);
-            } catch (const FieldError& e) {
-                throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+            } catch (FieldError& e) {
+                e.InIndex(i);
+                throw;
             }
         }
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <spdlog/spdlog.h>
+#include "platform/Log.h"
 
 #include "platform/Audio.h"
 #include "platform/Haptics.h"
@@ -109,7 +109,7 @@ void World::Step(double realSeconds) {
         try {
             LoadSceneNow(n);
         } catch (const std::exception& e) {
-            spdlog::error("scene {} not loaded: {}", n, e.what());
+            log::Error("scene {} not loaded: {}", n, e.what());
         }
     }
     _phase = Phase::Idle;

@@ -1,20 +1,36 @@
+// Navigation: the mesh builder and the agent engine on their own, then agents walking scene
+// objects through a real world whose mesh is built from its static colliders.
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/Collider.h"
 #include "platform/Math.h"
+#include "platform/NavAgent.h"
 #include "platform/NavCrowd.h"
 #include "platform/NavMeshBuilder.h"
+#include "platform/NavSystem.h"
+#include "platform/SceneObject.h"
+#include "platform/TypeInfo.h"
+#include "platform/World.h"
 
+using platform::Collider;
+using platform::ColliderShape;
+using platform::NavAgent;
 using platform::NavAgentParams;
 using platform::NavBuildSettings;
 using platform::NavCrowd;
 using platform::NavMeshBuilder;
 using platform::NavMeshPtr;
+using platform::SceneObject;
 using platform::Vec3;
+using platform::World;
 
 namespace {
 
@@ -58,6 +74,41 @@ struct BoxRoom {
 float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 constexpr float kDt = 1.0f / 60.0f;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// A world whose scene is a 20 x 20 m static floor (top at y = 0), with a static 4 x 4 x 2 m
+// block in its middle unless asked otherwise, and its mesh built as after a scene load.
+struct Arena {
+    World world;
+    explicit Arena(bool floor = true, bool block = true) {
+        if (floor) StaticBox("Floor", {0, -0.5f, 0}, {20, 1, 20});
+        if (block) StaticBox("Block", {0, 1, 0}, {4, 2, 4});
+        world.navigation().BuildFromScene();
+    }
+    void StaticBox(std::string name, Vec3 centre, Vec3 size) {
+        auto o = std::make_unique<SceneObject>(std::move(name));
+        o->SetStatic(true);
+        o->transform().SetPosition(centre);
+        auto& c = o->AddComponent<Collider>();
+        c.shape = ColliderShape::Box;
+        c.size = size;
+        world.Adopt(std::move(o));
+    }
+    NavAgent& Agent(Vec3 at, float stoppingDistance = 0.0f) {
+        SceneObject& o = world.CreateObject("Agent");
+        o.transform().SetPosition(at);
+        auto& a = o.AddComponent<NavAgent>();
+        a.stoppingDistance = stoppingDistance;
+        return a;
+    }
+    void Run(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f); i < n; ++i) world.Step(kDt);
+    }
+};
+
+bool InsideBlock(Vec3 p, float margin) { return std::fabs(p.x) < 2 + margin && std::fabs(p.z) < 2 + margin; }
+
+Vec3 At(const NavAgent& a) { return a.transform().position(); }
 
 }  // namespace
 
@@ -104,115 +155,6 @@ TEST(NavMeshBuilder, TakesGroundWhicheverWayItsTrianglesWind) {
     }
 }
 
-TEST(NavCrowd, WalksAroundABoxToItsDestinationWithoutEnteringIt) {
-    BoxRoom room;
-    NavCrowd crowd;
-    crowd.SetMesh(room.mesh.get());
-    NavAgentParams params;
-    params.stoppingDistance = 0.5f;
-    const int id = crowd.Add({0, 0, -6}, params);
-    const Vec3 goal{0.3f, 0, 6};
-    ASSERT_TRUE(crowd.SetDestination(id, goal));
-    ASSERT_TRUE(crowd.hasPath(id));
-
-    // The route bends around the box, so it is longer than the straight line through it.
-    const float straight = FlatDistance(crowd.position(id), goal);
-    const float initial = crowd.RemainingDistance(id);
-    EXPECT_GT(initial, straight + 0.5f);
-    EXPECT_LT(initial, straight + 4.0f);
-
-    float previous = initial;
-    for (int frame = 0; frame < 60 * 10; ++frame) {
-        crowd.Update(kDt);
-        const Vec3 p = crowd.position(id);
-        // The mesh keeps the agent's centre a radius off the box, less a cell of rounding.
-        ASSERT_FALSE(room.InsideBox(p, params.radius - 0.3f)) << "frame " << frame << " at " << p.x << ", " << p.z;
-        const float remaining = crowd.RemainingDistance(id);
-        ASSERT_LE(remaining, previous + 0.05f) << "frame " << frame;
-        previous = remaining;
-    }
-    EXPECT_LE(crowd.RemainingDistance(id), params.stoppingDistance + 0.15f);
-    EXPECT_NEAR(FlatDistance(crowd.position(id), goal), params.stoppingDistance, 0.2f);
-    EXPECT_LT(crowd.velocity(id).Length(), 0.05f);
-    EXPECT_TRUE(crowd.hasPath(id));  // arrived agents keep their path
-}
-
-TEST(NavCrowd, NeitherAStoppedAgentNorAZeroStepMovesAnyone) {
-    BoxRoom room;
-    struct Case { bool stopped; float dt; };
-    for (Case c : {Case{true, kDt}, Case{false, 0.0f}}) {
-        NavCrowd crowd;
-        crowd.SetMesh(room.mesh.get());
-        const int id = crowd.Add({-6, 0, -6}, NavAgentParams{});
-        ASSERT_TRUE(crowd.SetDestination(id, {6, 0, 6}));
-        crowd.SetStopped(id, c.stopped);
-        const Vec3 start = crowd.position(id);
-        const float remaining = crowd.RemainingDistance(id);
-        for (int frame = 0; frame < 120; ++frame) crowd.Update(c.dt);
-        EXPECT_EQ(crowd.position(id), start) << "stopped=" << c.stopped;
-        EXPECT_EQ(crowd.velocity(id), Vec3{});
-        EXPECT_TRUE(crowd.hasPath(id));
-        EXPECT_FLOAT_EQ(crowd.RemainingDistance(id), remaining);
-    }
-}
-
-TEST(NavCrowd, AStoppedAgentCarriesOnWhenReleased) {
-    BoxRoom room;
-    NavCrowd crowd;
-    crowd.SetMesh(room.mesh.get());
-    const int id = crowd.Add({-6, 0, -6}, NavAgentParams{});
-    ASSERT_TRUE(crowd.SetDestination(id, {6, 0, -6}));
-    crowd.SetStopped(id, true);
-    for (int frame = 0; frame < 30; ++frame) crowd.Update(kDt);
-    crowd.SetStopped(id, false);
-    for (int frame = 0; frame < 60 * 6; ++frame) crowd.Update(kDt);
-    EXPECT_LT(FlatDistance(crowd.position(id), {6, 0, -6}), 0.2f);
-}
-
-TEST(NavCrowd, AnAgentPlacedElsewhereCarriesOnFromWhereItLies) {
-    BoxRoom room;
-    NavCrowd crowd;
-    crowd.SetMesh(room.mesh.get());
-    const int id = crowd.Add({-6, 0, -6}, NavAgentParams{});
-    const Vec3 goal{6, 0, 6};
-    ASSERT_TRUE(crowd.SetDestination(id, goal));
-    for (int frame = 0; frame < 30; ++frame) crowd.Update(kDt);
-
-    // Thrown across the room, landing in the air above the far corner: it drops onto the mesh.
-    ASSERT_TRUE(crowd.Place(id, {7, 1.5f, -7}));
-    EXPECT_NEAR(crowd.position(id).y, 0, 0.1);
-    EXPECT_NEAR(crowd.position(id).x, 7, 0.1);
-    EXPECT_EQ(crowd.velocity(id), Vec3{});
-    const float fromThere = crowd.RemainingDistance(id);
-    EXPECT_NEAR(fromThere, FlatDistance({7, 0, -7}, goal), 0.3f);
-
-    for (int frame = 0; frame < 60 * 6; ++frame) crowd.Update(kDt);
-    EXPECT_LT(FlatDistance(crowd.position(id), goal), 0.2f);
-}
-
-TEST(NavCrowd, WithoutAMeshThereIsNoPathAndNothingMoves) {
-    NavCrowd crowd;
-    const int id = crowd.Add({1, 0, 1}, NavAgentParams{});
-    EXPECT_FALSE(crowd.SetDestination(id, {5, 0, 5}));
-    EXPECT_FALSE(crowd.hasPath(id));
-    EXPECT_FALSE(crowd.onMesh(id));
-    EXPECT_EQ(crowd.RemainingDistance(id), std::numeric_limits<float>::infinity());
-    for (int frame = 0; frame < 10; ++frame) crowd.Update(kDt);
-    EXPECT_EQ(crowd.position(id), (Vec3{1, 0, 1}));
-    Vec3 p;
-    EXPECT_FALSE(crowd.NearestPoint({1, 0, 1}, p));
-    EXPECT_FALSE(crowd.Place(id, {2, 0, 2}));
-
-    // The request is kept: once a mesh arrives the agent snaps to it and heads there.
-    BoxRoom room;
-    crowd.SetMesh(room.mesh.get());
-    EXPECT_TRUE(crowd.onMesh(id));
-    EXPECT_TRUE(crowd.hasPath(id));
-    crowd.SetMesh(nullptr);
-    EXPECT_FALSE(crowd.hasPath(id));
-    crowd.Update(kDt);
-}
-
 TEST(NavCrowd, ADestinationOffTheMeshOrCutOffFromTheAgentGivesNoPath) {
     // Two floors with a wide gap: nothing connects them.
     Soup soup;
@@ -257,4 +199,259 @@ TEST(NavCrowd, ManyAgentsConvergingOnOnePointGatherWithoutStacking) {
     // Bodies barely overlap, yet the heap is as tight as 60 of them can be (about 3 m across).
     EXPECT_GT(closest, 0.6f * 2 * params.radius);
     EXPECT_LT(farthest, 5.5f);
+}
+
+TEST(NavCrowd, ReachesItsDestinationAsSurelyInLongFramesAsInShortOnes) {
+    BoxRoom room;
+    for (float dt : {1.0f / 120.0f, 1.0f / 3.0f}) {
+        NavCrowd crowd;
+        crowd.SetMesh(room.mesh.get());
+        const int id = crowd.Add({0, 0, -6}, NavAgentParams{});
+        ASSERT_TRUE(crowd.SetDestination(id, {0, 0, 6}));
+        for (float t = 0; t < 8; t += dt) {
+            crowd.Update(dt);
+            ASSERT_FALSE(room.InsideBox(crowd.position(id), 0.2f)) << "dt=" << dt << " t=" << t;
+        }
+        EXPECT_LT(FlatDistance(crowd.position(id), {0, 0, 6}), 0.15f) << "dt=" << dt;
+        EXPECT_LT(crowd.velocity(id).Length(), 0.05f) << "dt=" << dt;
+    }
+}
+
+TEST(NavCrowd, AnAgentChasingAMovingTargetKeepsUpWithItAroundTheBox) {
+    BoxRoom room;
+    NavCrowd crowd;
+    crowd.SetMesh(room.mesh.get());
+    const int id = crowd.Add({0, 0, -7}, NavAgentParams{});
+    // The target circles the box at 2 m/s; the agent runs at 3.5 m/s, so it closes in and
+    // follows, crossing from polygon to polygon as the target does.
+    float worst = 0;
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+        const float angle = frame * kDt * (2.0f / 6.0f);
+        const Vec3 target{6 * std::sin(angle), 0, 6 * std::cos(angle)};
+        crowd.SetDestination(id, target);
+        crowd.Update(kDt);
+        ASSERT_FALSE(room.InsideBox(crowd.position(id), 0.2f)) << "frame " << frame;
+        if (frame > 60 * 8) worst = std::max(worst, FlatDistance(crowd.position(id), target));
+    }
+    EXPECT_LT(worst, 0.6f);
+}
+
+// --- Through a world -------------------------------------------------------------------------
+
+TEST(NavAgent, WalksItsObjectAroundABlockToItsDestinationAndFacesItsWay) {
+    Arena arena;
+    ASSERT_TRUE(arena.world.navigation().hasMesh());
+    NavAgent& agent = arena.Agent({0.2f, 0, -6}, 0.5f);
+    agent.transform().SetEulerAngles({0, 180, 0});  // facing away from the goal
+    const Vec3 goal{0, 0, 6};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    EXPECT_TRUE(agent.hasPath());
+    EXPECT_NEAR(agent.destination().z, 6, 0.01);
+
+    // Along the corridor round the block, longer than the straight line through it.
+    const float straight = FlatDistance(At(agent), goal);
+    const float initial = agent.remainingDistance();
+    EXPECT_GT(initial, straight + 0.5f);
+    EXPECT_LT(initial, straight + 4.0f);
+
+    float previous = initial;
+    for (int frame = 0; frame < 60 * 10; ++frame) {
+        arena.world.Step(kDt);
+        const Vec3 p = At(agent);
+        // The mesh keeps the agent's centre a radius off the block, less a cell of rounding.
+        ASSERT_FALSE(InsideBlock(p, agent.radius - 0.3f)) << "frame " << frame << " at " << p.x << ", " << p.z;
+        ASSERT_NEAR(p.y, 0, 0.05) << "frame " << frame;
+        const float remaining = agent.remainingDistance();
+        ASSERT_LE(remaining, previous + 0.05f) << "frame " << frame;
+        previous = remaining;
+    }
+    EXPECT_LE(agent.remainingDistance(), agent.stoppingDistance + 0.15f);
+    EXPECT_NEAR(FlatDistance(At(agent), goal), agent.stoppingDistance, 0.2f);
+    EXPECT_LT(agent.velocity().Length(), 0.05f);
+    EXPECT_TRUE(agent.hasPath());  // an arrived agent keeps its path
+    EXPECT_GT(agent.transform().forward().z, 0.7f);  // turned round to face its way
+}
+
+TEST(NavAgent, NeitherAStoppedAgentNorAPausedWorldMovesIt) {
+    struct Case { const char* what; bool stopped; float timeScale; };
+    for (Case c : {Case{"stopped", true, 1.0f}, Case{"paused", false, 0.0f}}) {
+        Arena arena;
+        NavAgent& agent = arena.Agent({-6, 0, -6});
+        ASSERT_TRUE(agent.SetDestination({6, 0, 6}));
+        agent.isStopped = c.stopped;
+        arena.world.time().scale = c.timeScale;
+        const Vec3 start = At(agent);
+        const float remaining = agent.remainingDistance();
+        arena.Run(2);
+        EXPECT_EQ(At(agent), start) << c.what;
+        EXPECT_EQ(agent.velocity(), Vec3{}) << c.what;
+        EXPECT_TRUE(agent.hasPath()) << c.what;
+        EXPECT_FLOAT_EQ(agent.remainingDistance(), remaining) << c.what;
+
+        // Released, it goes on along the path it kept.
+        agent.isStopped = false;
+        arena.world.time().scale = 1;
+        arena.Run(7);
+        EXPECT_LT(FlatDistance(At(agent), {6, 0, 6}), 0.2f) << c.what;
+    }
+}
+
+TEST(NavAgent, AThrownAgentCarriesOnFromWhereItLands) {
+    // Moved while walking (physics or game code set its transform), or moved while disabled
+    // and enabled again on landing.
+    for (bool disabledWhileThrown : {false, true}) {
+        Arena arena;
+        NavAgent& agent = arena.Agent({-6, 0, -6});
+        const Vec3 goal{6, 0, 6};
+        ASSERT_TRUE(agent.SetDestination(goal));
+        arena.Run(0.5f);
+        const Vec3 before = At(agent);
+
+        if (disabledWhileThrown) agent.SetEnabled(false);
+        agent.transform().SetPosition({7, 1.5f, -7});  // landed in the far corner, still in the air
+        if (disabledWhileThrown) {
+            arena.Run(0.5f);
+            EXPECT_EQ(At(agent), (Vec3{7, 1.5f, -7})) << "a disabled agent leaves its object alone";
+            EXPECT_FALSE(agent.hasPath());
+            EXPECT_EQ(agent.remainingDistance(), kInf);
+            agent.SetEnabled(true);
+        }
+        arena.world.Step(kDt);
+        const Vec3 landed = At(agent);
+        EXPECT_NEAR(landed.y, 0, 0.05) << "disabled=" << disabledWhileThrown;
+        EXPECT_LT(FlatDistance(landed, {7, 0, -7}), 0.1f) << "disabled=" << disabledWhileThrown;
+        EXPECT_GT(FlatDistance(landed, before), 5.0f);
+        EXPECT_NEAR(agent.remainingDistance(), FlatDistance(landed, goal), 0.3f);
+
+        arena.Run(6);
+        EXPECT_LT(FlatDistance(At(agent), goal), 0.2f) << "disabled=" << disabledWhileThrown;
+    }
+}
+
+TEST(NavAgent, WarpMovesItAndItsObjectOntoTheMeshOrNowhere) {
+    Arena arena;
+    NavAgent& agent = arena.Agent({-6, 0, -6});
+    const Vec3 goal{6, 0, -6};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    arena.Run(0.5f);
+    EXPECT_TRUE(agent.Warp({-7, 3, 7}));
+    EXPECT_LT(FlatDistance(At(agent), {-7, 0, 7}), 0.05f);
+    EXPECT_NEAR(At(agent).y, 0, 0.05);
+    EXPECT_EQ(agent.velocity(), Vec3{});
+
+    const Vec3 before = At(agent);
+    EXPECT_FALSE(agent.Warp({0, 0, 60})) << "far from any ground";
+    EXPECT_EQ(At(agent), before);
+    EXPECT_TRUE(agent.isOnNavMesh());
+
+    // The block's top is ground too, but an island: standing there, the goal is out of reach.
+    EXPECT_TRUE(agent.Warp({0, 3, 0}));
+    EXPECT_NEAR(At(agent).y, 2, 0.05);
+    EXPECT_FALSE(agent.hasPath());
+    arena.Run(0.5f);
+    EXPECT_LT(FlatDistance(At(agent), {0, 0, 0}), 0.01f);
+
+    EXPECT_TRUE(agent.Warp({-7, 0, 7}));
+    EXPECT_TRUE(agent.hasPath());
+    arena.Run(8);
+    EXPECT_LT(FlatDistance(At(agent), goal), 0.2f);
+}
+
+TEST(NavAgent, ASceneWithoutStaticGeometryHasNoMeshAndItsAgentsNoPath) {
+    Arena arena(/*floor=*/false, /*block=*/false);
+    EXPECT_FALSE(arena.world.navigation().hasMesh());
+    NavAgent& agent = arena.Agent({1, 0, 1});
+    EXPECT_FALSE(agent.SetDestination({5, 0, 5}));
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_FALSE(agent.isOnNavMesh());
+    EXPECT_EQ(agent.remainingDistance(), kInf);
+    EXPECT_FALSE(agent.Warp({2, 0, 2}));
+    Vec3 onMesh;
+    EXPECT_FALSE(arena.world.navigation().NearestPoint({1, 0, 1}, onMesh));
+    arena.Run(1);
+    EXPECT_EQ(At(agent), (Vec3{1, 0, 1}));
+    EXPECT_EQ(agent.velocity(), Vec3{});
+
+    // The request was kept: once ground exists the agent snaps onto it and heads there.
+    arena.StaticBox("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    arena.world.navigation().BuildFromScene();
+    EXPECT_TRUE(agent.isOnNavMesh());
+    EXPECT_TRUE(agent.hasPath());
+    arena.Run(3);
+    EXPECT_LT(FlatDistance(At(agent), {5, 0, 5}), 0.2f);
+
+    arena.world.navigation().ClearMesh();
+    EXPECT_FALSE(agent.hasPath());
+    arena.Run(0.5f);
+}
+
+TEST(NavAgent, ACopyOfAWalkingAgentWalksOnItsOwn) {
+    Arena arena;
+    NavAgent& first = arena.Agent({-6, 0, -6});
+    ASSERT_TRUE(first.SetDestination({-6, 0, 6}));
+    arena.Run(0.2f);
+    SceneObject& copyObject = arena.world.Instantiate(first.object(), {6, 0, -6}, platform::Quat::Identity());
+    NavAgent& copy = *copyObject.GetComponent<NavAgent>();
+    EXPECT_FALSE(copy.hasDestination()) << "where the original was heading is not a field";
+    ASSERT_TRUE(copy.SetDestination({6, 0, 6}));
+    arena.Run(6);
+    EXPECT_LT(FlatDistance(At(first), {-6, 0, 6}), 0.2f);
+    EXPECT_LT(FlatDistance(At(copy), {6, 0, 6}), 0.2f);
+    first.object().Destroy();
+    arena.Run(0.1f);
+    copy.ResetPath();
+    EXPECT_FALSE(copy.hasPath());
+    EXPECT_EQ(copy.remainingDistance(), kInf);
+}
+
+TEST(NavAgent, AHordeConvergingOnItsTargetGathersRoundItWithoutStacking) {
+    Arena arena;
+    std::vector<NavAgent*> horde;
+    for (int i = 0; i < 40; ++i) {
+        const float angle = i * 0.15707963f;
+        horde.push_back(&arena.Agent({8.5f * std::cos(angle), 0, 8.5f * std::sin(angle)}, 1.0f));
+    }
+    // The target walks from one side of the block to the other, then waits; the horde is
+    // told where it is every frame, as game code does.
+    for (int frame = 0; frame < 60 * 14; ++frame) {
+        const Vec3 target{std::min(-5.0f + frame * kDt * 2.0f, 5.0f), 0, 5};
+        for (NavAgent* a : horde) a->SetDestination(target);
+        arena.world.Step(kDt);
+    }
+    float closest = 1e9f, farthest = 0;
+    for (size_t i = 0; i < horde.size(); ++i) {
+        farthest = std::max(farthest, FlatDistance(At(*horde[i]), {5, 0, 5}));
+        ASSERT_FALSE(InsideBlock(At(*horde[i]), 0.1f));
+        for (size_t j = i + 1; j < horde.size(); ++j) closest = std::min(closest, FlatDistance(At(*horde[i]), At(*horde[j])));
+    }
+    EXPECT_GT(closest, 0.6f * 2 * 0.5f);
+    EXPECT_LT(farthest, 5.5f);
+}
+
+TEST(NavAgent, ContentSetsItsFieldsAndDestinationAndTheLiveStateReadsBack) {
+    Arena arena;
+    struct None final : platform::ValueContext {
+        SceneObject* FindObject(std::string_view) const override { return nullptr; }
+    } none;
+    const platform::RecordInfo& info = platform::RecordInfoOf<NavAgent>();
+    auto built = std::make_unique<SceneObject>("Walker");
+    built->transform().SetPosition({-6, 0, -6});
+    NavAgent& agent = built->AddComponent<NavAgent>();
+    info.ReadObject(&agent, platform::Json::parse(R"({"speed": 2, "stoppingDistance": 0.25, "destination": [6, 0, -6]})"),
+                    none);
+    EXPECT_FLOAT_EQ(agent.speed, 2);
+    arena.world.Adopt(std::move(built));
+    EXPECT_TRUE(agent.hasPath()) << "the destination given before the agent was in a world is kept";
+
+    arena.Run(1);
+    EXPECT_NEAR(info.FindField("velocity")->get(&agent)[0].get<float>(), 2, 0.05);
+    arena.Run(6);
+    EXPECT_NEAR(info.FindField("remainingDistance")->get(&agent).get<float>(), 0.25f, 0.15f);
+    EXPECT_EQ(info.FindField("hasPath")->get(&agent), true);
+    try {
+        info.FindField("hasPath")->set(&agent, true, none);
+        ADD_FAILURE() << "hasPath took a value";
+    } catch (const platform::FieldError& e) {
+        EXPECT_NE(std::string(e.what()).find("hasPath is read-only"), std::string::npos) << e.what();
+    }
 }

@@ -393,11 +393,12 @@ TEST(Tween, AHandleOfAnEndedTweenDoesNothingEvenWhenItsSlotIsReused) {
 
 TEST(Tween, CallbacksMayStartAndKillTweensWhileTheTweensAdvance) {
     Fixture f;
-    int valueCalls = 0;
-    Tween self;
+    int valueCalls = 0, replacementCalls = 0;
+    Tween self, replacement;
     self = f.tweens.Value(0, 1, 1.0f, [&](float) {
         ++valueCalls;
-        self.Kill(true);  // ends itself from inside its own update
+        self.Kill(true);  // ends itself from inside its own update, then hands over
+        replacement = f.tweens.Value(0, 1, 1.0f, [&](float) { ++replacementCalls; });
     });
     // A chain: the second move starts in the frame the first ends and advances from the next.
     Tween second;
@@ -414,6 +415,8 @@ TEST(Tween, CallbacksMayStartAndKillTweensWhileTheTweensAdvance) {
     Frames(f.world, 30);
     EXPECT_EQ(valueCalls, 1);
     EXPECT_FALSE(self.isActive());
+    EXPECT_TRUE(replacement.isActive());
+    EXPECT_EQ(replacementCalls, 29);  // from the frame after it was started
     ASSERT_TRUE(second.isActive());
     EXPECT_EQ(f.box.transform().position(), (Vec3{1, 0, 0}));
     Frames(f.world, 1);

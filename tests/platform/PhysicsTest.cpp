@@ -1,0 +1,584 @@
+// Physics through a real world: shapes, queries, trigger entries, bodies and the static
+// geometry handed to navigation.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Collider.h"
+#include "platform/PhysicsShape.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Rigidbody.h"
+#include "platform/SceneObject.h"
+#include "platform/World.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Builds the object detached, so its collider joins the physics with its fields already set.
+template <class F>
+SceneObject& Spawn(World& w, std::string name, Vec3 position, F&& setUp, int layer = 0) {
+    auto o = std::make_unique<SceneObject>(std::move(name));
+    o->SetLayer(layer);
+    o->transform().SetPosition(position);
+    setUp(*o);
+    return w.Adopt(std::move(o));
+}
+
+auto Sphere(float radius, bool trigger = false) {
+    return [=](SceneObject& o) {
+        auto& c = o.AddComponent<Collider>();
+        c.shape = ColliderShape::Sphere;
+        c.radius = radius;
+        c.isTrigger = trigger;
+    };
+}
+
+auto Box(Vec3 size, bool trigger = false) {
+    return [=](SceneObject& o) {
+        auto& c = o.AddComponent<Collider>();
+        c.shape = ColliderShape::Box;
+        c.size = size;
+        c.isTrigger = trigger;
+    };
+}
+
+void Frames(World& w, int n) {
+    for (int i = 0; i < n; ++i) w.Step(kFrame);
+}
+
+std::vector<std::string> Names(const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs) out.push_back(c->object().name());
+    return out;
+}
+
+// Writes "listener<other" for each trigger entry its object hears, and may act on it.
+class EntryLog final : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::function<void(Collider&)> onEnter;
+
+    void OnTriggerEnter(Collider& other) override {
+        if (log) log->push_back(object().name() + "<" + other.object().name());
+        if (onEnter) onEnter(other);
+    }
+};
+
+EntryLog& Listen(SceneObject& o, std::vector<std::string>& log) {
+    auto& l = o.AddComponent<EntryLog>();
+    l.log = &log;
+    return l;
+}
+
+}  // namespace
+
+// --- Shapes --------------------------------------------------------------------------------
+
+TEST(PhysicsShape, OverlapTestsAgreeWithTheGeometry) {
+    const Quat turned = Quat::Euler(0, 45, 0);
+    struct Case {
+        const char* what;
+        PhysicsShape a, b;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"spheres touching", PhysicsShape::Sphere({0, 0, 0}, 1), PhysicsShape::Sphere({2, 0, 0}, 1), true},
+        {"spheres apart", PhysicsShape::Sphere({0, 0, 0}, 1), PhysicsShape::Sphere({2.01f, 0, 0}, 1), false},
+        {"sphere by a box corner, outside", PhysicsShape::Sphere({1.7f, 1.7f, 0}, 0.9f),
+         PhysicsShape::Box({0, 0, 0}, {}, {1, 1, 1}), false},
+        {"sphere on a box face", PhysicsShape::Sphere({1.9f, 0, 0}, 1), PhysicsShape::Box({0, 0, 0}, {}, {1, 1, 1}),
+         true},
+        {"sphere beside a turned box's corner", PhysicsShape::Sphere({1.3f, 0, 0}, 0.1f),
+         PhysicsShape::Box({0, 0, 0}, turned, {1, 1, 1}), true},
+        {"sphere past a turned box's face", PhysicsShape::Sphere({1.0f, 0, 1.0f}, 0.35f),
+         PhysicsShape::Box({0, 0, 0}, turned, {1, 1, 1}), false},
+        {"capsules crossing", PhysicsShape::Capsule({0, 0, 0}, {}, 0.1f, 1),
+         PhysicsShape::Capsule({0, 0, 0}, Quat::Euler(90, 0, 0), 0.1f, 1), true},
+        {"parallel capsules apart", PhysicsShape::Capsule({0, 0, 0}, {}, 0.5f, 1),
+         PhysicsShape::Capsule({1.1f, 0, 0}, {}, 0.5f, 1), false},
+        {"capsule cap over a box", PhysicsShape::Capsule({0, 2.4f, 0}, {}, 0.5f, 1),
+         PhysicsShape::Box({0, 0, 0}, {}, {1, 1, 1}), true},
+        {"capsule side by a turned box", PhysicsShape::Capsule({1.5f, 0, 0}, {}, 0.05f, 1),
+         PhysicsShape::Box({0, 0, 0}, turned, {1, 1, 1}), false},
+        {"lying capsule through a box", PhysicsShape::Capsule({0, 0, 0}, Quat::Euler(0, 0, 90), 0.1f, 5),
+         PhysicsShape::Box({0, 0, 0}, {}, {0.2f, 0.2f, 0.2f}), true},
+        {"boxes on an edge-to-edge gap", PhysicsShape::Box({0, 0, 0}, turned, {1, 1, 1}),
+         PhysicsShape::Box({2.9f, 0, 0}, turned, {1, 1, 1}), false},
+        {"boxes edge into edge", PhysicsShape::Box({0, 0, 0}, turned, {1, 1, 1}),
+         PhysicsShape::Box({2.8f, 0, 0}, turned, {1, 1, 1}), true},
+        {"box corner into a face", PhysicsShape::Box({0, 0, 0}, {}, {1, 1, 1}),
+         PhysicsShape::Box({2.3f, 0, 0}, turned, {1, 1, 1}), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a.Overlaps(c.b), c.overlap) << c.what;
+        EXPECT_EQ(c.b.Overlaps(c.a), c.overlap) << c.what << " (swapped)";
+    }
+}
+
+TEST(PhysicsShape, RaysEnterAtTheSurfaceAndPassOutFromInside) {
+    struct Case {
+        const char* what;
+        PhysicsShape shape;
+        Vec3 origin, direction;
+        bool hit;
+        float distance;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {"sphere head on", PhysicsShape::Sphere({0, 0, 5}, 1), {0, 0, 0}, {0, 0, 1}, true, 4, {0, 0, -1}},
+        {"sphere missed", PhysicsShape::Sphere({0, 1.01f, 5}, 1), {0, 0, 0}, {0, 0, 1}, false, 0, {}},
+        {"sphere behind", PhysicsShape::Sphere({0, 0, -5}, 1), {0, 0, 0}, {0, 0, 1}, false, 0, {}},
+        {"from inside a sphere", PhysicsShape::Sphere({0, 0, 0}, 1), {0, 0, 0}, {0, 0, 1}, false, 0, {}},
+        {"capsule side", PhysicsShape::Capsule({0, 0, 5}, {}, 0.5f, 1), {0, 0.5f, 0}, {0, 0, 1}, true, 4.5f,
+         {0, 0, -1}},
+        {"capsule cap from above", PhysicsShape::Capsule({0, 0, 0}, {}, 0.5f, 1), {0, 5, 0}, {0, -1, 0}, true,
+         3.5f, {0, 1, 0}},
+        {"turned box face", PhysicsShape::Box({0, 0, 10}, Quat::Euler(0, 90, 0), {2, 1, 1}), {0, 0, 0}, {0, 0, 1},
+         true, 8, {0, 0, -1}},
+        {"box out of reach", PhysicsShape::Box({0, 0, 10}, {}, {1, 1, 1}), {0, 0, 0}, {0, 0, 1}, true, 9, {0, 0, -1}},
+        {"from inside a box", PhysicsShape::Box({0, 0, 0}, {}, {1, 1, 1}), {0, 0, 0}, {1, 0, 0}, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        float d = -1;
+        Vec3 n;
+        bool hit = c.shape.Raycast(c.origin, c.direction, 100, d, n);
+        ASSERT_EQ(hit, c.hit) << c.what;
+        if (!hit) continue;
+        EXPECT_NEAR(d, c.distance, 1e-4) << c.what;
+        EXPECT_NEAR(n.x, c.normal.x, 1e-4) << c.what;
+        EXPECT_NEAR(n.y, c.normal.y, 1e-4) << c.what;
+        EXPECT_NEAR(n.z, c.normal.z, 1e-4) << c.what;
+    }
+    float d;
+    Vec3 n;
+    EXPECT_FALSE(PhysicsShape::Box({0, 0, 10}, {}, {1, 1, 1}).Raycast({0, 0, 0}, {0, 0, 1}, 8.99f, d, n));
+}
+
+// --- Queries -------------------------------------------------------------------------------
+
+TEST(PhysicsQueries, OverlapSphereKeepsCreationOrderAndHonoursMasksAndActivity) {
+    World w;
+    // Created out of spatial order, on several layers; the query centre is at the origin.
+    Spawn(w, "far", {5, 0, 0}, Sphere(0.5f));
+    Spawn(w, "trigger", {0.5f, 0, 0}, Sphere(0.3f, true));
+    Spawn(w, "box", {0, 0, 1.2f}, Box({1, 1, 1}));
+    Spawn(w, "layer3", {0, 0.5f, 0}, Sphere(0.3f), 3);
+    SceneObject& inactive = Spawn(w, "inactive", {0, -0.5f, 0}, Sphere(0.3f));
+    SceneObject& disabled = Spawn(w, "disabled", {-0.5f, 0, 0}, Sphere(0.3f));
+    Spawn(w, "edge", {-1.5f, 0, 0}, Sphere(0.5f));  // touches the query sphere exactly
+    inactive.SetActive(false);
+    disabled.GetComponent<Collider>()->SetEnabled(false);
+
+    std::vector<Collider*> out;
+    w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"trigger", "box", "layer3", "edge"}));
+
+    w.physics().OverlapSphere({0, 0, 0}, 1, ~(1u << 3), out);
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"trigger", "box", "edge"}));
+    w.physics().OverlapSphere({0, 0, 0}, 1, 1u << 3, out);
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"layer3"}));
+
+    // Back in the physics: found again, still in creation order.
+    inactive.SetActive(true);
+    disabled.GetComponent<Collider>()->SetEnabled(true);
+    w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"trigger", "box", "layer3", "inactive", "disabled", "edge"}));
+}
+
+TEST(PhysicsQueries, QueriesSeeTransformChangesMadeSinceTheLastStep) {
+    World w;
+    SceneObject& parent = w.CreateObject("parent");
+    SceneObject& mover = Spawn(w, "mover", {10, 0, 0}, Sphere(0.5f));
+    auto child = std::make_unique<SceneObject>("child");
+    child->transform().SetLocalPosition({0, 0, 3});
+    Sphere(0.5f)(*child);
+    w.Adopt(std::move(child), &parent);
+
+    std::vector<Collider*> out;
+    w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
+    EXPECT_TRUE(out.empty());
+
+    mover.transform().SetPosition({0.5f, 0, 0});
+    parent.transform().SetPosition({0, 0, -3});  // carries the child to the origin
+    w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"mover", "child"}));
+
+    // A move after the query is seen by the next one.
+    parent.transform().SetPosition({0, 0, 0});
+    w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"mover"}));
+}
+
+TEST(PhysicsQueries, ScaleAndFieldChangesReshapeTheCollider) {
+    World w;
+    SceneObject& o = Spawn(w, "ball", {2.9f, 0, 0}, Sphere(0.5f));
+    std::vector<Collider*> out;
+    w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
+    EXPECT_TRUE(out.empty());
+
+    o.transform().SetLocalScale({1, 4, 2});  // uniform approximation: the largest axis
+    w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
+    EXPECT_EQ(out.size(), 1u);
+
+    o.transform().SetLocalScale({1, 1, 1});
+    w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
+    EXPECT_TRUE(out.empty());
+    o.GetComponent<Collider>()->radius = 2.5f;  // taken in at the next step
+    w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
+    EXPECT_TRUE(out.empty());
+    w.Step(kFrame);
+    w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
+    EXPECT_EQ(out.size(), 1u);
+}
+
+TEST(PhysicsQueries, RaycastFindsTheFirstHitWithinItsLengthAndMask) {
+    World w;
+    Spawn(w, "trigger", {0, 0, 2}, Sphere(0.5f, true));
+    Spawn(w, "near", {0, 0, 5}, Box({2, 2, 1}), 2);
+    Spawn(w, "far", {0, 0, 9}, Sphere(1));
+    SceneObject& inactive = Spawn(w, "inactive", {0, 0, 1}, Sphere(0.2f));
+    inactive.SetActive(false);
+
+    struct Case {
+        const char* what;
+        uint32_t mask;
+        bool triggers;
+        float maxDistance;
+        const char* expected;  // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"the nearest solid", PhysicsWorld::kAllLayers, false, 100, "near", 4.5f},
+        {"triggers when asked", PhysicsWorld::kAllLayers, true, 100, "trigger", 1.5f},
+        {"masked layer skipped", ~(1u << 2), false, 100, "far", 8},
+        {"just out of reach", PhysicsWorld::kAllLayers, false, 4.49f, nullptr, 0},
+        {"exactly in reach", PhysicsWorld::kAllLayers, false, 4.5f, "near", 4.5f},
+        {"nothing on the mask", 1u << 7, true, 100, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool found = w.physics().Raycast({0, 0, 0}, {0, 0, 2}, c.maxDistance, c.mask, hit, c.triggers);
+        ASSERT_EQ(found, c.expected != nullptr) << c.what;
+        if (!found) continue;
+        EXPECT_EQ(hit.collider->object().name(), c.expected) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4) << c.what;
+        EXPECT_NEAR(hit.point.z, c.distance, 1e-4) << c.what;
+        EXPECT_NEAR(hit.normal.z, -1, 1e-4) << c.what;
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(w.physics().Raycast({0, 0, 0}, {0, 0, 0}, 100, PhysicsWorld::kAllLayers, hit));
+}
+
+// --- Trigger entries -----------------------------------------------------------------------
+
+TEST(PhysicsTriggers, AnEntryFiresOncePerOverlapStartOnBothObjects) {
+    World w;
+    std::vector<std::string> log;
+    // The zone has a solid core too: a trigger never pairs with its own object.
+    SceneObject& zone = Spawn(w, "zone", {0, 0, 0}, [](SceneObject& s) {
+        Sphere(1, true)(s);
+        Sphere(0.2f)(s);
+    });
+    SceneObject& ball = Spawn(w, "ball", {5, 0, 0}, Sphere(0.5f));
+    Listen(zone, log);
+    Listen(ball, log);
+
+    Frames(w, 3);
+    EXPECT_TRUE(log.empty());
+
+    ball.transform().SetPosition({1.2f, 0, 0});
+    Frames(w, 10);  // stays inside: one entry, not one a frame
+    EXPECT_EQ(log, (std::vector<std::string>{"zone<ball", "ball<zone"}));
+
+    ball.transform().SetPosition({0.3f, 0, 0});
+    Frames(w, 2);
+    EXPECT_EQ(log.size(), 2u) << "moving within the zone is no new entry";
+
+    ball.transform().SetPosition({5, 0, 0});
+    Frames(w, 2);
+    ball.transform().SetPosition({0, 0, 0});
+    Frames(w, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"zone<ball", "ball<zone", "zone<ball", "ball<zone"}));
+}
+
+TEST(PhysicsTriggers, LeavingThePhysicsEndsAnOverlapSoComingBackEntersAgain) {
+    World w;
+    std::vector<std::string> log;
+    SceneObject& zone = Spawn(w, "zone", {0, 0, 0}, Box({2, 2, 2}, true));
+    SceneObject& ball = Spawn(w, "ball", {0.5f, 0, 0}, Sphere(0.5f));
+    Listen(zone, log);
+    Frames(w, 2);
+    ASSERT_EQ(log.size(), 1u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> leave, comeBack;
+        bool stepsBetween;
+    };
+    Collider& ballCollider = *ball.GetComponent<Collider>();
+    Collider& zoneCollider = *zone.GetComponent<Collider>();
+    const Case cases[] = {
+        {"collider disabled", [&] { ballCollider.SetEnabled(false); }, [&] { ballCollider.SetEnabled(true); }, true},
+        {"object deactivated", [&] { ball.SetActive(false); }, [&] { ball.SetActive(true); }, true},
+        {"trigger disabled", [&] { zoneCollider.SetEnabled(false); }, [&] { zoneCollider.SetEnabled(true); }, true},
+        {"out and back within one frame", [&] { ballCollider.SetEnabled(false); },
+         [&] { ballCollider.SetEnabled(true); }, false},
+    };
+    for (const Case& c : cases) {
+        size_t before = log.size();
+        c.leave();
+        if (c.stepsBetween) Frames(w, 2);
+        EXPECT_EQ(log.size(), before) << c.what;
+        c.comeBack();
+        Frames(w, 2);
+        EXPECT_EQ(log.size(), before + 1) << c.what;
+    }
+}
+
+TEST(PhysicsTriggers, APausedStepSendsNoEntryUntilTimeRunsAgain) {
+    World w;
+    std::vector<std::string> log;
+    SceneObject& zone = Spawn(w, "zone", {0, 0, 0}, Sphere(1, true));
+    SceneObject& ball = Spawn(w, "ball", {5, 0, 0}, Sphere(0.5f));
+    Listen(zone, log);
+    Frames(w, 1);
+    w.time().scale = 0;
+    ball.transform().SetPosition({0, 0, 0});
+    Frames(w, 3);
+    EXPECT_TRUE(log.empty());
+    w.time().scale = 1;
+    Frames(w, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"zone<ball"}));
+}
+
+TEST(PhysicsTriggers, EntriesComeInObjectIdOrderAndTwoTriggersMeetOnce) {
+    World w;
+    std::vector<std::string> log;
+    // Ids follow creation: solid a, trigger t, solid b, trigger u. All overlap at the origin;
+    // the solids do not pair with each other.
+    SceneObject& a = Spawn(w, "a", {0.2f, 0, 0}, Sphere(0.5f));
+    SceneObject& t = Spawn(w, "t", {0, 0, 0}, Sphere(1, true));
+    SceneObject& b = Spawn(w, "b", {-0.2f, 0, 0}, Sphere(0.5f));
+    SceneObject& u = Spawn(w, "u", {0, 0.2f, 0}, Sphere(1, true));
+    for (SceneObject* o : {&a, &t, &b, &u}) Listen(*o, log);
+    Frames(w, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a<t", "t<a", "a<u", "u<a", "t<b", "b<t", "t<u", "u<t", "b<u",
+                                             "u<b"}));
+}
+
+TEST(PhysicsTriggers, HandlersMayDeactivateDestroyOrDisableDuringDispatch) {
+    World w;
+    std::vector<std::string> log;
+    SceneObject& zone = Spawn(w, "zone", {0, 0, 0}, Sphere(2, true));
+    SceneObject& first = Spawn(w, "first", {0.5f, 0, 0}, Sphere(0.5f));
+    SceneObject& second = Spawn(w, "second", {-0.5f, 0, 0}, Sphere(0.5f));
+    SceneObject& third = Spawn(w, "third", {0, 0.5f, 0}, Sphere(0.5f));
+    SceneObject& fourth = Spawn(w, "fourth", {0, -0.5f, 0}, Sphere(0.5f));
+    // The zone hears "first" first: it deactivates "second" and destroys "third"; hearing
+    // "fourth" it disables its own collider, so "fourth" never hears the zone.
+    EntryLog& zoneLog = Listen(zone, log);
+    zoneLog.onEnter = [&](Collider& other) {
+        if (&other.object() == &first) {
+            second.SetActive(false);
+            third.Destroy();
+        }
+        if (&other.object() == &fourth) zone.GetComponent<Collider>()->SetEnabled(false);
+    };
+    for (SceneObject* o : {&first, &second, &third, &fourth}) Listen(*o, log);
+    Frames(w, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"zone<first", "first<zone", "zone<fourth"}));
+    Frames(w, 2);
+    EXPECT_EQ(log.size(), 3u);
+}
+
+// --- Bodies --------------------------------------------------------------------------------
+
+TEST(PhysicsBodies, AnExplosionPushesDynamicBodiesByDistanceOnly) {
+    // Force 600 N for one 1/60 s step on 2 kg: speed 5 m/s at the centre, less by distance.
+    struct Case {
+        const char* what;
+        Vec3 position;
+        bool kinematic;
+        float expectedSpeed;
+    };
+    const Case cases[] = {
+        {"half the radius", {2, 0, 0}, false, 2.5f},
+        {"a quarter of the radius", {0, 0, 1}, false, 3.75f},
+        {"at the radius", {4, 0, 0}, false, 0},
+        {"beyond the radius", {0, 6, 0}, false, 0},
+        {"kinematic, in range", {1, 0, 0}, true, 0},
+    };
+    for (const Case& c : cases) {
+        World w;
+        SceneObject& o = Spawn(w, "body", c.position, [&](SceneObject& s) {
+            Sphere(0.25f)(s);
+            auto& rb = s.AddComponent<Rigidbody>();
+            rb.useGravity = false;
+            rb.mass = 2;
+            rb.isKinematic = c.kinematic;
+        });
+        auto& rb = *o.GetComponent<Rigidbody>();
+        rb.AddExplosionForce(600, {0, 0, 0}, 4);
+        w.Step(kFrame);
+        Vec3 v = rb.velocity();
+        EXPECT_NEAR(v.Length(), c.expectedSpeed, 1e-3) << c.what;
+        if (c.expectedSpeed > 0) {
+            EXPECT_GT(v.Dot(c.position.Normalized()), 0.99f * c.expectedSpeed) << c.what;
+        }
+        Frames(w, 5);  // one step's force only: the speed holds without gravity
+        EXPECT_NEAR(rb.velocity().Length(), c.expectedSpeed, 1e-3) << c.what;
+        if (c.expectedSpeed == 0) {
+            EXPECT_NEAR(Distance(o.transform().position(), c.position), 0, 1e-5) << c.what;
+        } else {
+            EXPECT_GT(Distance(o.transform().position(), c.position), 0.1f) << c.what;
+        }
+    }
+}
+
+TEST(PhysicsBodies, AThrownEnemyLandsAndThenFollowsItsTransformAgain) {
+    World w;
+    Spawn(w, "floor", {0, -0.5f, 0}, Box({20, 1, 20}));
+    SceneObject& enemy = Spawn(w, "enemy", {0, 0.5f, 0}, [](SceneObject& s) {
+        Sphere(0.5f)(s);
+        auto& rb = s.AddComponent<Rigidbody>();
+        rb.isKinematic = true;
+        rb.freezeRotationX = rb.freezeRotationY = rb.freezeRotationZ = true;
+    });
+    auto& rb = *enemy.GetComponent<Rigidbody>();
+    Frames(w, 10);
+    EXPECT_NEAR(enemy.transform().position().y, 0.5f, 1e-5) << "kinematic: gravity does not pull it";
+
+    rb.isKinematic = false;
+    rb.AddExplosionForce(500, {-1, 0, 0}, 5, 1);
+    float highest = 0;
+    for (int i = 0; i < 180; ++i) {
+        w.Step(kFrame);
+        highest = std::max(highest, enemy.transform().position().y);
+    }
+    Vec3 landed = enemy.transform().position();
+    EXPECT_GT(highest, 1.5f) << "thrown up";
+    EXPECT_GT(landed.x, 1.0f) << "thrown away from the centre";
+    EXPECT_NEAR(landed.y, 0.5f, 0.05f) << "resting on the floor";
+    EXPECT_NEAR(enemy.transform().rotation().Dot(Quat::Identity()), 1, 1e-4) << "rotation frozen";
+
+    rb.isKinematic = true;
+    enemy.transform().SetPosition(landed + Vec3{1, 2, 0});
+    Frames(w, 30);
+    EXPECT_NEAR(Distance(enemy.transform().position(), landed + Vec3{1, 2, 0}), 0, 1e-5);
+}
+
+TEST(PhysicsBodies, ADynamicBodyFollowsATeleportAndKeepsItsVelocity) {
+    World w;
+    // No collider: the body is a small sphere of its own.
+    SceneObject& o = Spawn(w, "body", {0, 0, 0}, [](SceneObject& s) {
+        auto& rb = s.AddComponent<Rigidbody>();
+        rb.useGravity = false;
+    });
+    auto& rb = *o.GetComponent<Rigidbody>();
+    rb.SetVelocity({1, 0, 0});
+    for (int i = 0; i < 2; ++i) {
+        Frames(w, 30);
+        o.transform().SetPosition({10, 0, 0});
+        w.Step(kFrame);
+        EXPECT_NEAR(o.transform().position().x, 10 + 1.0f / 60, 1e-4) << "teleport " << i;
+    }
+
+    // A body under a parent goes where its parent takes it. Nothing reads the placement
+    // between the steps: the physics itself must leave the child able to report the move.
+    SceneObject& parent = w.CreateObject("parent");
+    auto child = std::make_unique<SceneObject>("child");
+    child->AddComponent<Rigidbody>().useGravity = false;
+    SceneObject& c = w.Adopt(std::move(child), &parent);
+    Frames(w, 5);
+    parent.transform().SetPosition({0, 0, 7});
+    w.Step(kFrame);
+    EXPECT_NEAR(Distance(c.transform().position(), {0, 0, 7}), 0, 1e-4);
+}
+
+TEST(PhysicsBodies, GravityDropsABodyOntoTheFloorAndTheColliderMovesWithIt) {
+    World w;
+    Spawn(w, "floor", {0, -0.5f, 0}, Box({20, 1, 20}));
+    SceneObject& crate = Spawn(w, "crate", {0, 3, 0}, [](SceneObject& s) {
+        Box({1, 1, 1})(s);
+        s.AddComponent<Rigidbody>();
+    });
+    Frames(w, 20);
+    EXPECT_LT(crate.transform().position().y, 3.0f - 0.5f * 9.81f * (20.0f / 60) * (20.0f / 60) + 0.1f);
+    Frames(w, 100);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+
+    std::vector<Collider*> out;
+    w.physics().OverlapSphere({0, 0.5f, 0}, 0.1f, PhysicsWorld::kAllLayers, out);
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"crate"}));
+}
+
+TEST(PhysicsBodies, ARemovedColliderLeavesItsBodyWithTheFallbackShape) {
+    World w;
+    SceneObject& o = Spawn(w, "body", {0, 0, 0}, [](SceneObject& s) {
+        Box({2, 2, 2})(s);
+        s.AddComponent<Rigidbody>().useGravity = false;
+    });
+    auto& rb = *o.GetComponent<Rigidbody>();
+    rb.SetVelocity({0, 1, 0});
+    o.GetComponent<Collider>()->SetEnabled(false);
+    Frames(w, 30);
+    EXPECT_NEAR(o.transform().position().y, 0.5f, 1e-3);
+    EXPECT_NEAR(rb.velocity().y, 1, 1e-4);
+    o.GetComponent<Collider>()->SetEnabled(true);
+    rb.SetEnabled(false);  // the collider stands alone again
+    rb.SetEnabled(true);
+    EXPECT_NEAR(rb.velocity().y, 1, 1e-4) << "velocity kept across a disable";
+    Frames(w, 30);
+    EXPECT_NEAR(o.transform().position().y, 1.0f, 2e-3);
+}
+
+// --- Static geometry -----------------------------------------------------------------------
+
+TEST(PhysicsGeometry, StaticSolidsGiveOutwardFacingBoxTriangles) {
+    World w;
+    auto makeStatic = [](auto shape) {
+        return [shape](SceneObject& s) {
+            shape(s);
+            s.SetStatic(true);
+        };
+    };
+    Spawn(w, "wall", {0, 1, 0}, makeStatic(Box({4, 2, 1})));
+    Spawn(w, "pillar", {5, 0, 0}, makeStatic(Sphere(1)));
+    Spawn(w, "zone", {9, 0, 0}, makeStatic(Sphere(1, true)));
+    Spawn(w, "crate", {-9, 0, 0}, Box({1, 1, 1}));
+    SceneObject& hidden = Spawn(w, "hidden", {0, 9, 0}, makeStatic(Box({1, 1, 1})));
+    hidden.SetActive(false);
+
+    std::vector<float> verts;
+    std::vector<int> tris;
+    w.physics().CollectStaticGeometry(verts, tris);
+    ASSERT_EQ(verts.size(), 2u * 8 * 3);
+    ASSERT_EQ(tris.size(), 2u * 12 * 3);
+
+    auto vertex = [&](int i) { return Vec3{verts[3 * i], verts[3 * i + 1], verts[3 * i + 2]}; };
+    float minX = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+        minX = std::min(minX, vertex(i).x);
+        maxX = std::max(maxX, vertex(i).x);
+        maxY = std::max(maxY, vertex(i).y);
+    }
+    EXPECT_NEAR(minX, -2, 1e-5);
+    EXPECT_NEAR(maxX, 2, 1e-5);
+    EXPECT_NEAR(maxY, 2, 1e-5);
+    int upward = 0;
+    for (size_t t = 0; t < tris.size(); t += 3) {
+        Vec3 a = vertex(tris[t]), b = vertex(tris[t + 1]), c = vertex(tris[t + 2]);
+        Vec3 centre = t < 36 ? Vec3{0, 1, 0} : Vec3{5, 0, 0};
+        Vec3 normal = (b - a).Cross(c - a);
+        EXPECT_GT(normal.Dot((a + b + c) / 3 - centre), 0) << "triangle " << t / 3 << " faces inwards";
+        if (normal.Normalized().y > 0.99f) ++upward;
+    }
+    EXPECT_EQ(upward, 4) << "two top triangles per box";
+}
