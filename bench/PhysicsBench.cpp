@@ -9,6 +9,7 @@
 
 #include "platform/Collider.h"
 #include "platform/PhysicsWorld.h"
+#include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
 
@@ -90,10 +91,19 @@ void BM_Raycast_1000Mixed(benchmark::State& state) {
 }
 
 // 1,000 colliders without bodies (moved by game code, as agents are); Arg movers of them are
-// moved before each step. A tenth are triggers, so the step also finds trigger pairs.
-void BM_Step_1000Kinematic(benchmark::State& state) {
+// moved before each step. A tenth are triggers, so the step also finds trigger pairs. With a
+// dynamic body (a thrown enemy) in the world, Bullet steps as well.
+void Step1000Kinematic(benchmark::State& state, bool withDynamicBody) {
     World w;
     std::vector<SceneObject*> objects = Populate(w, 1000, Mix::Mixed);
+    if (withDynamicBody) {
+        auto o = std::make_unique<SceneObject>("thrown");
+        o->transform().SetPosition({0, 50, 0});
+        auto& c = o->AddComponent<Collider>();
+        c.shape = ColliderShape::Capsule;
+        o->AddComponent<Rigidbody>().useGravity = false;
+        w.Adopt(std::move(o));
+    }
     const int movers = static_cast<int>(state.range(0));
     w.physics().Step(1.0f / 60);
     int frame = 0;
@@ -105,9 +115,13 @@ void BM_Step_1000Kinematic(benchmark::State& state) {
     }
 }
 
+void BM_Step_1000Kinematic(benchmark::State& state) { Step1000Kinematic(state, false); }
+void BM_Step_1000Kinematic_WithDynamicBody(benchmark::State& state) { Step1000Kinematic(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_OverlapSphere_1000Mixed);
 BENCHMARK(BM_OverlapSphere_500Capsules);
 BENCHMARK(BM_Raycast_1000Mixed);
 BENCHMARK(BM_Step_1000Kinematic)->Arg(0)->Arg(100)->Arg(250)->Arg(1000);
+BENCHMARK(BM_Step_1000Kinematic_WithDynamicBody)->Arg(0)->Arg(100);

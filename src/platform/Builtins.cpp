@@ -19,11 +19,6 @@
 
 namespace platform {
 
-template <>
-struct EnumNames<ColliderShape> {
-    static constexpr std::array<std::string_view, 3> names{"Sphere", "Capsule", "Box"};
-};
-
 namespace {
 
 // The physics classes keep their headers free of reflection; their authored fields are listed here.

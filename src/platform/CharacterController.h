@@ -5,7 +5,8 @@
 // Moves are swept: the capsule goes up to a surface (less the skin), the rest of the move is
 // projected onto that surface, and so on for a few rounds, so it slides along walls, never ends
 // inside one, and pushing into a corner leaves it where it is. Horizontal and vertical parts
-// are swept one after the other. Surfaces steeper than slopeLimit count as walls.
+// are swept one after the other. Surfaces steeper than slopeLimit count as walls. Colliders on
+// its own object and below it never block it. It is not meant to carry a Rigidbody.
 
 #include <cstdint>
 

@@ -8,9 +8,13 @@
 // (a sphere takes the largest axis; a capsule takes the largest of x and z for its radius and
 // y for its height); a box follows each axis.
 //
-// Field changes made while enabled take effect at the next physics step.
+// Field changes made while enabled take effect at the next physics step (or sooner, when the
+// object moves). A Rigidbody takes the shape of its object's first solid collider; further
+// colliders on that object are seen by queries and triggers only.
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -20,6 +24,14 @@
 namespace platform {
 
 enum class ColliderShape : uint8_t { Sphere, Capsule, Box };
+
+// Content names the shapes (see TypeInfo.h).
+template <class E>
+struct EnumNames;
+template <>
+struct EnumNames<ColliderShape> {
+    static constexpr std::array<std::string_view, 3> names{"Sphere", "Capsule", "Box"};
+};
 
 // A world-aligned box.
 struct Bounds {

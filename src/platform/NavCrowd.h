@@ -4,12 +4,14 @@
 //
 // How it stays cheap with hundreds of agents on one target: routes come from NavFlowField,
 // one search per goal polygon shared by every agent heading there, so a moving target costs
-// one search when it crosses into a new polygon and nothing per agent. Each frame an agent
-// straightens the first stretch of its corridor into corners, steers at the first one,
-// keeps apart from neighbours found in a hashed grid, and slides along the mesh surface, so
-// it never leaves the mesh and never walks into what the mesh was carved around. Agents that
-// reach their destination rest; agents bumping into a resting agent ahead of them bound for
-// the same spot rest too, so a horde gathers in a heap around its target instead of crushing into it.
+// one search when it crosses into a new polygon and nothing per agent. An agent straightens
+// the first stretch of its corridor into corners every few frames (taking turns with the
+// others, and at once when its polygon or goal changes), steers at the first corner, keeps
+// apart from neighbours found in a grid rebuilt each update, and slides along the mesh
+// surface, so it never leaves the mesh nor walks into what the mesh was carved around.
+// Agents that reach their destination rest; agents bumping into a resting agent ahead of
+// them bound for the same spot rest too, so a horde gathers round its target instead of
+// crushing into it.
 //
 // Paths are ready as soon as SetDestination returns: there is no pending state.
 // Nothing allocates per frame; Add may grow the agent arrays, SetDestination may build a

@@ -46,8 +46,14 @@ void NavSystem::AttachMesh(NavMeshPtr mesh) {
     // The crowd lets go of the old mesh before it is freed.
     _crowd.SetMesh(mesh.get());
     _mesh = std::move(mesh);
-    for (int id = 0; id < static_cast<int>(_slots.size()); ++id)
-        if (_slots[id].agent) WriteBack(id, 0);
+    // Every agent lands on the new mesh from where its object stands (not from where the old
+    // mesh had it: a new scene's agents registered while the last scene's mesh was still up).
+    for (int id = 0; id < static_cast<int>(_slots.size()); ++id) {
+        NavAgent* a = _slots[id].agent.get();
+        if (!a) continue;
+        _crowd.Place(id, a->transform().position() - Vec3::Up() * a->baseOffset);
+        WriteBack(id, 0);
+    }
 }
 
 void NavSystem::ClearMesh() { AttachMesh(nullptr); }
@@ -78,7 +84,9 @@ void NavSystem::Register(NavAgent& agent) {
     agent._state.id = id;
     _crowd.SetStopped(id, agent.isStopped);
     if (agent._state.hasDestination) _crowd.SetDestination(id, agent._state.destination);
-    WriteBack(id, 0);
+    // The object is left where it is until the first step: during a scene load the mesh up
+    // now is still the last scene's.
+    _slots[id].written = agent.transform().position();
 }
 
 void NavSystem::Unregister(NavAgent& agent) {

@@ -299,6 +299,9 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
         if (!body) body = FindBody(*e.object);
         bool hadSolid = e.solid != nullptr;
         DetachSolid(e);
+        // The old shapes live until the body that may still hold them has been rebuilt.
+        std::unique_ptr<btConvexShape> oldConvex = std::move(e.convex);
+        std::unique_ptr<btCompoundShape> oldPlaced = std::move(e.placed);
         BuildBulletShape(e);
         if (hadSolid) AttachSolid(e);
         if (body && body->shapeSource == &e) RebuildBody(*body);
@@ -628,7 +631,7 @@ void PairFinder::Process(const btDbvtNode* triggerLeaf, const btDbvtNode* leaf) 
     auto* t = static_cast<PhysicsWorld::ColliderEntry*>(triggerLeaf->data);
     auto* other = static_cast<PhysicsWorld::ColliderEntry*>(leaf->data);
     if (other == t || other->object == t->object) return;
-    // Two triggers meet twice (each from its own leaf); the pair is kept from the younger one.
+    // Two triggers meet twice (each from its own leaf); the pair is kept from the older one.
     if (other->fields.isTrigger && other->serial < t->serial) return;
     if (!t->shape.Overlaps(other->shape)) return;
     bool tFirst = t->serial < other->serial;

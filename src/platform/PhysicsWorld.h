@@ -67,6 +67,8 @@ public:
     // Longest internal step; a longer frame is cut into equal steps no longer than this.
     static constexpr float kMaxSubstep = 1.0f / 60.0f;
 
+    // The physics' own records, defined in PhysicsWorld.cpp; named here so that components
+    // can point at theirs.
     struct ColliderEntry;
     struct BodyEntry;
     struct Pair;
@@ -77,8 +79,9 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // Phase 3 of the frame: takes in moved bodies and changed fields, steps the bodies by the
-    // scaled step, writes dynamic bodies back to their transforms, then sends trigger entries.
-    // A step of 0 (paused) moves nothing and sends no entry.
+    // scaled step (in equal parts no longer than kMaxSubstep), writes dynamic bodies back to
+    // their transforms, then sends trigger entries. A step of 0 (paused) moves nothing and
+    // sends no entry; forces added meanwhile wait for the next step that advances time.
     //
     // Trigger entries: a pair (a trigger against any collider of another object) that began
     // to overlap in this step, not one that stays overlapped. Pairs are sent in order of the
@@ -113,7 +116,7 @@ public:
     // --- For the engine's own components ------------------------------------------------------
     // Takes in the transforms game code changed since the last sync (World::movedBodies()).
     void SyncMoved();
-    // From Collider::OnEnable / OnDisable (and the destructor, if it is still in).
+    // From Collider::OnEnable / OnDisable.
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     // From Rigidbody::OnEnable / OnDisable.
@@ -148,9 +151,6 @@ public:
     // Moves `capsule` out of the solid colliders it overlaps, to `gap` from them; returns the
     // total move (zero when it was free).
     Vec3 ResolveCapsuleOverlaps(PhysicsShape& capsule, float gap, uint32_t layerMask, const SceneObject& ignore);
-
-    size_t colliderCount() const { return _colliders.size(); }
-    size_t bodyCount() const { return _bodies.size(); }
 
 private:
     struct TriggerEntry;

@@ -84,9 +84,10 @@ void World::Step(double realSeconds) {
 
     _phase = Phase::Update;
     // Components created during the phase are not started yet and wait for the next frame.
+    // An object destroyed during the frame still takes part until the frame ends.
     for (size_t i = 0, n = _updateList.size(); i < n; ++i) {
         Component* c = _updateList[i];
-        if (c->_started && c->_enabled && !c->_destroyPending && c->_object->_activeInHierarchy) c->Update();
+        if (c->_started && c->_enabled && c->_object->_activeInHierarchy) c->Update();
     }
 
     _phase = Phase::Routines;
@@ -98,7 +99,7 @@ void World::Step(double realSeconds) {
     _phase = Phase::LateUpdate;
     for (size_t i = 0, n = _lateUpdateList.size(); i < n; ++i) {
         Component* c = _lateUpdateList[i];
-        if (c->_started && c->_enabled && !c->_destroyPending && c->_object->_activeInHierarchy) c->LateUpdate();
+        if (c->_started && c->_enabled && c->_object->_activeInHierarchy) c->LateUpdate();
     }
 
     _phase = Phase::EndOfFrame;

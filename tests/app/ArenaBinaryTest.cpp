@@ -117,6 +117,17 @@ TEST_F(ArenaBinary, AHeadlessScriptAnswersOneJsonLinePerCommandAndTheStoreSurviv
     EXPECT_THAT(second.out, testing::ElementsAre(R"({"ok":true,"value":42})", R"({"ok":true,"value":true})"));
 }
 
+TEST_F(ArenaBinary, ACorruptSettingsFileNeverStopsTheRun) {
+    const fs::path data = folder / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "settings.db") << "this is not a settings file, just bytes\n";
+    const fs::path script = Script("probe.txt", "store get probeCoins 3\nstore set probeCoins 4\nstore flush\n");
+    Outcome r = Arena("--headless --script '" + script.string() + "' --data-dir '" + data.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.out, testing::ElementsAre(R"({"ok":true,"value":3})", R"({"ok":true})", R"({"ok":true})"));
+    EXPECT_THAT(r.err, HasSubstr("settings.db"));
+}
+
 TEST_F(ArenaBinary, HelpListsEveryOption) {
     Outcome r = Arena("--help");
     EXPECT_EQ(r.exitCode, 0);
@@ -139,6 +150,7 @@ TEST_F(ArenaBinary, AStartThatCannotRunIsOneLineOnStderrAndANonZeroExit) {
         {"--headless --dt 0", "--dt"},
         {"--headless --dt 1", "--dt"},
         {"--headless --seed many", "--seed"},
+        {"--headless --seed -1", "--seed -1"},
         {"--bogus", "--bogus"},
     };
     for (const Case& c : cases) {

@@ -196,7 +196,7 @@ TEST(NavCrowd, ManyAgentsConvergingOnOnePointGatherWithoutStacking) {
         ASSERT_FALSE(room.InsideBox(p, 0.1f));
         for (size_t b = a + 1; b < ids.size(); ++b) closest = std::min(closest, FlatDistance(p, crowd.position(ids[b])));
     }
-    // Bodies barely overlap, yet the heap is as tight as 60 of them can be (about 3 m across).
+    // Bodies barely overlap, yet the heap is tight: packed, 60 of them fill a disc of about 3.5 m radius.
     EXPECT_GT(closest, 0.6f * 2 * params.radius);
     EXPECT_LT(farthest, 5.5f);
 }
@@ -454,4 +454,33 @@ TEST(NavAgent, ContentSetsItsFieldsAndDestinationAndTheLiveStateReadsBack) {
     } catch (const platform::FieldError& e) {
         EXPECT_NE(std::string(e.what()).find("hasPath is read-only"), std::string::npos) << e.what();
     }
+}
+
+TEST(NavAgent, ANewScenesAgentsLandOnItsOwnMeshNotOnTheLastOnes) {
+    World world;
+    // Scene 1 is a floor round the origin; scene 2 a floor starting 2 m past its edge, with an
+    // agent a few metres from the old floor's edge: near enough to have landed on it.
+    world.SetSceneBuilder([](World&, int scene) -> World::SceneAdopter {
+        return [scene](World& w) {
+            auto floor = std::make_unique<SceneObject>("Floor");
+            floor->SetStatic(true);
+            floor->transform().SetPosition(scene == 1 ? Vec3{0, -0.5f, 0} : Vec3{22, -0.5f, 0});
+            auto& c = floor->AddComponent<Collider>();
+            c.shape = ColliderShape::Box;
+            c.size = {20, 1, 20};
+            w.Adopt(std::move(floor));
+            SceneObject& o = w.CreateObject("Walker");
+            o.transform().SetPosition(scene == 1 ? Vec3{0, 0, 0} : Vec3{15, 0, 3});
+            o.AddComponent<NavAgent>();
+        };
+    });
+    world.LoadSceneNow(1);
+    world.Step(kDt);
+    world.LoadSceneNow(2);
+    NavAgent* agent = world.FindComponent<NavAgent>();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(At(*agent), (Vec3{15, 0, 3}));
+    world.Step(kDt);
+    EXPECT_LT(FlatDistance(At(*agent), {15, 0, 3}), 0.01f);
+    EXPECT_TRUE(agent->SetDestination({25, 0, 3}));
 }
