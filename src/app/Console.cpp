@@ -263,7 +263,7 @@ std::optional<Console::Value> Console::Dispatch(Command& c) {
     }
     for (const Entry& e : kCommands)
         if (e.verb == c.verb) return (this->*e.handler)(c);
-    throw CommandError("unknown command " + Quote(c.verb) + " (the commands are listed in docs/console.md)");
+    throw CommandError("unknown command " + Quote(c.verb) + " (the commands are listed in the README)");
 }
 
 // --- Time and scenes ------------------------------------------------------------------------

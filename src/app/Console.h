@@ -3,7 +3,7 @@
 // it lines from a script or standard input; the windowed game will feed it typed lines. It
 // knows nothing of where lines come from, and a bad line never throws or stops anything:
 //   {"ok":true}   {"ok":true,"value":V}   {"ok":false,"error":"..."}
-// The commands are listed in docs/console.md.
+// The commands are listed in the README.
 
 #include <cstdint>
 #include <optional>

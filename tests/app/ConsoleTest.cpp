@@ -456,7 +456,7 @@ TEST(HeadlessRunner, AnswersEachCommandOnOneLineUntilQuit) {
     // Fields in the order they are documented.
     EXPECT_THAT(lines, testing::ElementsAre(
         R"({"ok":true,"value":-1})",
-        R"x({"ok":false,"error":"unknown command 'bogus' (the commands are listed in docs/console.md)"})x",
+        R"x({"ok":false,"error":"unknown command 'bogus' (the commands are listed in the README)"})x",
         R"({"ok":true,"value":{"exists":false,"active":false,"position":null}})",
         R"({"ok":true})", R"({"ok":true})"));
     EXPECT_TRUE(console.quitRequested());
