@@ -10,6 +10,7 @@
 #include "app/Console.h"
 #include "app/HeadlessRunner.h"
 #include "app/RuntimeValues.h"
+#include "core/GameTypes.h"
 #include "data/Content.h"
 #include "platform/Builtins.h"
 #include "platform/Files.h"
@@ -90,6 +91,7 @@ int App::Main(int argc, const char* const* argv) {
         if (!options.seed) platform::log::Info("random seed {} (pass --seed {} to replay this run)", seed, seed);
 
         platform::RegisterBuiltins();
+        game::RegisterGameTypes(content);
         RegisterRuntimeValues();
         try {
             content.Load(files.assetsDir(), world);
