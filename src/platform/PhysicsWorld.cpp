@@ -227,18 +227,25 @@ void PhysicsWorld::DropCollider(Collider& c) {
     std::erase(_world.movedBodies(), o);
 }
 
+namespace {
+// Removes entry `i` of a list of entries that know their own index, in constant time.
+template <class Entries>
+void SwapRemove(Entries& list, size_t i) {
+    if (i + 1 != list.size()) {
+        std::swap(list[i], list.back());
+        list[i]->index = i;
+    }
+    list.pop_back();
+}
+}  // namespace
+
 void PhysicsWorld::EraseCollider(ColliderEntry& e) {
     // Its pairs end now; a later search never sees its serial again.
     std::erase_if(_overlaps, [&](const Pair& p) { return p.lo == e.serial || p.hi == e.serial; });
     DetachSolid(e);
     _tree->remove(e.leaf);
     if (e.triggerLeaf) _triggerTree->remove(e.triggerLeaf);
-    size_t i = e.index;
-    if (i + 1 != _colliders.size()) {
-        std::swap(_colliders[i], _colliders.back());
-        _colliders[i]->index = i;
-    }
-    _colliders.pop_back();
+    SwapRemove(_colliders, e.index);
 }
 
 void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
@@ -415,12 +422,7 @@ void PhysicsWorld::DropBody(Rigidbody& r) {
 void PhysicsWorld::EraseBody(BodyEntry& b) {
     b.body->_entry.Reset();
     if (b.rb) _dynamics->removeRigidBody(b.rb.get());
-    size_t i = b.index;
-    if (i + 1 != _bodies.size()) {
-        std::swap(_bodies[i], _bodies.back());
-        _bodies[i]->index = i;
-    }
-    _bodies.pop_back();
+    SwapRemove(_bodies, b.index);
 }
 
 void PhysicsWorld::RebuildBody(BodyEntry& b) {
