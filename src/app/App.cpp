@@ -55,7 +55,7 @@ std::filesystem::path App::FindAssets(const std::filesystem::path& given, const 
     throw std::runtime_error("assets folder not found: neither " + built.string() + " nor " + beside.string() + fix);
 }
 
-int App::Main(int argc, const char* const* argv) {
+int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
     CommandLine options;
     if (auto exitCode = CommandLine::Parse(argc, argv, options, std::cout, std::cerr)) return *exitCode;
 
@@ -76,7 +76,8 @@ int App::Main(int argc, const char* const* argv) {
             return 1;
         }
     }
-    if (!options.headless) platform::log::Info("no window front-end yet: running the headless runner");
+    const bool windowed = !options.headless && window;
+    if (!options.headless && !window) platform::log::Info("this build has no window: running the headless runner");
 
     try {
         const platform::Files files(assets, options.dataDir.empty() ? platform::Store::DefaultDataDir() : options.dataDir);
@@ -113,6 +114,12 @@ int App::Main(int argc, const char* const* argv) {
                                  "'load N' or pass --scene N)", e.what());
         }
 
+        if (windowed) {
+            if (options.script != "-") HeadlessRunner::Run(console, scriptFile, std::cout);
+            const int code = console.quitRequested() ? 0 : window(console, world, options);
+            world.store().Flush();
+            return code;
+        }
         HeadlessRunner::Run(console, options.script == "-" ? std::cin : scriptFile, std::cout);
         world.store().Flush();
     } catch (const std::exception& e) {

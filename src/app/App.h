@@ -1,17 +1,30 @@
 #pragma once
 // The process of the `arena` executable: reads the command line, opens the folders and the
 // stored settings, loads the content and the first scene, then hands the world to a front-end
-// (for now always the headless runner and its console).
+// (the window when the executable has one and --headless is not given, else the headless
+// runner and its console).
 
 #include <filesystem>
+#include <functional>
 #include <string>
+
+namespace platform {
+class World;
+}
 
 namespace app {
 
+class Console;
+class CommandLine;
+
 class App {
 public:
+    // The window's front-end, given by main when the executable has one: runs the game on the
+    // loaded world and returns the exit code.
+    using WindowFrontEnd = std::function<int(Console&, platform::World&, const CommandLine&)>;
+
     // The whole run; returns the process's exit code. Called by main only.
-    static int Main(int argc, const char* const* argv);
+    static int Main(int argc, const char* const* argv, const WindowFrontEnd& window = {});
 
     // The assets folder to use: `given` when set (it must exist), else the build's assets
     // folder, else `assets` next to the executable. Throws std::runtime_error with a one-line

@@ -18,11 +18,12 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
                  "standard error.",
                  "arena"};
     cli.add_flag("--headless", options.headless,
-                 "Run without a window at a fixed step, reading console commands (for now the "
-                 "only front-end, so it is also what runs without this flag)");
+                 "Run without a window at a fixed step, reading console commands. Without it the "
+                 "game opens its window (a build without the window runs headless)");
     cli.add_option("--script", options.script,
                    "File of console commands, one a line; '-' reads standard input. Blank lines "
-                   "and lines starting with '#' (not '#<id>') are skipped")
+                   "and lines starting with '#' (not '#<id>') are skipped. With the window, a FILE "
+                   "runs before the first frame and standard input is not read")
         ->type_name("FILE|-")
         ->default_str("-");
     std::string seedText;  // read here: the option parser would wrap "-1" round to a huge seed
@@ -48,6 +49,29 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
                    "Assets folder (records, templates, scenes). Default: " ARENA_ASSETS_DIR
                    ", else 'assets' next to the executable")
         ->type_name("DIR");
+    cli.add_option("--font", options.font,
+                   "Window: TrueType font file for the widgets' texts. Default: WenQuanYi Micro Hei "
+                   "through fontconfig; a missing font stops the start")
+        ->type_name("FILE");
+    auto* screenshotOption = cli.add_option("--screenshot", options.screenshot,
+                                            "Window: write a PNG of the last frame of --frames N, then stop")
+                                 ->type_name("FILE");
+    cli.add_option("--frames", options.frames,
+                   "Window: draw N frames at the fixed step of --dt, then stop (0: play until closed)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--width", options.width, "Window: width in pixels at start")->default_str("1280")->check(CLI::Range(64, 16384));
+    cli.add_option("--height", options.height, "Window: height in pixels at start")->default_str("720")->check(CLI::Range(64, 16384));
+    cli.add_option("--input-script", options.inputScript,
+                   "Window: timed input, one 'FRAME what ...' a line: 'mouse down|move|up X Y', "
+                   "'touch down|move|up ID X Y' (window pixels, y down), 'key NAME down|up', "
+                   "'focus lost', 'console COMMAND' (answer on standard output), 'quit'")
+        ->type_name("FILE");
+    cli.add_option("--bench", options.benchEnemies,
+                   "Window: speed run on the loaded scene: 1,000 bullets with 30 enemies, then with N; "
+                   "one JSON line each (frames per second, draw calls)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -64,6 +88,10 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
         options.seed = seed;
     }
     if (*sceneOption) options.scene = scene;
+    if (*screenshotOption && options.frames == 0) {
+        err << "arena: --screenshot needs --frames N (the frame to capture)\n";
+        return 2;
+    }
     // The world cuts longer frames to its maximum step, which would silently slow the clock.
     if (!std::isfinite(options.dtSeconds) || options.dtSeconds <= 0 || options.dtSeconds > platform::Time::kMaxStep) {
         err << "arena: --dt " << options.dtSeconds << " is out of range (a step is above 0 and at most 1/3 s)\n";

@@ -12,13 +12,21 @@ namespace app {
 
 class CommandLine {
 public:
-    bool headless = false;              // no window (the only front-end for now)
+    bool headless = false;              // no window: the fixed-step runner and its console
     std::string script = "-";           // file of console commands, or "-" for standard input
     std::optional<uint64_t> seed;       // empty: a fresh seed each run, logged for replay
     double dtSeconds = 1.0 / 60.0;      // fixed step of the headless loop, in seconds
     std::filesystem::path dataDir;      // empty: the user's data folder
     std::optional<int> scene;           // empty: scene 0, whose absence is not fatal
     std::filesystem::path assetsDir;    // empty: the build's assets folder, else next to the executable
+
+    // The window (ignored with --headless).
+    std::string font;                    // empty: the game's font through fontconfig
+    std::filesystem::path screenshot;    // PNG written after `frames` frames
+    int frames = 0;                      // 0: play until closed; else this many fixed steps, then stop
+    int width = 1280, height = 720;      // window pixels at start
+    std::filesystem::path inputScript;   // timed window events and console lines
+    int benchEnemies = 0;                // 0: no speed run
 
     // Reads argv into `options`. Returns the exit code to stop with when the process should
     // end at once (help printed on `out`, or a bad option explained on `err`), else nullopt.

@@ -1,3 +1,19 @@
 #include "app/App.h"
 
+#ifdef ARENA_WINDOWED
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/window/WindowApp.h"
+
+int main(int argc, char** argv) {
+    return app::App::Main(argc, argv, [](app::Console& console, platform::World& world, const app::CommandLine& c) {
+        app::WindowOptions o;
+        o.width = c.width, o.height = c.height, o.font = c.font, o.screenshot = c.screenshot, o.frames = c.frames;
+        o.inputScript = c.inputScript, o.benchEnemies = c.benchEnemies;
+        return app::WindowApp::Run(console, world, o, std::cout, std::cerr);
+    });
+}
+#else
 int main(int argc, char** argv) { return app::App::Main(argc, argv); }
+#endif

@@ -1,9 +1,20 @@
 #include "core/GameTypes.h"
 
+#include "core/CoreTypes.h"
 #include "data/Content.h"
+#include "enemies/EnemiesTypes.h"
+#include "hero/HeroTypes.h"
+#include "menus/MenusTypes.h"
+#include "round/RoundTypes.h"
 
 namespace game {
 
-void RegisterGameTypes(data::Content& /*content*/) {}
+void RegisterGameTypes(data::Content& content) {
+    RegisterCoreTypes(content);
+    RegisterHeroTypes(content);
+    RegisterEnemiesTypes(content);
+    RegisterRoundTypes(content);
+    RegisterMenusTypes(content);
+}
 
 }  // namespace game

@@ -57,7 +57,10 @@ public:
         Prefix(std::string(name), !_path.empty() && _path[0] != '[' ? "." : "");
     }
     void InIndex(size_t index) {
-        Prefix("[" + std::to_string(index) + "]", !_path.empty() && _path[0] != '[' ? "." : "");
+        std::string head(1, '[');  // appended piecewise: g++ 12 warns falsely on "[" + string
+        head += std::to_string(index);
+        head += ']';
+        Prefix(std::move(head), !_path.empty() && _path[0] != '[' ? "." : "");
     }
 
 private:

@@ -108,12 +108,11 @@ TEST_F(ArenaBinary, AHeadlessScriptAnswersOneJsonLinePerCommandAndTheStoreSurviv
     EXPECT_EQ(answers[7], ok);
     EXPECT_EQ(answers[8], ok);
 
-    // Without --headless the runner still runs (and says why on stderr); it reads the
-    // flushed value, not the one set after quit.
+    // A second run reads the flushed value, not the one set after quit. (Without --headless
+    // the game opens its window: tests/app/WindowedTest.cpp.)
     const fs::path again = Script("again.txt", "store get probeCoins\nstore has probeCoins\n");
-    Outcome second = Arena("--script '" + again.string() + "' --data-dir '" + data.string() + "'");
+    Outcome second = Arena("--headless --script '" + again.string() + "' --data-dir '" + data.string() + "'");
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_THAT(second.err, HasSubstr("headless"));
     EXPECT_THAT(second.out, testing::ElementsAre(R"({"ok":true,"value":42})", R"({"ok":true,"value":true})"));
 }
 
@@ -144,7 +143,7 @@ TEST_F(ArenaBinary, AStartThatCannotRunIsOneLineOnStderrAndANonZeroExit) {
     };
     const Case cases[] = {
         {"--headless --assets /nonexistent/assets", "/nonexistent/assets"},
-        {"--assets /nonexistent", "--assets DIR"},
+        {"--headless --assets /nonexistent", "--assets DIR"},
         {"--headless --script /nonexistent/tour.txt", "/nonexistent/tour.txt"},
         {"--headless --scene 999", "scene 999"},
         {"--headless --dt 0", "--dt"},

@@ -1,25 +1,26 @@
 #include <gtest/gtest.h>
 
+#include "core/GameTypes.h"
 #include "data/Content.h"
 #include "platform/Builtins.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Collider.h"
-#include "platform/Image.h"
 #include "platform/Joystick.h"
-#include "platform/RectTransform.h"
-#include "platform/Rigidbody.h"
+#include "platform/Registry.h"
 #include "platform/Text.h"
 #include "platform/World.h"
 
 using namespace platform;
 
-// The placeholder level the runner starts in until the real maps exist.
-TEST(AssetsScene, TheTestLevelLoadsWithItsFloorWallsCameraAndWidgets) {
+// Map 1 as the runner loads it: the arena, the managers, the hero and camera from their
+// templates, and the HUD with every control bound to an operation that exists.
+TEST(AssetsScene, MapOneLoadsWithItsArenaManagersAndHud) {
     RegisterBuiltins();
     World world;
     data::Content content;
+    game::RegisterGameTypes(content);
     content.Load(ARENA_TEST_ASSETS, world);
     world.LoadSceneNow(1);
 
@@ -30,25 +31,35 @@ TEST(AssetsScene, TheTestLevelLoadsWithItsFloorWallsCameraAndWidgets) {
     EXPECT_NEAR(b.max.y, 0, 1e-4);
     EXPECT_NEAR(b.size().x, 30, 1e-4);
     EXPECT_NEAR(b.size().z, 30, 1e-4);
-    for (const char* wall : {"WallNorth", "WallEast"}) {
+    for (const char* wall : {"WallNorth", "WallSouth", "WallEast", "WallWest"}) {
         SceneObject* w = world.Find(wall);
         ASSERT_NE(w, nullptr) << wall;
         EXPECT_TRUE(w->isStatic()) << wall;
         EXPECT_EQ(w->GetComponent<Collider>()->shape, ColliderShape::Box) << wall;
     }
     EXPECT_NE(world.FindComponent<Camera>(), nullptr);
-    EXPECT_NE(world.Find("Ball")->GetComponent<Rigidbody>(), nullptr);
-    EXPECT_EQ(world.Find("Pillar")->GetComponent<Collider>()->shape, ColliderShape::Capsule);
-    EXPECT_NE(world.Find("Crate2")->GetComponent<Rigidbody>(), nullptr);
+    for (const char* manager : {"UIManager", "GameManager", "UpdateManager", "Spawn", "Blood", "Hero", "CameraRig"})
+        EXPECT_NE(world.Find(manager), nullptr) << manager;
+    EXPECT_EQ(world.Find("Blood")->transform().childCount(), 4) << "four blood pools";
 
-    ASSERT_NE(world.Find("Canvas/title"), nullptr);
-    EXPECT_EQ(world.Find("Canvas/title")->GetComponent<Text>()->text, "Arena");
+    for (const char* widget : {"levelText", "amountEnemies", "gold", "tapToStart", "amountDeadEnemies", "goldNextMap",
+                               "goldUpgrade", "finish/coinText", "success/coinText", "win/buttons/coinText"})
+        EXPECT_NE(world.Find(widget) ? world.Find(widget)->GetComponent<Text>() : nullptr, nullptr) << widget;
     Joystick* stick = world.Find("Canvas/stick")->GetComponent<Joystick>();
     EXPECT_EQ(stick->handle.get(), world.Find("Canvas/stick/Ring/Knob"));
 
-    // The button is bound to centring the stick.
+    // Every bound operation resolves to a registered one, so no click logs a dead binding.
+    std::vector<Button*> buttons;
+    world.FindComponents(buttons);
+    for (Button* button : buttons)
+        for (const auto& binding : button->onClick) {
+            const auto dot = binding.operation.find('.');
+            ASSERT_NE(dot, std::string::npos) << binding.operation;
+            const auto* cls = Registry::Instance().FindComponent(binding.operation.substr(0, dot));
+            const bool found = Registry::Instance().FindOperation(binding.operation) ||
+                               (cls && cls->FindOperation(binding.operation.substr(dot + 1)));
+            EXPECT_TRUE(found) << button->object().name() << ": " << binding.operation;
+        }
     world.Step(1.0 / 60);
-    stick->SetValue({0.5f, 0});
-    world.Find("Canvas/hello")->GetComponent<Button>()->Click();
-    EXPECT_EQ(stick->value(), Vec2(0, 0));
+    EXPECT_TRUE(world.Find("tutor")->activeInHierarchy()) << "map 1 waits for the tap";
 }

@@ -1,0 +1,129 @@
+// One frame of a level in play: N enemies chasing the hero over the arena's walkable mesh
+// (their targets renewed at their authored intervals, their attack steps in the frame
+// dispatcher), the game state, the blood pools and the HUD with its enemy counter. The hero
+// circles the arena's centre so the horde keeps walking instead of packing round a still
+// target. Each repetition builds a fresh level, warms it up, then times single frames.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/UpdateManager.h"
+#include "data/Content.h"
+#include "enemies/Blood.h"
+#include "enemies/EnemiesTypes.h"
+#include "enemies/Enemy.h"
+#include "enemies/Spawn.h"
+#include "hero/Hero.h"
+#include "menus/Home.h"
+#include "platform/Animator.h"
+#include "platform/Builtins.h"
+#include "platform/Canvas.h"
+#include "platform/Collider.h"
+#include "platform/NavAgent.h"
+#include "platform/NavSystem.h"
+#include "platform/ParticleEffect.h"
+#include "platform/RectTransform.h"
+#include "platform/Rigidbody.h"
+#include "platform/Text.h"
+#include "platform/World.h"
+#include "round/UIManager.h"
+
+using platform::SceneObject;
+using platform::Vec3;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kWarmupFrames = 60;
+constexpr int kTimedFrames = 600;
+
+std::unique_ptr<SceneObject> EnemyTree(int i) {
+    auto root = std::make_unique<SceneObject>("Enemy" + std::to_string(i));
+    root->SetLayer(8);
+    auto model = std::make_unique<SceneObject>("Model");
+    model->AddComponent<platform::Animator>();
+    root->AddChild(std::move(model));
+    auto& e = root->AddComponent<game::Enemy>();
+    e._typeOfWarrior = static_cast<game::TypeOfWarrior>(i % 7);
+    // Intervals spread so target renewals fall on different frames, as authored kinds do.
+    e._floatingValue = {1e6f, 1, 1.5f, 0.4f + 0.05f * static_cast<float>(i % 5), 2.5f, 1.6f, 1, 5};
+    auto& c = root->AddComponent<platform::Collider>();
+    c.shape = platform::ColliderShape::Capsule;
+    c.center = {0, 0.9f, 0};
+    c.radius = 0.4f;
+    c.height = 1.8f;
+    root->AddComponent<platform::NavAgent>().radius = 0.4f;
+    auto& body = root->AddComponent<platform::Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+    return root;
+}
+
+void BM_LevelFrameWithEnemies(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    platform::RegisterBuiltins();
+    data::Content content;
+    game::RegisterEnemiesTypes(content);
+    game::UIManager::PlayGame = true;
+    game::GameManager::Level = 0;
+    game::Home::mapID = 1;
+    game::Spawn::amountEnemies = count;
+
+    platform::World world;
+    auto floor = std::make_unique<SceneObject>("Floor");
+    floor->SetStatic(true);
+    floor->transform().SetPosition({0, -0.5f, 0});
+    auto& fc = floor->AddComponent<platform::Collider>();
+    fc.shape = platform::ColliderShape::Box;
+    fc.size = {60, 1, 60};
+    world.Adopt(std::move(floor));
+    world.navigation().BuildFromScene();
+
+    world.CreateObject("GameManager").AddComponent<game::GameManager>();
+    world.CreateObject("UpdateManager").AddComponent<game::UpdateManager>();
+    SceneObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    SceneObject& counter = world.CreateObject("amountEnemies", &canvas);
+    counter.AddComponent<platform::RectTransform>();
+    auto& counterText = counter.AddComponent<platform::Text>();
+    auto& hud = world.CreateObject("UIManager").AddComponent<game::UIManager>();
+    hud._textsMesh.amountEnemies = &counterText;
+    SceneObject& heroObject = world.CreateObject("Hero");
+    auto& hero = heroObject.AddComponent<game::Hero>();
+    hero.floatingValue._health = 1e9f;
+    SceneObject& bloodObject = world.CreateObject("Blood");
+    for (int k = 0; k < 4; ++k) world.CreateObject("Pool" + std::to_string(k), &bloodObject);
+    bloodObject.AddComponent<game::Blood>();
+
+    for (int i = 0; i < count; ++i) {
+        auto tree = EnemyTree(i);
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+        const float radius = 14.0f + static_cast<float>(i % 10);
+        tree->transform().SetPosition({radius * std::cos(angle), 0, radius * std::sin(angle)});
+        world.Adopt(std::move(tree));
+    }
+
+    int frame = 0;
+    auto step = [&] {
+        const float t = static_cast<float>(frame++) * kDt;
+        heroObject.transform().SetPosition({6 * std::cos(0.3f * t), 0, 6 * std::sin(0.3f * t)});
+        world.Step(kDt);
+    };
+    for (int i = 0; i < kWarmupFrames; ++i) step();
+    for (auto _ : state) step();
+    state.counters["enemies"] = static_cast<double>(count);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LevelFrameWithEnemies)
+    ->Arg(300)
+    ->Arg(600)
+    ->Iterations(kTimedFrames)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,60 @@
+#include "core/GameManager.h"
+
+#include "enemies/Spawn.h"
+#include "platform/Store.h"
+#include "platform/World.h"
+#include "round/UIManager.h"
+
+namespace game {
+
+int32_t GameManager::Level = 0;
+int32_t GameManager::PriceNextMap = 500;
+int32_t GameManager::PriceUpgradeHero = 100;
+int32_t GameManager::Coin = 0;
+int32_t GameManager::gold = 0;
+platform::Ref<GameManager> GameManager::Singleton;
+ActionList GameManager::AllDeathEnemy;
+
+void GameManager::SetGold(int32_t value) {
+    gold = value;
+    if (!platform::World::HasCurrent()) return;
+    platform::Store& store = platform::World::Current().store();
+    store.SetInt("Coin", value);
+    store.Flush();
+}
+
+void GameManager::Awake() { Singleton = this; }
+
+void GameManager::Start() {
+    _uiManager = UIManager::Singleton;
+    _amountDeadEnemies = 0;
+}
+
+void GameManager::DeadEnemy(bool isBoss, int32_t gold) {
+    if (!UIManager::PlayGame) return;
+    _amountDeadEnemies += 1;
+    Coin += gold;
+    // Equality, after every counted kill: enemies added during a wave raise amountEnemies, and
+    // they must die too before the wave ends.
+    if (_amountDeadEnemies != Spawn::amountEnemies) return;
+    if (!isBoss && !Spawn::boss) {
+        // The ordinary wave is over. The enemies' bullet lists of the pool are emptied here
+        // once the bullet pool exists.
+        _amountDeadEnemies = 0;
+        // Its first step sets amountEnemies to the boss total and boss to true before returning.
+        if (Spawn* spawn = Spawn::Singleton.get()) spawn->Boss();
+        if (UIManager* ui = _uiManager.get()) ui->NullAmountEnemy();
+    } else {
+        AllDeathEnemy.Invoke();
+    }
+}
+
+void GameManager::Describe(platform::Describer<GameManager>& d) {
+    d.Field("_uiManager", &GameManager::_uiManager);
+    d.Field("_amountDeadEnemies", &GameManager::_amountDeadEnemies);
+    d.Property<int32_t>(
+        "amountDeadEnemies", [](const GameManager& g) { return g.amountDeadEnemies(); },
+        [](GameManager& g, int32_t v) { g.SetAmountDeadEnemies(v); });
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+// The shared game state and the kill accounting of a level scene. The statics live for the
+// whole process and survive scene loads; every level subsystem reads them directly. The
+// component (one per level scene) counts the kills of the current wave and decides when the
+// ordinary wave, the boss wave and so the round are over.
+
+#include <cstdint>
+
+#include "core/ActionList.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeInfo.h"
+
+namespace game {
+
+class UIManager;
+
+class GameManager final : public platform::Component {
+public:
+    // --- Shared state -------------------------------------------------------------------------
+    static int32_t Level;             // index of the level in the map's wave records
+    static int32_t PriceNextMap;      // gold, raised by each next-map purchase
+    static int32_t PriceUpgradeHero;  // gold, raised by each in-round upgrade
+    static int32_t Coin;              // gold earned by kills this run and not yet banked; not stored
+    static platform::Ref<GameManager> Singleton;  // this level scene's GameManager, set in Awake
+    // Raised when the last enemy of a boss wave dies; the level HUD answers with the won panel.
+    static ActionList AllDeathEnemy;
+
+    // The gold balance. Every change is written to the stored key "Coin" and flushed at once,
+    // so the key always holds the balance.
+    static int32_t Gold() { return gold; }
+    static void SetGold(int32_t value);
+
+    // --- The component ------------------------------------------------------------------------
+    platform::Ref<UIManager> _uiManager;  // the level HUD, linked before the first frame
+    int32_t _amountDeadEnemies = 0;       // kills counted in the current wave (ordinary or boss)
+
+    // Reading gives the wave's kills; assigning restarts the count (the round flow assigns 0).
+    int32_t amountDeadEnemies() const { return _amountDeadEnemies; }
+    void SetAmountDeadEnemies(int32_t) { _amountDeadEnemies = 0; }
+
+    void Awake() override;
+    void Start() override;
+
+    // Each enemy object destroyed while the game runs reports itself once, with its boss flag
+    // and its gold reward. Ignored while no round is played.
+    void DeadEnemy(bool isBoss, int32_t gold);
+
+    static void Describe(platform::Describer<GameManager>& d);
+
+private:
+    static int32_t gold;  // the balance behind Gold
+};
+
+}  // namespace game

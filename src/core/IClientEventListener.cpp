@@ -1,0 +1,19 @@
+#include "core/IClientEventListener.h"
+
+#include <typeinfo>
+
+#include "platform/Component.h"
+#include "platform/Registry.h"
+#include "platform/SceneObject.h"
+
+namespace game {
+
+std::string IClientEventListener::ListenerText() const {
+    if (auto* c = dynamic_cast<const platform::Component*>(this)) {
+        const platform::ComponentInfo* info = c->info();
+        return c->object().name() + " (" + (info ? info->name : std::string(typeid(*c).name())) + ")";
+    }
+    return typeid(*this).name();
+}
+
+}  // namespace game

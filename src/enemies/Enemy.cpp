@@ -1,0 +1,203 @@
+#include "enemies/Enemy.h"
+
+#include "core/Action.h"
+#include "core/GameManager.h"
+#include "core/UpdateManager.h"
+#include "enemies/Blood.h"
+#include "hero/Hero.h"
+#include "menus/Home.h"
+#include "platform/SceneObject.h"
+#include "platform/World.h"
+#include "round/UIManager.h"
+
+namespace game {
+
+namespace {
+constexpr float kIceSpeed = 0.5f;          // nav agent speed while slowed, metres per second
+constexpr float kIcePlayback = 0.4f;       // animation playback while slowed
+constexpr float kIceSeconds = 4.0f;
+constexpr float kHitDelay = 0.5f;          // seconds at playback 1 before the hit lands
+constexpr float kHitRecovery = 0.3f;       // seconds after the hit before the next countdown
+constexpr float kHitReachSlack = 1.0f;     // metres beyond reach at which the hit still lands
+constexpr float kFireDeathSeconds = 3.0f;  // burning before the object goes
+}  // namespace
+
+void Enemy::OnEnable() { Hero::DeadHero.Add(Action::Bind<&Enemy::Death>(*this)); }
+
+void Enemy::OnDisable() { Hero::DeadHero.Remove(Action::Bind<&Enemy::Death>(*this)); }
+
+void Enemy::InitLink() {
+    // Tougher every five levels and on every later map: F = 0.5 q + 1 + (mapID - 1).
+    const int32_t q = (GameManager::Level - 1) / 5;
+    const float factor = 0.5f * static_cast<float>(q) + 1.0f + static_cast<float>(Home::mapID - 1);
+    _floatingValue.health *= factor;
+
+    _hero = Hero::Singleton;
+    _gameManager = GameManager::Singleton;
+    _target = _hero ? &_hero->transform() : nullptr;
+    platform::SceneObject* model = object().GetChild(0);
+    _animator = model ? model->GetComponent<platform::Animator>() : nullptr;
+    _navMeshAgent = object().GetComponent<platform::NavAgent>();
+    _capsuleCollider = object().GetComponent<platform::Collider>();
+
+    _maxHealth = _floatingValue.health;
+    UpdateManager::AddAction({Action::Bind<&Enemy::IntervalAttack>(*this)});
+    _linked = true;
+}
+
+void Enemy::Start() {
+    InitLink();
+    if (auto* agent = _navMeshAgent.get()) agent->speed = _floatingValue.speedMove;
+    if (auto* animator = _animator.get()) {
+        animator->SetInteger("TypeOfEnemy", static_cast<int>(_typeOfWarrior));
+        animator->speed = _floatingValue.speedAnimation;
+    }
+    _alive = true;
+    _counterAttack = _floatingValue.intervalAttack;
+    StartRoutine(CheckTarget());
+    if (auto* ui = UIManager::Singleton.get()) ui->UpdateAmountEnemies();
+}
+
+platform::Routine Enemy::CheckTarget() {
+    while (true) {
+        co_await platform::WaitSeconds(_floatingValue.intervalUpdateTarget);
+        if (!_alive) co_return;
+        // Nothing sets EndRound yet; the test stays so that whatever sets it ends the round.
+        if (UIManager::EndRound) {
+            Death();
+            co_return;
+        }
+        platform::NavAgent* agent = _navMeshAgent.get();
+        platform::Transform* target = _target.get();
+        if (!agent || !target) continue;
+        agent->SetDestination(target->position());
+        if (agent->remainingDistance() > _floatingValue.distanceToHero) {
+            _stopRun = false;
+            if (auto* animator = _animator.get()) animator->SetFloat("Run", 1);
+            if (agent->isStopped) agent->isStopped = false;
+            _counterAttack = 0;
+        }
+    }
+}
+
+void Enemy::IntervalAttack() {
+    if (!UIManager::PlayGame || !_alive || !_attack) return;
+    platform::NavAgent* agent = _navMeshAgent.get();
+    if (!agent || !agent->hasPath() || agent->remainingDistance() > _floatingValue.distanceToHero) return;
+    if (!agent->isStopped) agent->isStopped = true;
+    _counterAttack -= world().time().dt;
+    if (_counterAttack <= 0) {
+        Attack();
+        return;
+    }
+    if (!_stopRun) {
+        if (auto* animator = _animator.get()) animator->SetFloat("Run", 0);
+        _stopRun = true;
+    }
+}
+
+void Enemy::Attack() {
+    _attack = false;
+    if (auto* animator = _animator.get()) animator->SetFloat("Attack", _counterAttack);
+    if (auto* target = _target.get()) transform().LookAt(target->position());
+    StartRoutine(HeroDoDamage());
+    _counterAttack = _floatingValue.intervalAttack;
+}
+
+platform::Routine Enemy::HeroDoDamage() {
+    co_await platform::WaitSeconds(kHitDelay / _floatingValue.speedAnimation);
+    platform::NavAgent* agent = _navMeshAgent.get();
+    if (agent && agent->remainingDistance() <= _floatingValue.distanceToHero + kHitReachSlack) {
+        if (auto* hero = _hero.get()) hero->DoDamage(-_floatingValue.damage);
+    }
+    co_await platform::WaitSeconds(kHitRecovery);
+    _attack = true;
+}
+
+void Enemy::DoDamage(float amountDamage) {
+    if (!_alive || !(_floatingValue.health > 0)) return;
+    _floatingValue.health -= amountDamage;
+    if (_isBoss) {
+        if (auto* bar = _hpBar.get()) bar->SetFill(_floatingValue.health / _maxHealth);
+    }
+    if (_floatingValue.health <= 0) Death();
+}
+
+void Enemy::Death() {
+    if (!_alive) return;
+    _alive = false;
+    if (auto* agent = _navMeshAgent.get()) agent->isStopped = true;
+    if (auto* collider = _capsuleCollider.get()) collider->SetEnabled(false);
+    if (auto* blood = Blood::Singleton.get()) blood->InstantiateBlood(_typeOfWarrior, transform().position());
+    object().Destroy();
+}
+
+void Enemy::OnDestroy() {
+    if (auto* gm = _gameManager.get()) gm->DeadEnemy(_isBoss, _floatingValue.gold);
+    if (auto* ui = UIManager::Singleton.get()) ui->UpdateAmountEnemies();
+    if (_linked) UpdateManager::RemoveAction({Action::Bind<&Enemy::IntervalAttack>(*this)});
+}
+
+void Enemy::ExplosionIce() { StartRoutine(Ice()); }
+
+platform::Routine Enemy::Ice() {
+    if (auto* agent = _navMeshAgent.get()) agent->speed = kIceSpeed;
+    if (auto* animator = _animator.get()) animator->speed = kIcePlayback;
+    co_await platform::WaitSeconds(kIceSeconds);
+    if (auto* agent = _navMeshAgent.get()) agent->speed = _floatingValue.speedMove;
+    if (auto* animator = _animator.get()) animator->speed = _floatingValue.speedAnimation;
+}
+
+void Enemy::Fire() { StartRoutine(FireDeath()); }
+
+platform::Routine Enemy::FireDeath() {
+    if (!_alive || _immortal) co_return;
+    if (auto* fire = _fire.get()) fire->Play();
+    if (_isBoss) co_return;
+    if (auto* animator = _animator.get()) animator->SetTrigger("Ultimate");
+    _alive = false;
+    if (auto* agent = _navMeshAgent.get()) agent->isStopped = true;
+    if (auto* collider = _capsuleCollider.get()) collider->SetEnabled(false);
+    co_await platform::WaitSeconds(kFireDeathSeconds);
+    object().Destroy();
+}
+
+void Enemy::FloatingValue::Describe(platform::Describer<FloatingValue>& d) {
+    d.Field("health", &FloatingValue::health)
+        .Field("damage", &FloatingValue::damage)
+        .Field("intervalAttack", &FloatingValue::intervalAttack)
+        .Field("intervalUpdateTarget", &FloatingValue::intervalUpdateTarget)
+        .Field("speedMove", &FloatingValue::speedMove)
+        .Field("distanceToHero", &FloatingValue::distanceToHero)
+        .Field("speedAnimation", &FloatingValue::speedAnimation)
+        .Field("gold", &FloatingValue::gold);
+}
+
+void Enemy::Describe(platform::Describer<Enemy>& d) {
+    d.Field("_typeOfWarrior", &Enemy::_typeOfWarrior)
+        .Field("_floatingValue", &Enemy::_floatingValue)
+        .Field("_fire", &Enemy::_fire)
+        .Field("_hpBar", &Enemy::_hpBar)
+        .Field("_isBoss", &Enemy::_isBoss)
+        .Field("_immortal", &Enemy::_immortal)
+        .Field("_hero", &Enemy::_hero)
+        .Field("_gameManager", &Enemy::_gameManager)
+        .Field("_target", &Enemy::_target)
+        .Field("_capsuleCollider", &Enemy::_capsuleCollider)
+        .Field("_navMeshAgent", &Enemy::_navMeshAgent)
+        .Field("_animator", &Enemy::_animator)
+        .Field("_counterAttack", &Enemy::_counterAttack)
+        .Field("_maxHealth", &Enemy::_maxHealth)
+        .Field("_alive", &Enemy::_alive)
+        .Field("_stopRun", &Enemy::_stopRun)
+        .Field("_attack", &Enemy::_attack);
+    d.Property<bool>(
+        "isBoss", [](const Enemy& e) { return e.isBoss(); },
+        [](Enemy&, bool) { throw platform::FieldError("isBoss is read-only"); });
+    d.Operation("DoDamage", &Enemy::DoDamage)
+        .Operation("ExplosionIce", &Enemy::ExplosionIce)
+        .Operation("Fire", &Enemy::Fire)
+        .Operation("Death", &Enemy::Death);
+}
+
+}  // namespace game

@@ -1,0 +1,115 @@
+#pragma once
+// The hero of a level scene: turns the joystick into running and facing, drives the shown
+// model's animation controller, keeps health and the health bar, and dies. Everyone else
+// reaches it through `Singleton`; its sibling components (weapon, targeting, boosts, contact
+// volume) and the managers it talks to are linked in `script` before its first frame.
+
+#include <vector>
+
+#include "core/ActionList.h"
+#include "platform/Animator.h"
+#include "platform/Bar.h"
+#include "platform/CharacterController.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Ref.h"
+#include "platform/Transform.h"
+#include "platform/TypeInfo.h"
+
+namespace game {
+
+class CameraMove;
+class FloatingJoystick;
+class UIManager;
+
+class Hero final : public platform::Component {
+public:
+    // Made together with the hero; one animator per hero model, in "curHero" order.
+    struct Components {
+        std::vector<platform::Ref<platform::Animator>> animator;
+        platform::Ref<platform::CharacterController> characterController;  // taken at Start
+        static void Describe(platform::Describer<Components>& d);
+    };
+    // Siblings and managers. `floatingJoystick` is set in the scene; the managers are taken from
+    // their singletons at Start. The weapon, targeting, boost and contact siblings join here
+    // when their classes exist.
+    struct Scripts {
+        platform::Ref<FloatingJoystick> floatingJoystick;
+        platform::Ref<CameraMove> cameraMove;
+        platform::Ref<UIManager> uiManager;
+        static void Describe(platform::Describer<Scripts>& d);
+    };
+    // Tuning values, authored on the hero.
+    struct FloatingValue {
+        float _health = 0;          // maximum health
+        float speedMove = 0;        // ground speed = speedMove × 10 × stick deflection, units/s
+        float timerCheckEnemy = 0;  // seconds between two target scans
+        float buffDamage = 0;       // raised by BuffAttribute; nothing reads it yet
+        float buffSpeedAttack = 0;  // raised by BuffAttribute; nothing reads it yet
+
+        float health() const { return _health; }
+        float buffHealth() const { return _health; }
+        // Adds to the maximum, never replaces it.
+        void buffHealth(float amount) { _health += amount; }
+        static void Describe(platform::Describer<FloatingValue>& d);
+    };
+
+    // The one hero, set in Awake.
+    static platform::Ref<Hero> Singleton;
+    // Raised by DoDamage when the hero dies; the round flow and every enemy join it.
+    static ActionList DeadHero;
+
+    // --- Authored fields ---------------------------------------------------------------------
+    std::vector<platform::Ref<platform::ParticleEffect>> _boom;  // ultimate start and blast
+    platform::Ref<platform::Bar> _amountHPBar;
+    Components _component;
+    Scripts script;
+    FloatingValue floatingValue;
+    // One weapon mount per hero model, in "curHero" order; the weapon object hangs under it.
+    std::vector<platform::Ref<platform::Transform>> pointWeapon;
+    bool isAttack = false;  // a volley of the targeting routine is under way
+    bool immortal = false;  // the shield boost: harm is ignored
+
+    // --- State (listed for the console) -------------------------------------------------------
+    platform::Vec3 _moveV;       // (−stick vertical, 0, stick horizontal) of the last frame
+    platform::Vec3 _direct;      // facing; zero until the first steering frame sets it
+    int _numberAnimation = 0;    // the last value written to "Animation"
+    float _healthValue = 0;      // current health
+    bool _isControl = true;      // steering enabled
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+    // Enemies, enemy bullets, fire: a signed change of health (below zero harms). Ignored
+    // while no round is played; the first call that finds health at or below 0 kills.
+    void DoDamage(float damage);
+    // DoDamage and the heal boost: heals up to the maximum, harms unless immortal; ignored while
+    // the hero's object is inactive.
+    void Health(float amount);
+    // The round flow, passing PlayGame: switches steering on or off.
+    void ActiveControl(bool active);
+    // The in-round upgrade: +1 damage buff, +0.01 attack-speed buff, +50 maximum health.
+    void BuffAttribute();
+
+    // The stored "curHero" read when the hero was created (0 to 2 show a model).
+    int curHero() const { return _curHero; }
+
+    static void Describe(platform::Describer<Hero>& d);
+
+private:
+    // The steering step of one frame.
+    void Control();
+    void SetAnimation(int value);
+    platform::Animator* ShownAnimator() const;
+    platform::Transform* ShownWeaponMount() const;
+    // The current target's position while the targeting sibling has one. No targeting sibling
+    // exists yet, so a volley never has a target and leaves the facing as it was.
+    bool TargetPosition(platform::Vec3& out) const;
+
+    int _curHero = 0;
+};
+
+}  // namespace game

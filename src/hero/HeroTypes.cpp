@@ -1,0 +1,55 @@
+#include "hero/HeroTypes.h"
+
+#include <string>
+
+#include "data/Content.h"
+#include "hero/CameraMove.h"
+#include "hero/FloatingJoystick.h"
+#include "hero/Hero.h"
+#include "hero/LookAt.h"
+#include "platform/Registry.h"
+
+namespace game {
+
+namespace {
+
+// The camera rig's two-argument operations take their arguments as one list on the console:
+// `call CameraMove.TurretActive [true, 1]`, `call CameraMove.ExplosionShake [0.2, 10, 10]`.
+platform::Json ArgumentList(std::string_view text, size_t count, const char* shape) {
+    platform::Json j = platform::ParseArgument(text);
+    if (!j.is_array() || j.size() != count) throw platform::FieldError(std::string("expected ") + shape);
+    return j;
+}
+
+CameraMove& Rig() {
+    CameraMove* rig = CameraMove::Singleton.get();
+    if (!rig) throw platform::FieldError("no camera rig in the scene");
+    return *rig;
+}
+
+}  // namespace
+
+void RegisterHeroTypes(data::Content& /*content*/) {
+    platform::Registry& r = platform::Registry::Instance();
+    r.AddComponent<Hero>("Hero");
+    r.AddComponent<FloatingJoystick>("FloatingJoystick");
+    r.AddComponent<CameraMove>("CameraMove");
+    r.AddComponent<LookAt>("LookAt");
+
+    r.AddOperation({"CameraMove.TurretActive", true, [](std::string_view argument) -> platform::Json {
+        const platform::Json j = ArgumentList(argument, 2, "[on, numberCamera]");
+        if (!j[0].is_boolean() || !j[1].is_number_integer())
+            throw platform::FieldError("expected [on, numberCamera]: a boolean and a whole number");
+        Rig().TurretActive(j[0].get<bool>(), j[1].get<int>());
+        return nullptr;
+    }});
+    r.AddOperation({"CameraMove.ExplosionShake", true, [](std::string_view argument) -> platform::Json {
+        const platform::Json j = ArgumentList(argument, 3, "[duration, strenght, vibrato]");
+        if (!j[0].is_number() || !j[1].is_number() || !j[2].is_number_integer())
+            throw platform::FieldError("expected [duration, strenght, vibrato]: two numbers and a whole number");
+        Rig().ExplosionShake(j[0].get<float>(), j[1].get<float>(), j[2].get<int>());
+        return nullptr;
+    }});
+}
+
+}  // namespace game

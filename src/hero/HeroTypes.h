@@ -1,0 +1,13 @@
+#pragma once
+// Registers the hero subsystem: the hero, its joystick, the camera rig and LookAt, with their
+// fields and the operations other subsystems and the console call.
+
+namespace data {
+class Content;
+}
+
+namespace game {
+
+void RegisterHeroTypes(data::Content& content);
+
+}  // namespace game

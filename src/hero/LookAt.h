@@ -1,0 +1,21 @@
+#pragma once
+// Keeps its object's forward axis pointed at the level camera (health bars, labels).
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Transform.h"
+#include "platform/TypeInfo.h"
+
+namespace game {
+
+class LookAt final : public platform::Component {
+public:
+    platform::Ref<platform::Transform> _camera;  // the camera rig's, taken at Start
+
+    void Start() override;
+    void Update() override;
+
+    static void Describe(platform::Describer<LookAt>& d);
+};
+
+}  // namespace game

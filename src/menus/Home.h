@@ -1,0 +1,19 @@
+#pragma once
+// The home screen. For now only its shared selection: the map picked to play, which the level
+// scenes read (enemy toughness, the first map's tutorial tap). The screen itself, with map
+// browsing and its buttons, comes with the home scene.
+
+#include <cstdint>
+
+#include "platform/Component.h"
+
+namespace game {
+
+class Home final : public platform::Component {
+public:
+    // The selected map, 1 to 3, equal to its scene number. Starts at the first map, so a level
+    // scene loaded directly (`--scene 1`) plays as map 1.
+    static int32_t mapID;
+};
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#include "menus/MenusTypes.h"
+
+#include "menus/Home.h"
+#include "platform/Registry.h"
+
+namespace game {
+
+void RegisterMenusTypes(data::Content& /*content*/) {
+    platform::Registry::Instance().AddStatic("Home.mapID", &Home::mapID);
+}
+
+}  // namespace game

@@ -1,0 +1,335 @@
+#include "render/WidgetRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/Bar.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Joystick.h"
+#include "platform/SceneObject.h"
+#include "platform/World.h"
+#include "render/Font.h"
+
+namespace render {
+
+using platform::Color;
+using platform::Rect;
+using platform::Vec2;
+
+namespace {
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+uniform sampler2D uAtlas;
+out vec4 outColor;
+void main() {
+    if (vMode < 0.5) { outColor = vColor; return; }
+    float d = texture(uAtlas, vUv).r;
+    float w = max(fwidth(d) * 0.7, 0.01);
+    float a = smoothstep(0.706 - w, 0.706 + w, d);
+    outColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+bool Has(const std::string& text, std::string_view word) {
+    auto it = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+    return it != text.end();
+}
+
+}  // namespace
+
+WidgetRenderer::WidgetRenderer(Font& font) : _font(font) {
+    _program = BuildProgram(kVertex, kFragment);
+    _uScreen = glGetUniformLocation(_program, "uScreen");
+    _uAtlas = glGetUniformLocation(_program, "uAtlas");
+    glGenVertexArrays(1, &_vao);
+    glBindVertexArray(_vao);
+    glGenBuffers(1, &_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+WidgetRenderer::~WidgetRenderer() {
+    glDeleteBuffers(1, &_vbo);
+    glDeleteVertexArrays(1, &_vao);
+    glDeleteProgram(_program);
+}
+
+void WidgetRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c, float mode) {
+    const Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a, mode}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a, mode},
+        d{x1, y1, u1, v1, c.r, c.g, c.b, c.a, mode}, e{x0, y1, u0, v1, c.r, c.g, c.b, c.a, mode};
+    _vertices.insert(_vertices.end(), {a, b, d, a, d, e});
+}
+
+void WidgetRenderer::AddRect(const Rect& r, Color c) {
+    if (c.a <= 0) return;
+    Quad(r.min.x, r.min.y, r.max.x, r.max.y, 0, 0, 0, 0, c, 0);
+}
+
+void WidgetRenderer::AddTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
+    if (color.a <= 0) return;
+    auto v = [&](Vec2 p) { return Vertex{p.x, p.y, 0, 0, color.r, color.g, color.b, color.a, 0}; };
+    _vertices.insert(_vertices.end(), {v(a), v(b), v(c)});
+}
+
+void WidgetRenderer::AddCircle(Vec2 centre, float radius, Color c, float inner) {
+    const int segments = 32;
+    for (int s = 0; s < segments; ++s) {
+        const float t0 = 2 * platform::kPi * s / segments, t1 = 2 * platform::kPi * (s + 1) / segments;
+        const Vec2 d0{std::cos(t0), std::sin(t0)}, d1{std::cos(t1), std::sin(t1)};
+        if (inner <= 0) {
+            AddTriangle(centre, centre + d0 * radius, centre + d1 * radius, c);
+        } else {
+            AddTriangle(centre + d0 * inner, centre + d0 * radius, centre + d1 * radius, c);
+            AddTriangle(centre + d0 * inner, centre + d1 * radius, centre + d1 * inner, c);
+        }
+    }
+}
+
+void WidgetRenderer::AddText(const std::string& text, const Rect& r, float pixels, Color c, platform::Text::Alignment alignment) {
+    if (text.empty() || pixels <= 0 || c.a <= 0) return;
+    const float s = pixels / Font::kBasePixels;
+    const float maxWidth = std::max(pixels, r.size().x);
+    // Lines: at each '\n', and wherever the next character would pass the rectangle's width.
+    struct Line {
+        size_t begin, end;
+        float width;
+    };
+    std::vector<Line> lines;
+    size_t begin = 0;
+    float width = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const uint32_t cp = NextCodepoint(text, i);
+        if (cp == '\n') {
+            lines.push_back({begin, at, width});
+            begin = i, width = 0;
+            continue;
+        }
+        const float advance = _font.GetGlyph(cp).advance * s;
+        if (width + advance > maxWidth && at > begin) {
+            lines.push_back({begin, at, width});
+            begin = at, width = 0;
+        }
+        width += advance;
+    }
+    lines.push_back({begin, text.size(), width});
+
+    const int a = static_cast<int>(alignment);
+    const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+    const float lineHeight = _font.lineHeight() * s;
+    const float total = lineHeight * static_cast<float>(lines.size());
+    float top = row == 0 ? r.max.y : row == 1 ? r.center().y + total * 0.5f : r.min.y + total;
+    for (const Line& line : lines) {
+        float x = column == 0 ? r.min.x : column == 1 ? r.center().x - line.width * 0.5f : r.max.x - line.width;
+        const float baseline = top - _font.ascent() * s;
+        for (size_t i = line.begin; i < line.end;) {
+            const uint32_t cp = NextCodepoint(text, i);
+            const Font::Glyph& g = _font.GetGlyph(cp);
+            if (!g.empty)
+                Quad(x + g.x0 * s, baseline - g.y1 * s, x + g.x1 * s, baseline - g.y0 * s, g.u0, g.v1, g.u1, g.v0, c, 1);
+            x += g.advance * s;
+        }
+        top -= lineHeight;
+    }
+}
+
+void WidgetRenderer::AddIcon(const std::string& sprite, const Rect& r, Color tint) {
+    const Vec2 c = r.center();
+    const float u = std::min(r.size().x, r.size().y) * 0.5f;  // half the icon's square
+    const Color white = Mul({1, 1, 1, 1}, tint), dark = Mul({0.1f, 0.1f, 0.12f, 1}, tint);
+    const bool off = Has(sprite, "off") || Has(sprite, "close") || Has(sprite, "mute");
+    auto slash = [&] {
+        const Vec2 d{u * 0.08f, -u * 0.08f};
+        const Vec2 a = c + Vec2{-u * 0.8f, u * 0.8f}, b = c + Vec2{u * 0.8f, -u * 0.8f};
+        const Color red = Mul({0.95f, 0.2f, 0.2f, 1}, tint);
+        AddTriangle(a - d, a + d, b + d, red);
+        AddTriangle(a - d, b + d, b - d, red);
+    };
+    if (Has(sprite, "sound") || Has(sprite, "music") || Has(sprite, "audio")) {
+        AddRect({c + Vec2{-u * 0.7f, -u * 0.25f}, c + Vec2{-u * 0.35f, u * 0.25f}}, white);
+        AddTriangle(c + Vec2{-u * 0.45f, 0}, c + Vec2{u * 0.05f, u * 0.6f}, c + Vec2{u * 0.05f, -u * 0.6f}, white);
+        if (off) return slash();
+        for (float k : {0.35f, 0.6f}) {
+            const int n = 8;
+            for (int s = 0; s < n; ++s) {
+                const float t0 = -0.8f + 1.6f * s / n, t1 = -0.8f + 1.6f * (s + 1) / n;
+                const Vec2 o = c + Vec2{u * 0.05f, 0};
+                const float r0 = u * k, r1 = u * (k + 0.1f);
+                const Vec2 d0{std::cos(t0), std::sin(t0)}, d1{std::cos(t1), std::sin(t1)};
+                AddTriangle(o + d0 * r0, o + d0 * r1, o + d1 * r1, white);
+                AddTriangle(o + d0 * r0, o + d1 * r1, o + d1 * r0, white);
+            }
+        }
+    } else if (Has(sprite, "vibrat") || Has(sprite, "shake") || Has(sprite, "haptic")) {
+        AddRect({c + Vec2{-u * 0.3f, -u * 0.6f}, c + Vec2{u * 0.3f, u * 0.6f}}, white);
+        AddRect({c + Vec2{-u * 0.22f, -u * 0.45f}, c + Vec2{u * 0.22f, u * 0.5f}}, dark);
+        for (float side : {-1.0f, 1.0f})
+            for (int k = 0; k < 3; ++k) {
+                const float y = u * (0.3f - 0.3f * k), x = side * u * 0.55f;
+                AddTriangle(c + Vec2{x - side * u * 0.1f, y}, c + Vec2{x + side * u * 0.1f, y + u * 0.1f},
+                            c + Vec2{x + side * u * 0.1f, y - u * 0.1f}, white);
+            }
+        if (off) slash();
+    } else if (Has(sprite, "lock")) {
+        AddCircle(c + Vec2{0, u * 0.15f}, u * 0.4f, Mul({0.8f, 0.8f, 0.85f, 1}, tint), u * 0.27f);
+        AddRect({c + Vec2{-u * 0.55f, -u * 0.7f}, c + Vec2{u * 0.55f, u * 0.15f}}, Mul({0.95f, 0.75f, 0.2f, 1}, tint));
+        AddCircle(c + Vec2{0, -u * 0.25f}, u * 0.12f, dark);
+    } else if (Has(sprite, "gold") || Has(sprite, "coin") || Has(sprite, "money")) {
+        AddCircle(c, u * 0.85f, Mul({1.0f, 0.78f, 0.1f, 1}, tint));
+        AddCircle(c, u * 0.6f, Mul({0.85f, 0.6f, 0.05f, 1}, tint));
+        AddRect({c + Vec2{-u * 0.12f, -u * 0.35f}, c + Vec2{u * 0.12f, u * 0.35f}}, Mul({1.0f, 0.9f, 0.4f, 1}, tint));
+    } else if (Has(sprite, "enemy") || Has(sprite, "skull") || Has(sprite, "kill")) {
+        AddCircle(c + Vec2{0, u * 0.1f}, u * 0.7f, Mul({0.9f, 0.25f, 0.2f, 1}, tint));
+        AddRect({c + Vec2{-u * 0.35f, -u * 0.75f}, c + Vec2{u * 0.35f, -u * 0.3f}}, Mul({0.9f, 0.25f, 0.2f, 1}, tint));
+        AddCircle(c + Vec2{-u * 0.28f, u * 0.15f}, u * 0.17f, dark);
+        AddCircle(c + Vec2{u * 0.28f, u * 0.15f}, u * 0.17f, dark);
+    } else if (Has(sprite, "ultimate") || Has(sprite, "skill") || Has(sprite, "star")) {
+        const Color gold = Mul({1.0f, 0.85f, 0.2f, 1}, tint);
+        for (int k = 0; k < 5; ++k) {
+            const float a0 = platform::kPi / 2 + 2 * platform::kPi * k / 5;
+            const float a1 = a0 + platform::kPi / 5, a2 = a0 - platform::kPi / 5;
+            const Vec2 tip = c + Vec2{std::cos(a0), std::sin(a0)} * (u * 0.9f);
+            const Vec2 l = c + Vec2{std::cos(a1), std::sin(a1)} * (u * 0.38f), rr = c + Vec2{std::cos(a2), std::sin(a2)} * (u * 0.38f);
+            AddTriangle(tip, l, rr, gold);
+            AddTriangle(c, l, rr, gold);
+        }
+    } else if (Has(sprite, "map") || Has(sprite, "level") || Has(sprite, "stage")) {
+        AddRect(r, Mul({0.25f, 0.45f, 0.3f, 1}, tint));
+        uint32_t h = 2166136261u;
+        for (char ch : sprite) h = (h ^ static_cast<uint8_t>(ch)) * 16777619u;
+        const Vec2 size = r.size();
+        for (int k = 0; k < 5; ++k) {
+            h = h * 1664525u + 1013904223u;
+            const Vec2 p = r.min + Vec2{size.x * (0.15f + 0.7f * (h % 100) / 100.0f), size.y * (0.15f + 0.7f * ((h >> 8) % 100) / 100.0f)};
+            AddRect({p - size * 0.08f, p + size * 0.08f}, Mul({0.55f, 0.5f, 0.42f, 1}, tint));
+        }
+        AddRect({r.min, {r.max.x, r.min.y + 3}}, dark);
+        AddRect({{r.min.x, r.max.y - 3}, r.max}, dark);
+    } else {
+        AddRect(r, tint);
+    }
+}
+
+void WidgetRenderer::AddImage(const platform::SceneObject& o, const Rect& r, Color tint, bool round) {
+    auto* image = o.GetComponent<platform::Image>();
+    if (!image || !image->enabled()) return;
+    const Color c = Mul(image->color, tint);
+    if (c.a <= 0) return;
+    if (round) return AddCircle(r.center(), std::min(r.size().x, r.size().y) * 0.5f, c);
+    Rect part = r;
+    const float f = image->fillAmount();
+    using F = platform::Image::FillMethod;
+    if (image->fillMethod == F::Horizontal) {
+        if (image->fillOrigin == 1) part.min.x = r.max.x - r.size().x * f;
+        else part.max.x = r.min.x + r.size().x * f;
+    } else if (image->fillMethod == F::Vertical) {
+        if (image->fillOrigin == 1) part.min.y = r.max.y - r.size().y * f;
+        else part.max.y = r.min.y + r.size().y * f;
+    } else if (image->fillMethod == F::Radial360) {
+        if (f <= 0) return;
+        // A pie from the origin's side, as a fan clipped by nothing: the slice of a circle
+        // round the rectangle's centre, which is how the timer rings look.
+        const float start = platform::kPi * (1.5f - 0.5f * static_cast<float>(image->fillOrigin));
+        const float dir = image->fillClockwise ? -1.0f : 1.0f;
+        const int segments = std::max(1, static_cast<int>(48 * f));
+        const Vec2 centre = r.center();
+        const Vec2 half = r.size() * 0.5f;
+        for (int s = 0; s < segments; ++s) {
+            const float t0 = start + dir * 2 * platform::kPi * f * s / segments;
+            const float t1 = start + dir * 2 * platform::kPi * f * (s + 1) / segments;
+            AddTriangle(centre, centre + Vec2{std::cos(t0) * half.x, std::sin(t0) * half.y},
+                        centre + Vec2{std::cos(t1) * half.x, std::sin(t1) * half.y}, c);
+        }
+        return;
+    }
+    if (part.max.x <= part.min.x || part.max.y <= part.min.y) return;
+    if (image->sprite.empty()) AddRect(part, c);
+    else AddIcon(image->sprite, part, c);
+}
+
+void WidgetRenderer::AddWorld(const platform::World& world) {
+    platform::Canvas::CollectDrawOrder(world, _items);
+    _round.clear();
+    for (const auto& item : _items)
+        if (auto* j = item.object->GetComponent<platform::Joystick>()) {
+            if (auto* b = j->background.get()) _round.push_back(b);
+            if (auto* h = j->handle.get()) _round.push_back(h);
+        }
+    for (const auto& item : _items) {
+        const platform::SceneObject& o = *item.object;
+        const Rect& r = item.layout.rect;
+        Color tint{1, 1, 1, 1};
+        if (auto* b = o.GetComponent<platform::Button>(); b && b->enabled() && !b->clickable()) tint = {0.5f, 0.5f, 0.5f, 0.75f};
+        const bool round = std::find(_round.begin(), _round.end(), &o) != _round.end();
+        AddImage(o, r, tint, round);
+        if (auto* bar = o.GetComponent<platform::Bar>(); bar && bar->enabled()) {
+            AddRect(r, Mul(bar->backgroundColor, tint));
+            AddRect(bar->FillRect(r), Mul(bar->color, tint));
+        }
+        if (auto* t = o.GetComponent<platform::Text>(); t && t->enabled())
+            AddText(t->text, r, static_cast<float>(t->fontSize) * item.layout.scale.y, Mul(t->color, tint), t->alignment);
+    }
+}
+
+void WidgetRenderer::Flush(int width, int height) {
+    _drawCalls = 0;
+    if (_vertices.empty()) return;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(_program);
+    glUniform2f(_uScreen, static_cast<float>(width), static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _font.texture());
+    glUniform1i(_uAtlas, 0);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    if (_vertices.size() > _capacity) {
+        _capacity = std::max(_vertices.size(), _capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    _drawCalls = 1;
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    _vertices.clear();
+}
+
+}  // namespace render

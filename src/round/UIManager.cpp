@@ -1,0 +1,308 @@
+#include "round/UIManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/Action.h"
+#include "core/GameManager.h"
+#include "enemies/Spawn.h"
+#include "data/SpawnSO.h"
+#include "hero/Hero.h"
+#include "menus/Home.h"
+#include "platform/Log.h"
+#include "platform/Store.h"
+#include "platform/TweenSystem.h"
+#include "platform/World.h"
+
+namespace game {
+
+platform::Ref<UIManager> UIManager::Singleton;
+int UIManager::LevelText = 0;
+int UIManager::NumberSetting = 1;
+bool UIManager::Vibration = true;
+bool UIManager::Sounds = true;
+bool UIManager::PlayGame = false;
+float UIManager::showIntersTimer = 0;
+bool UIManager::EndRound = false;
+
+namespace {
+
+constexpr float kInterstitialSeconds = 50.0f;  // real time between automatic interstitials
+constexpr float kPunchFactor = 1.5f;
+constexpr float kPunchSeconds = 0.2f;
+constexpr float kLostPanelDelay = 1.0f;     // real seconds before `finish`
+constexpr float kRestartDelay = 0.5f;       // real seconds before `buttonRestart`
+constexpr float kWonTallyDelay = 1.5f;      // game seconds before the tally counts
+constexpr float kWonTallySeconds = 2.0f;
+
+void SetText(const platform::Ref<platform::Text>& text, std::string value) {
+    if (auto* t = text.get()) t->text = std::move(value);
+}
+
+void SetActive(const platform::Ref<platform::SceneObject>& object, bool active) {
+    if (auto* o = object.get()) o->SetActive(active);
+}
+
+// The text widget of a named child of a panel ("coinText", "buttons/coinText").
+void SetChildText(const platform::Ref<platform::SceneObject>& panel, std::string_view path, std::string value) {
+    auto* p = panel.get();
+    if (!p) return;
+    if (auto* child = p->FindChild(path))
+        if (auto* t = child->GetComponent<platform::Text>()) t->text = std::move(value);
+}
+
+// Rewind then punch: a punch started over a running one would swing around a scaled value.
+void Punch(platform::TweenSystem& tweens, const platform::Ref<platform::Transform>& target) {
+    auto* t = target.get();
+    if (!t) return;
+    tweens.RewindTarget(t->object());
+    tweens.KillTarget(t->object());
+    tweens.PunchScale(t->object(), {kPunchFactor, kPunchFactor, kPunchFactor}, kPunchSeconds, 1, 1);
+}
+
+// Child `index` of a transform's parent, or null.
+platform::Ref<platform::Transform> SiblingOf(platform::Text* text, int index) {
+    if (!text) return nullptr;
+    auto* parent = text->transform().parent();
+    if (!parent) return nullptr;
+    return parent->GetChild(index);
+}
+
+platform::Ref<platform::Transform> ChildOf(platform::Bar* bar, int index) {
+    if (!bar) return nullptr;
+    return bar->transform().GetChild(index);
+}
+
+}  // namespace
+
+void UIManager::Panels::Describe(platform::Describer<Panels>& d) {
+    d.Field("backgrSetting", &Panels::backgrSetting);
+    d.Field("finish", &Panels::finish);
+    d.Field("buttonRestart", &Panels::buttonRestart);
+    d.Field("panel", &Panels::panel);
+    d.Field("tutor", &Panels::tutor);
+    d.Field("win", &Panels::win);
+    d.Field("finger", &Panels::finger);
+    d.Field("ultimateText", &Panels::ultimateText);
+    d.Field("popSuspend", &Panels::popSuspend);
+    d.Field("success", &Panels::success);
+}
+
+void UIManager::TextsMesh::Describe(platform::Describer<TextsMesh>& d) {
+    d.Field("levelText", &TextsMesh::levelText);
+    d.Field("amountEnemies", &TextsMesh::amountEnemies);
+    d.Field("tapToStart", &TextsMesh::tapToStart);
+    d.Field("amountDeadEnemies", &TextsMesh::amountDeadEnemies);
+    d.Field("gold", &TextsMesh::gold);
+    d.Field("goldNextMap", &TextsMesh::goldNextMap);
+    d.Field("goldUpgrade", &TextsMesh::goldUpgrade);
+}
+
+void UIManager::Images::Describe(platform::Describer<Images>& d) {
+    d.Field("vibrat", &Images::vibrat);
+    d.Field("audio", &Images::audio);
+}
+
+void UIManager::Describe(platform::Describer<UIManager>& d) {
+    d.Field("_panels", &UIManager::_panels);
+    d.Field("_textsMesh", &UIManager::_textsMesh);
+    d.Field("_images", &UIManager::_images);
+    d.Field("_amountEnemiesBar", &UIManager::_amountEnemiesBar);
+    d.Field("_amountUltimateBar", &UIManager::_amountUltimateBar);
+    d.Field("_amountDeadEnemiesBar", &UIManager::_amountDeadEnemiesBar);
+    d.Field("_boomEffect", &UIManager::_boomEffect);
+    d.Field("_ultimateButton", &UIManager::_ultimateButton);
+    d.Field("_hero", &UIManager::_hero);
+    d.Field("_gameManager", &UIManager::_gameManager);
+    d.Field("_enemyBarIcon", &UIManager::_enemyBarIcon);
+    d.Field("_ultimateBarIcon", &UIManager::_ultimateBarIcon);
+    d.Field("_goldIcon", &UIManager::_goldIcon);
+    d.Field("_mapIcon", &UIManager::_mapIcon);
+    d.Field("_upgradeIcon", &UIManager::_upgradeIcon);
+    d.Field("_isUpgrade", &UIManager::_isUpgrade);
+    d.Field("_isUltimate", &UIManager::_isUltimate);
+    d.Field("heroMove", &UIManager::heroMove);
+    d.Field("ExperienceWeaponUI", &UIManager::ExperienceWeaponUI);
+    d.Property<float>(
+        "_amountEnemiesBarFill",
+        [](const UIManager& u) { return u._amountEnemiesBar ? u._amountEnemiesBar->fill() : 0.0f; },
+        [](UIManager& u, float v) {
+            if (u._amountEnemiesBar) u._amountEnemiesBar->SetFill(v);
+        });
+    d.Property<int>(
+        "_tally", [](const UIManager& u) { return u._tally; }, [](UIManager& u, int v) { u._tally = v; });
+    d.Operation("TapToStart", &UIManager::TapToStart);
+    d.Operation("UpdateAmountEnemies", &UIManager::UpdateAmountEnemies);
+    d.Operation("AddEnemy", &UIManager::AddEnemy);
+    d.Operation("NullAmountEnemy", &UIManager::NullAmountEnemy);
+    d.Operation("AmountEnemy", &UIManager::AmountEnemy);
+    d.Operation("Finish", &UIManager::Finish);
+    d.Operation("Next", &UIManager::Next);
+}
+
+void UIManager::Awake() {
+    Singleton = this;
+    GameManager::SetGold(world().store().GetInt("Coin", 0));
+}
+
+void UIManager::OnEnable() {
+    Hero::DeadHero.Add(Action::Bind<&UIManager::Finish>(*this));
+    GameManager::AllDeathEnemy.Add(Action::Bind<&UIManager::Next>(*this));
+}
+
+void UIManager::OnDisable() {
+    Hero::DeadHero.Remove(Action::Bind<&UIManager::Finish>(*this));
+    GameManager::AllDeathEnemy.Remove(Action::Bind<&UIManager::Next>(*this));
+}
+
+void UIManager::Start() {
+    InitLink();
+    if (Home::mapID == 1) {
+        SetActive(_panels.tutor, true);
+        if (auto* t = _textsMesh.tapToStart.get())
+            world().tweens().Scale(t->object(), {0.6f, 0.6f, 0.6f}, 1.0f).SetLoops(100, platform::LoopType::Yoyo);
+    } else {
+        PlayGame = true;
+        EndRound = false;
+    }
+    // The banner request goes to the service facade once it exists; nothing depends on it.
+}
+
+void UIManager::InitLink() {
+    _gameManager = GameManager::Singleton;
+    _hero = Hero::Singleton;
+    WriteLevelText();
+    const auto& store = world().store();
+    if (auto* v = _images.vibrat.get())
+        v->sprite = store.GetInt("Vibration", 1) == 1 ? "Icon/UI/VibrationOn" : "Icon/UI/VibrationOff";
+    if (auto* a = _images.audio.get())
+        a->sprite = store.GetInt("Sounds", 1) == 1 ? "Icon/UI/SoundOn" : "Icon/UI/SoundOff";
+    _enemyBarIcon = ChildOf(_amountEnemiesBar.get(), 1);
+    _ultimateBarIcon = ChildOf(_amountUltimateBar.get(), 1);
+    _goldIcon = SiblingOf(_textsMesh.gold.get(), 0);
+    _mapIcon = SiblingOf(_textsMesh.goldNextMap.get(), 1);
+    _upgradeIcon = SiblingOf(_textsMesh.goldUpgrade.get(), 1);
+    WriteGoldText();
+}
+
+void UIManager::Update() {
+    showIntersTimer += world().time().realDt;
+    if (showIntersTimer >= kInterstitialSeconds) {
+        // The interstitial request goes to the service facade once it exists.
+        showIntersTimer = 0;
+    }
+}
+
+void UIManager::TapToStart() {
+    SetActive(_panels.tutor, false);
+    if (auto* spawn = Spawn::Singleton.get()) {
+        StartRoutine(spawn->InstantiateEnemy());
+        StartRoutine(spawn->InstantiateBoost());
+    }
+    PlayGame = true;
+    EndRound = false;
+}
+
+void UIManager::UpdateAmountEnemies() { WriteAmountEnemiesText(); }
+
+void UIManager::AddEnemy() {
+    if (auto* bar = _amountEnemiesBar.get()) {
+        const int size = Spawn::amountEnemies;
+        if (size > 0) bar->SetFill(bar->fill() - 1.0f / static_cast<float>(size));
+    }
+    Spawn::amountEnemies += 1;
+    WriteAmountEnemiesText();
+}
+
+void UIManager::NullAmountEnemy() {
+    if (auto* bar = _amountEnemiesBar.get()) bar->SetFill(0);
+    SetText(_textsMesh.amountEnemies, "0 / " + std::to_string(Spawn::amountEnemies));
+}
+
+void UIManager::AmountEnemy(int amountGold) {
+    if (auto* bar = _amountEnemiesBar.get()) {
+        const int size = Spawn::amountEnemies;
+        if (size > 0) bar->SetFill(bar->fill() + 1.0f / static_cast<float>(size));
+    }
+    WriteAmountEnemiesText();
+    auto& tweens = world().tweens();
+    Punch(tweens, _enemyBarIcon);
+    SetText(_textsMesh.gold, std::to_string(amountGold));
+    Punch(tweens, _goldIcon);
+}
+
+void UIManager::Finish() { StartRoutine(FinihActive()); }
+
+void UIManager::Next() { StartRoutine(NextLvl()); }
+
+platform::Routine UIManager::FinihActive() {
+    PlayGame = false;
+    SetChildText(_panels.finish, "coinText", std::to_string(GameManager::Coin));
+    co_await platform::WaitRealSeconds(kLostPanelDelay);
+    SetActive(_panels.finish, true);
+    co_await platform::WaitRealSeconds(kRestartDelay);
+    SetActive(_panels.buttonRestart, true);
+}
+
+platform::Routine UIManager::NextLvl() {
+    PlayGame = false;
+    if (auto* hero = _hero.get()) hero->ActiveControl(false);
+    co_await platform::NextFrame();
+
+    // The enemies' bullet lists are emptied here once the bullet pool exists.
+    if (auto* gm = _gameManager.get()) gm->SetAmountDeadEnemies(0);
+    Spawn::boss = false;
+    if (auto* bar = _amountEnemiesBar.get()) bar->SetFill(0);
+    SetText(_textsMesh.amountEnemies, "0 / 0");
+    _tally = 0;
+    if (auto* bar = _amountDeadEnemiesBar.get()) bar->SetFill(0);
+    SetText(_textsMesh.amountDeadEnemies, "0");
+    WritePrices();
+
+    const Spawn* spawn = Spawn::Singleton.get();
+    const int levels = spawn ? static_cast<int>(spawn->enemySpawnSO().size()) : 0;
+    const std::string coin = std::to_string(GameManager::Coin);
+    if (GameManager::Level == levels - 1) {
+        SetChildText(_panels.success, "coinText", coin);
+        SetActive(_panels.success, true);
+        // Unlocking the next map (SuccessButton) lands with the finish-panel choices.
+    } else {
+        SetChildText(_panels.win, "buttons/coinText", "已累计\n" + coin + "金币");
+        SetActive(_panels.win, true);
+    }
+
+    co_await platform::WaitSeconds(kWonTallyDelay);
+
+    int total = 0;
+    if (spawn && GameManager::Level >= 0 && GameManager::Level < levels) {
+        if (const SpawnSO* record = spawn->enemySpawnSO()[static_cast<size_t>(GameManager::Level)].get())
+            total = record->amount().enemies.Amount();
+    }
+    auto& tweens = world().tweens();
+    if (auto* bar = _amountDeadEnemiesBar.get()) {
+        platform::Ref<platform::Bar> barRef = bar;
+        tweens.Value(object(), bar->fill(), 1.0f, kWonTallySeconds, [barRef](float v) {
+            if (auto* b = barRef.get()) b->SetFill(v);
+        });
+    }
+    tweens.Value(object(), static_cast<float>(_tally), static_cast<float>(total), kWonTallySeconds, [this](float v) {
+        _tally = static_cast<int>(std::lround(v));
+        SetText(_textsMesh.amountDeadEnemies, std::to_string(_tally));
+    });
+}
+
+void UIManager::WriteLevelText() { SetText(_textsMesh.levelText, "第 " + std::to_string(LevelText) + " 波"); }
+
+void UIManager::WriteGoldText() { SetText(_textsMesh.gold, std::to_string(GameManager::Gold())); }
+
+void UIManager::WriteAmountEnemiesText() {
+    const int kills = _gameManager ? _gameManager->amountDeadEnemies() : 0;
+    SetText(_textsMesh.amountEnemies, std::to_string(kills) + " / " + std::to_string(Spawn::amountEnemies));
+}
+
+void UIManager::WritePrices() {
+    SetText(_textsMesh.goldUpgrade, std::to_string(GameManager::PriceUpgradeHero));
+    SetText(_textsMesh.goldNextMap, std::to_string(GameManager::PriceNextMap));
+}
+
+}  // namespace game

@@ -1,0 +1,131 @@
+#pragma once
+// The level HUD and its round flow: one in each map scene. It shows the level number, the
+// enemy counter, the gold and the tap-to-start overlay, starts the round and shows the won or
+// lost panel when the round ends. Its statics are the process-wide round flags every level
+// subsystem reads (`PlayGame` above all); they survive scene loads.
+
+#include "platform/Bar.h"
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/Image.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+#include "platform/Text.h"
+#include "platform/Transform.h"
+#include "platform/TypeInfo.h"
+
+namespace game {
+
+class Hero;
+class GameManager;
+
+class UIManager final : public platform::Component {
+public:
+    // The panels and overlays, all set in the scene.
+    struct Panels {
+        platform::Ref<platform::SceneObject> backgrSetting;  // settings backdrop
+        platform::Ref<platform::SceneObject> finish;         // round lost; child "coinText"
+        platform::Ref<platform::SceneObject> buttonRestart;  // on the round-lost panel
+        platform::Ref<platform::SceneObject> panel;          // settings panel
+        platform::Ref<platform::SceneObject> tutor;          // tap-to-start overlay of map 1
+        platform::Ref<platform::SceneObject> win;            // level won; child "buttons/coinText"
+        platform::Ref<platform::SceneObject> finger;         // ultimate hint
+        platform::Ref<platform::SceneObject> ultimateText;   // ultimate hint
+        platform::Ref<platform::SceneObject> popSuspend;     // pause pop-up
+        platform::Ref<platform::SceneObject> success;        // map completed; child "coinText"
+        static void Describe(platform::Describer<Panels>& d);
+    };
+    struct TextsMesh {
+        platform::Ref<platform::Text> levelText;          // "第 N 波"
+        platform::Ref<platform::Text> amountEnemies;      // kills " / " wave size
+        platform::Ref<platform::Text> tapToStart;         // pulsing hint on map 1
+        platform::Ref<platform::Text> amountDeadEnemies;  // kill tally on the won panel
+        platform::Ref<platform::Text> gold;               // balance
+        platform::Ref<platform::Text> goldNextMap;        // price of the next map
+        platform::Ref<platform::Text> goldUpgrade;        // price of the hero upgrade
+        static void Describe(platform::Describer<TextsMesh>& d);
+    };
+    // The settings icons; the home screen shares this record.
+    struct Images {
+        platform::Ref<platform::Image> vibrat;
+        platform::Ref<platform::Image> audio;
+        static void Describe(platform::Describer<Images>& d);
+    };
+
+    // --- Shared round state (process-wide, never reset by a scene load) -------------------
+    static platform::Ref<UIManager> Singleton;  // this scene's HUD, set in Awake
+    static int LevelText;                       // level number shown, counts from 1
+    static int NumberSetting;                   // scene of the last map loaded by next-map
+    static bool Vibration;
+    static bool Sounds;
+    // A round is being played: enemies act and count, the hero takes damage, bullets fire.
+    static bool PlayGame;
+    static float showIntersTimer;  // real seconds since the last automatic interstitial
+    // Kills an enemy at its next target update when true; cleared where a round starts and
+    // set by nothing yet.
+    static bool EndRound;
+
+    // --- Authored fields (declaration order of the data model) ----------------------------
+    Panels _panels;
+    TextsMesh _textsMesh;
+    Images _images;
+    platform::Ref<platform::Bar> _amountEnemiesBar;      // fill 0..1 of the current wave
+    platform::Ref<platform::Bar> _amountUltimateBar;     // ultimate charge
+    platform::Ref<platform::Bar> _amountDeadEnemiesBar;  // tally bar on the won panel
+    platform::Ref<platform::ParticleEffect> _boomEffect;
+    platform::Ref<platform::Button> _ultimateButton;
+    bool _isUpgrade = false;   // a next-map purchase is under way
+    bool _isUltimate = false;  // the ultimate is ready
+    // Written by the hero each frame: it runs under joystick control.
+    bool heroMove = false;
+    platform::Ref<platform::SceneObject> ExperienceWeaponUI;  // trial-weapon panel
+
+    // Linked at start (InitLink).
+    platform::Ref<Hero> _hero;
+    platform::Ref<GameManager> _gameManager;
+    platform::Ref<platform::Transform> _enemyBarIcon;
+    platform::Ref<platform::Transform> _ultimateBarIcon;
+    platform::Ref<platform::Transform> _goldIcon;
+    platform::Ref<platform::Transform> _mapIcon;
+    platform::Ref<platform::Transform> _upgradeIcon;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+    // Start: links the singletons and the icons, first display.
+    void InitLink();
+    // The tap-to-start control of map 1: starts the spawner's routines and the round.
+    void TapToStart();
+    // Each enemy, when it starts and when it is destroyed: redraws the counter.
+    void UpdateAmountEnemies();
+    // An enemy that spawns another during a wave: the wave grows by one.
+    void AddEnemy();
+    // GameManager, when the boss wave starts: empty bar, "0 / boss count".
+    void NullAmountEnemy();
+    // Advances the enemy bar by one kill and shows `amountGold` as the balance.
+    void AmountEnemy(int amountGold);
+    // DeadHero: starts the round-lost routine. Also the pause pop-up's home button.
+    void Finish();
+    // AllDeathEnemy: starts the round-won routine.
+    void Next();
+
+    platform::Routine FinihActive();
+    platform::Routine NextLvl();
+
+    static void Describe(platform::Describer<UIManager>& d);
+
+private:
+    void WriteLevelText();
+    void WriteGoldText();
+    void WriteAmountEnemiesText();
+    void WritePrices();
+
+    int _tally = 0;  // the won panel's counter; lives with the routine and its tweens
+};
+
+}  // namespace game

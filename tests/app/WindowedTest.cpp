@@ -1,0 +1,214 @@
+// The windowed `arena` run as a process on SDL's offscreen driver (Mesa's software GL, no
+// display needed): what it draws is checked at the pixels where the scene puts things, and
+// scripted input goes through the window's own event handling.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "platform/Math.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Quat;
+using platform::Vec3;
+
+constexpr int kWidth = 1280, kHeight = 720;
+const Vec3 kEye{0, 10, -10};
+constexpr float kPitch = 45, kFov = 60;
+
+// A floor, one box, a title text, a bar, a button that empties the bar, and a joystick area
+// over the left half: every kind of thing the checks look at, placed where the maths is easy.
+const char* kScene = R"({"objects": [
+  {"name": "Floor", "static": true, "position": [0, -0.5, 0],
+   "components": [{"type": "Collider", "shape": "Box", "size": [40, 1, 40]}]},
+  {"name": "Marker", "static": true, "position": [0, 1, 0],
+   "components": [{"type": "Collider", "shape": "Box", "size": [2, 2, 2]}]},
+  {"name": "Main Camera", "position": [0, 10, -10], "rotation": [45, 0, 0],
+   "components": [{"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 200}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "title", "components": [
+      {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+       "anchoredPosition": [0, -40], "sizeDelta": [600, 100]},
+      {"type": "Text", "text": "关卡一", "fontSize": 80, "alignment": "MiddleCenter"}]},
+    {"name": "stick", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeDelta": [0, 0]},
+      {"type": "Image", "color": [1, 1, 1, 0]},
+      {"type": "Joystick", "background": "stick/Ring", "handle": "stick/Ring/Knob"}],
+     "children": [{"name": "Ring", "components": [{"type": "RectTransform", "sizeDelta": [240, 240]},
+                                                  {"type": "Image", "color": [1, 1, 1, 0.4]}],
+                   "children": [{"name": "Knob", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]},
+                                                                {"type": "Image", "color": [1, 1, 1, 0.8]}]}]}]},
+    {"name": "health", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+       "anchoredPosition": [40, 40], "sizeDelta": [300, 30]},
+      {"type": "Bar", "color": "#00FF00FF", "backgroundColor": "#FF0000FF"}]},
+    {"name": "empty", "components": [
+      {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+       "anchoredPosition": [-40, 40], "sizeDelta": [200, 80]},
+      {"type": "Image", "color": "#3366CCFF"},
+      {"type": "Button", "onClick": [{"operation": "Bar.SetFill", "argument": "0", "target": "health"}]}]}
+  ]}
+]})";
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    // Window pixels: x right, y down from the top-left corner.
+    const unsigned char* at(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
+};
+
+Picture ReadPng(const fs::path& file) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+    if (data) {
+        p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+// Where the scene's camera puts a world point, in window pixels (y down).
+void Project(Vec3 world, int& x, int& y) {
+    const Vec3 v = Quat::Euler(kPitch, 0, 0).Inverse() * (world - kEye);
+    const float t = std::tan(kFov * platform::kDegToRad / 2);
+    const float nx = v.x / (v.z * t * kWidth / kHeight), ny = v.y / (v.z * t);
+    x = static_cast<int>((nx + 1) / 2 * kWidth);
+    y = static_cast<int>((1 - ny) / 2 * kHeight);
+}
+
+int Difference(const unsigned char* a, const unsigned char* b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+class Windowed : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() / ("arena-window-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder / "assets" / "scenes");
+        std::ofstream(folder / "assets" / "scenes" / "1.json") << kScene;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Runs the windowed game on the fixture; returns the exit code, with stdout and stderr.
+    int Arena(const std::string& arguments, std::string& out, std::string& err, const std::string& driver = "offscreen") {
+        const fs::path o = folder / "out.txt", e = folder / "err.txt";
+        const std::string command = "SDL_VIDEODRIVER=" + driver + " SDL_AUDIODRIVER=dummy '" + ARENA_BINARY +
+                                    "' --assets '" + (folder / "assets").string() + "' --data-dir '" +
+                                    (folder / "data").string() + "' --seed 1 --scene 1 " + arguments + " </dev/null >'" +
+                                    o.string() + "' 2>'" + e.string() + "'";
+        const int status = std::system(command.c_str());
+        std::stringstream so, se;
+        so << std::ifstream(o).rdbuf();
+        se << std::ifstream(e).rdbuf();
+        out = so.str(), err = se.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(Windowed, TheScreenshotShowsTheFloorTheObjectAndTheTextWhereTheSceneCameraPutsThem) {
+    std::string out, err;
+    const fs::path png = folder / "shot.png";
+    ASSERT_EQ(Arena("--frames 3 --screenshot '" + png.string() + "'", out, err), 0) << err;
+    const Picture p = ReadPng(png);
+    ASSERT_EQ(p.width, kWidth);
+    ASSERT_EQ(p.height, kHeight);
+
+    int fx = 0, fy = 0, mx = 0, my = 0;
+    Project({7, 0, 6}, fx, fy);  // open floor, clear of the box and its shadow
+    Project({0, 1, 0}, mx, my);  // the box's centre
+    const unsigned char* floor = p.at(fx, fy);
+    EXPECT_GT(floor[1], floor[0]) << "the floor is green-grey";
+    EXPECT_GT(floor[1], floor[2]);
+    const unsigned char* sky = p.at(5, 5);  // above the floor's far edge: the clear colour
+    EXPECT_GT(Difference(floor, sky), 30);
+    EXPECT_GT(Difference(p.at(mx, my), floor), 40) << "something other than floor where the box stands";
+
+    // The title's rectangle: 600 × 100 reference pixels, 40 below the top, centred.
+    int bright = 0;
+    for (int y = 40; y < 140; ++y)
+        for (int x = 340; x < 940; ++x)
+            if (const unsigned char* c = p.at(x, y); c[0] > 200 && c[1] > 200 && c[2] > 200) ++bright;
+    EXPECT_GT(bright, 300) << "white glyph pixels in the title's rectangle";
+    EXPECT_LT(bright, 600 * 100 / 2) << "glyphs, not a filled box";
+
+    const unsigned char* bar = p.at(190, 665);  // the health bar, full: its fill colour
+    EXPECT_GT(bar[1], 200);
+    EXPECT_LT(bar[0], 60);
+    EXPECT_THAT(err, HasSubstr("draw calls"));
+}
+
+TEST_F(Windowed, ADragInTheJoystickAreaHoldsTheStickAndAClickOnAButtonCallsItsOperation) {
+    const fs::path script = folder / "input.txt";
+    std::ofstream(script) << "# drag in the left half, then a click on the button\n"
+                             "2 mouse down 300 400\n"
+                             "3 mouse move 380 400\n"
+                             "5 console find Ring\n"
+                             "6 mouse up 380 400\n"
+                             "8 console find Ring\n"
+                             "9 mouse down 1140 640\n"
+                             "10 mouse up 1140 640\n";
+    std::string out, err;
+    const fs::path png = folder / "after.png";
+    ASSERT_EQ(Arena("--frames 12 --screenshot '" + png.string() + "' --input-script '" + script.string() + "'", out, err), 0)
+        << err;
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << out << err;
+    EXPECT_THAT(lines[0], HasSubstr(R"("active":true)")) << "the ring shows while the stick is held";
+    EXPECT_THAT(lines[1], HasSubstr(R"("active":false)")) << "and hides on release";
+
+    const Picture p = ReadPng(png);
+    ASSERT_EQ(p.width, kWidth);
+    const unsigned char* bar = p.at(190, 665);  // emptied by the button: its background colour
+    EXPECT_GT(bar[0], 200);
+    EXPECT_LT(bar[1], 60);
+}
+
+TEST_F(Windowed, AStartWithoutAWindowOrAFontIsOneLineAndANonZeroExit) {
+    struct Case {
+        std::string arguments, driver, named;
+    };
+    const Case cases[] = {
+        {"--frames 1", "no-such-driver", "--headless"},
+        {"--frames 1 --font /nonexistent/font.ttf", "offscreen", "/nonexistent/font.ttf"},
+        {"--frames 1 --input-script /nonexistent/input.txt", "offscreen", "/nonexistent/input.txt"},
+        {"--screenshot x.png", "offscreen", "--frames"},
+    };
+    for (const Case& c : cases) {
+        std::string out, err;
+        EXPECT_NE(Arena(c.arguments, out, err, c.driver), 0) << c.arguments;
+        EXPECT_THAT(err, HasSubstr(c.named)) << c.arguments;
+        std::string last = err.substr(err.find_last_of('\n', err.size() - 2) + 1);
+        EXPECT_THAT(last, HasSubstr("arena: ")) << "the reason is the last line: " << err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The hero and camera rig templates of assets/, loaded as content and placed by a small scene
+// the way a map scene places them: the hero linked to the HUD's joystick, the rig to the hero.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "data/Content.h"
+#include "hero/CameraMove.h"
+#include "hero/FloatingJoystick.h"
+#include "hero/Hero.h"
+#include "hero/HeroTypes.h"
+#include "platform/Animator.h"
+#include "platform/Builtins.h"
+#include "platform/Camera.h"
+#include "platform/CharacterController.h"
+#include "platform/Joystick.h"
+#include "platform/Store.h"
+#include "platform/World.h"
+
+using namespace platform;
+using game::CameraMove;
+using game::Hero;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Floor", "static": true, "position": [0, -0.5, 0],
+   "components": [{"type": "Collider", "shape": "Box", "size": [30, 1, 30]}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "joystick", "components": [{"type": "RectTransform"}, {"type": "Joystick"}, {"type": "FloatingJoystick"}]}]},
+  {"name": "Hero", "template": "Hero", "components": [{"type": "Hero", "script": {"floatingJoystick": "Canvas/joystick"}}]},
+  {"name": "CameraRig", "template": "CameraRig", "components": [{"type": "CameraMove", "_player": "Hero"}]}
+]})";
+
+// Assets made of the two templates as they stand and the scene above.
+struct TemplateWorld {
+    fs::path dir = fs::temp_directory_path() / ("hero-templates-" + std::to_string(::getpid()));
+    World world;
+    data::Content content;
+
+    explicit TemplateWorld(int curHero) {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "templates");
+        fs::create_directories(dir / "scenes");
+        for (const char* name : {"Hero.json", "CameraRig.json"})
+            fs::copy_file(fs::path(ARENA_TEST_ASSETS) / "templates" / name, dir / "templates" / name);
+        std::ofstream(dir / "scenes" / "1.json") << kScene;
+        platform::RegisterBuiltins();
+        game::RegisterHeroTypes(content);
+        content.Load(dir, world);
+        world.store().SetInt("curHero", curHero);
+        world.LoadSceneNow(1);
+        world.Step(1.0 / 60.0);
+    }
+    ~TemplateWorld() { fs::remove_all(dir); }
+};
+
+TEST(HeroTemplates, PlaceAHeroThatRunsWithTheHudJoystickAndACameraThatFollowsIt) {
+    TemplateWorld t(1);
+    Hero* hero = Hero::Singleton.get();
+    CameraMove* rig = CameraMove::Singleton.get();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(rig, nullptr);
+    // Poison clouds look for the hero on its own layer, apart from the enemies' layer 8.
+    EXPECT_EQ(hero->object().layer(), 9);
+    EXPECT_NE(hero->_component.characterController.get(), nullptr);
+    EXPECT_NE(hero->_amountHPBar.get(), nullptr);
+    EXPECT_EQ(hero->_boom.size(), 2u);
+    EXPECT_GT(hero->floatingValue.health(), 0.0f);
+
+    // "curHero" 1 shows child 2, and its animator and mount are the shown model's own.
+    SceneObject& shown = *hero->object().GetChild(2);
+    EXPECT_TRUE(shown.activeSelf());
+    EXPECT_FALSE(hero->object().GetChild(0)->activeSelf());
+    EXPECT_FALSE(hero->object().GetChild(1)->activeSelf());
+    EXPECT_EQ(hero->_component.animator.at(1).get(), shown.GetComponent<Animator>());
+    EXPECT_TRUE(hero->pointWeapon.at(1)->IsChildOf(shown.transform()));
+
+    // Screen up is world −x, screen right world +z.
+    const Vec3 forward = rig->transform().forward();
+    EXPECT_LT(forward.x, -0.3f);
+    EXPECT_LT(forward.y, -0.3f);
+    EXPECT_NEAR(forward.z, 0, 1e-4f);
+    EXPECT_NEAR(rig->transform().right().z, 1, 1e-4f);
+    const Vec3 offset = rig->_starDistance;
+
+    t.world.FindComponent<Joystick>()->SetValue({0, 1});
+    for (int i = 0; i < 60; ++i) t.world.Step(1.0 / 60.0);
+    const Vec3 at = hero->transform().position();
+    EXPECT_LT(at.x, -1.0f) << "ran up the screen";
+    EXPECT_EQ(hero->_component.animator[1]->GetInteger("Animation"), 2);
+    const Vec3 gap = rig->transform().position() - (at + offset);
+    EXPECT_LT(gap.Length(), 1.5f) << "the camera keeps up, lagging a little";
+}
+
+}  // namespace

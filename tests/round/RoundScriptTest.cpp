@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Runs the real executable on a script of tests/round/scripts and gives its answers, one per
+// command line.
+std::vector<json> Play(const std::string& script) {
+    const fs::path folder = fs::temp_directory_path() / ("arena-round-" + script + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path source = fs::path(__FILE__).parent_path() / "scripts" / script;
+    const fs::path out = folder / "stdout.txt";
+    const std::string command = std::string("'") + ARENA_BINARY + "' --headless --scene 1 --seed 1 --script '" +
+                                source.string() + "' --data-dir '" + (folder / "data").string() + "' </dev/null >'" +
+                                out.string() + "' 2>'" + (folder / "stderr.txt").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<json> answers;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);) answers.push_back(json::parse(line));
+    fs::remove_all(folder);
+    return answers;
+}
+
+json Value(const json& v) { return {{"ok", true}, {"value", v}}; }
+
+struct Expect {
+    size_t line;  // 1-based answer number
+    json answer;
+};
+
+void Check(const std::vector<json>& answers, std::initializer_list<Expect> expected) {
+    for (const auto& e : answers) EXPECT_TRUE(e.value("ok", false)) << e;
+    for (const Expect& e : expected) {
+        ASSERT_LE(e.line, answers.size());
+        EXPECT_EQ(answers[e.line - 1], e.answer) << "answer " << e.line;
+    }
+}
+
+TEST(RoundScript, AWholeRoundIsPlayedThroughTheConsoleToTheWonPanel) {
+    const auto a = Play("round_won.txt");
+    ASSERT_EQ(a.size(), 33u);
+    Check(a, {{3, Value("第 1 波")}, {4, Value(false)}, {7, Value(true)},
+              {9, Value(4)}, {10, Value(4)}, {11, Value("0 / 4")},            // the ordinary wave
+              {20, Value(true)}, {21, Value(1)}, {22, Value("0 / 1")},        // the boss wave
+              {24, Value(1)}, {27, Value(false)}, {32, Value("4")}});         // won, the tally
+    EXPECT_EQ(a[4]["value"]["active"], true) << "the tap-to-start overlay";
+    EXPECT_EQ(a[27]["value"]["active"], true) << "the won panel";
+    const int coin = a[29]["value"].get<int>();
+    EXPECT_GT(coin, 0) << "the kills paid";
+    EXPECT_EQ(a[28], Value("已累计\n" + std::to_string(coin) + "金币"));
+}
+
+TEST(RoundScript, TheHerosDeathShowsTheLostPanelAndKillsTheFieldWithoutPaying) {
+    const auto a = Play("round_lost.txt");
+    ASSERT_EQ(a.size(), 20u);
+    Check(a, {{5, Value(4)}, {8, Value(false)}, {10, Value(0)}, {11, Value(0)}, {19, Value("0")}});
+    EXPECT_EQ(a[12]["value"]["active"], false) << "0.9 s: not yet";
+    EXPECT_EQ(a[14]["value"]["active"], true) << "1.1 s: the lost panel";
+    EXPECT_EQ(a[15]["value"]["active"], false) << "1.1 s: no restart button yet";
+    EXPECT_EQ(a[17]["value"]["active"], true) << "1.6 s: the restart button";
+}
+
+}  // namespace
