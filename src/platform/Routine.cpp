@@ -34,6 +34,48 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
+// --- Frames -------------------------------------------------------------------------------
+
+namespace {
+// Recycled coroutine frames by size class (64-byte steps up to 4 KiB; larger frames go to the
+// heap). The game runs on one thread and frames are few, so plain free lists serve.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+FreeFrame*& FreeList(std::size_t cls) {
+    static FreeFrame* lists[kFrameClasses] = {};
+    return lists[cls];
+}
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    std::size_t cls = FrameClass(size);
+    if (cls >= kFrameClasses) return ::operator new(size);
+    FreeFrame*& head = FreeList(cls);
+    if (head) {
+        FreeFrame* f = head;
+        head = f->next;
+        return f;
+    }
+    return ::operator new(cls * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    std::size_t cls = FrameClass(size);
+    if (cls >= kFrameClasses) return ::operator delete(frame);
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = FreeList(cls);
+    FreeList(cls) = f;
+}
+
+// --- Waits --------------------------------------------------------------------------------
+
 void WaitSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
     RoutineState& s = StateOf(h);
     BeginWait(s, WaitKind::ScaledSeconds, s.scheduler->time().time, seconds);
@@ -68,20 +110,42 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     auto h = routine.release();
     if (!h) return {};
-    auto state = std::make_unique<RoutineState>();
+    std::unique_ptr<RoutineState> state;
+    if (_spare.empty()) {
+        state = std::make_unique<RoutineState>();
+    } else {
+        state = std::move(_spare.back());
+        _spare.pop_back();
+        *state = RoutineState{};
+    }
     RoutineState& s = *state;
     s.handle = h;
     s.scheduler = this;
     s.owner = &owner;
     s.ownerKey = owner.handleKey();
-    s.id = _nextId++;
+    if (_freeSlots.empty()) {
+        s.slot = static_cast<uint32_t>(_bySlot.size());
+        _bySlot.push_back(&s);
+    } else {
+        s.slot = _freeSlots.back();
+        _freeSlots.pop_back();
+        _bySlot[s.slot] = &s;
+    }
+    s.id = (static_cast<uint64_t>(++_generation) << 32) | s.slot;
     h.promise().state = &s;
     _routines.push_back(std::move(state));
-    _byId.emplace(s.id, &s);
+    ++_running;
     ++owner._liveRoutines;
     RoutineHandle handle{s.id};
     Resume(s);  // the first step runs inside the starting call
     return handle;
+}
+
+RoutineState* RoutineScheduler::Find(uint64_t id) const {
+    auto slot = static_cast<uint32_t>(id & 0xffffffffu);
+    if (id == 0 || slot >= _bySlot.size()) return nullptr;
+    RoutineState* s = _bySlot[slot];
+    return s && s->id == id ? s : nullptr;
 }
 
 void RoutineScheduler::Resume(RoutineState& s) {
@@ -98,36 +162,49 @@ void RoutineScheduler::Finish(RoutineState& s) {
     s.handle.destroy();
     s.handle = nullptr;
     s.until = nullptr;
-    _byId.erase(s.id);
+    _bySlot[s.slot] = nullptr;
+    _freeSlots.push_back(s.slot);
+    --_running;
     if (HandleTable::Alive(s.ownerKey) && s.owner->_liveRoutines > 0) --s.owner->_liveRoutines;
-    if (!_resuming) {
-        // Outside the resume pass the list can shrink at once; during it, the pass compacts.
+    if (!_resuming && _holdList == 0) {
+        // Outside a pass over the list it can shrink at once; during one, the pass compacts.
         auto it = std::find_if(_routines.begin(), _routines.end(), [&](auto& p) { return p.get() == &s; });
-        if (it != _routines.end()) _routines.erase(it);
+        if (it != _routines.end()) {
+            _spare.push_back(std::move(*it));
+            _routines.erase(it);
+        }
     }
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    auto it = _byId.find(handle.id);
-    if (it == _byId.end()) return;
-    RoutineState& s = *it->second;
-    if (s.running) {
+    RoutineState* s = Find(handle.id);
+    if (!s) return;
+    if (s->running) {
         // A routine stopped from inside its own step ends when that step reaches its wait.
-        s.stopped = true;
+        s->stopped = true;
         return;
     }
-    Finish(s);
+    Finish(*s);
 }
 
 void RoutineScheduler::StopOwnedBy(const Component& owner) {
     if (owner._liveRoutines == 0) return;
-    std::vector<RoutineHandle> mine;
-    for (auto& s : _routines)
-        if (s->handle && s->owner == &owner && !s->stopped) mine.push_back({s->id});
-    for (RoutineHandle h : mine) Stop(h);
+    ++_holdList;
+    for (size_t i = 0; i < _routines.size(); ++i) {
+        RoutineState& s = *_routines[i];
+        if (s.handle && s.owner == &owner && !s.stopped) Stop({s.id});
+    }
+    --_holdList;
+    if (_holdList == 0 && !_resuming) Compact();
 }
 
-bool RoutineScheduler::IsRunning(RoutineHandle handle) const { return _byId.count(handle.id) != 0; }
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const { return Find(handle.id) != nullptr; }
+
+void RoutineScheduler::Compact() {
+    for (auto& p : _routines)
+        if (!p->handle) _spare.push_back(std::move(p));
+    std::erase_if(_routines, [](auto& p) { return !p; });
+}
 
 bool RoutineScheduler::Due(const RoutineState& s) const {
     if (s.waitFrame >= _time.frame) return false;  // never in the frame the wait began
@@ -156,7 +233,7 @@ void RoutineScheduler::ResumeDue() {
         if (Due(s)) Resume(s);
     }
     _resuming = false;
-    std::erase_if(_routines, [](auto& p) { return !p->handle; });
+    Compact();
 }
 
 }  // namespace platform

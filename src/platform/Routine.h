@@ -14,10 +14,10 @@
 // stopped through its handle, or when its owner is deactivated or destroyed.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Ref.h"
@@ -38,6 +38,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from a pool of recycled blocks, so a routine started on every shot or
+        // blast allocates nothing once the game has warmed up.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     Routine(Routine&& o) noexcept : _h(o._h) { o._h = nullptr; }
@@ -68,6 +72,7 @@ enum class WaitKind { None, ScaledSeconds, RealSeconds, Frame, Until, Routine };
 
 struct RoutineState {
     std::coroutine_handle<Routine::promise_type> handle;
+    uint32_t slot = 0;  // in the scheduler's table of live routines
     RoutineScheduler* scheduler = nullptr;
     Component* owner = nullptr;
     HandleTable::Key ownerKey;
@@ -132,7 +137,7 @@ public:
     bool IsRunning(RoutineHandle handle) const;
     // The routines phase of the frame.
     void ResumeDue();
-    size_t runningCount() const { return _byId.size(); }
+    size_t runningCount() const { return _running; }
 
     const Time& time() const { return _time; }
 
@@ -140,11 +145,19 @@ private:
     bool Due(const RoutineState& s) const;
     void Resume(RoutineState& s);
     void Finish(RoutineState& s);
+    RoutineState* Find(uint64_t id) const;
+    void Compact();
 
     const Time& _time;
     std::vector<std::unique_ptr<RoutineState>> _routines;  // start order
-    std::unordered_map<uint64_t, RoutineState*> _byId;
-    uint64_t _nextId = 1;
+    std::vector<std::unique_ptr<RoutineState>> _spare;     // ended states, reused by Start
+    // Live routines by slot; a handle's id is (generation << 32 | slot), so an ended
+    // routine's handle never finds the slot's next tenant.
+    std::vector<RoutineState*> _bySlot;
+    std::vector<uint32_t> _freeSlots;
+    uint32_t _generation = 0;
+    size_t _running = 0;
+    int _holdList = 0;  // while > 0, ended states stay in _routines until Compact
     bool _resuming = false;
 };
 

@@ -154,3 +154,15 @@ TEST(Routine, WaitsResumeInStartOrderAfterUpdates) {
     EXPECT_EQ(j, (test::Journal{"second.Update", "first.Update", "first.step", "second.step", "second.LateUpdate",
                                 "first.LateUpdate"}));
 }
+
+TEST(Routine, AnEndedRoutinesHandleNeverStopsTheRoutineThatReusesItsPlace) {
+    World world;
+    Host& h = world.CreateObject("h").AddComponent<Host>();
+    RoutineHandle old = h.StartRoutine(h.Forever());
+    h.StopRoutine(old);
+    RoutineHandle next = h.StartRoutine(h.Forever());
+    EXPECT_NE(old, next);
+    h.StopRoutine(old);  // stale: must not reach the new tenant
+    EXPECT_TRUE(world.routines().IsRunning(next));
+    EXPECT_FALSE(world.routines().IsRunning(old));
+}
