@@ -4,6 +4,7 @@
 #include "platform/Store.h"
 #include "platform/World.h"
 #include "round/UIManager.h"
+#include "weapons/PoolBullet.h"
 
 namespace game {
 
@@ -38,8 +39,8 @@ void GameManager::DeadEnemy(bool isBoss, int32_t gold) {
     // they must die too before the wave ends.
     if (_amountDeadEnemies != Spawn::amountEnemies) return;
     if (!isBoss && !Spawn::boss) {
-        // The ordinary wave is over. The enemies' bullet lists of the pool are emptied here
-        // once the bullet pool exists.
+        // The ordinary wave is over: the enemies' bullet lists of the pool are emptied.
+        PoolBullet::Clear();
         _amountDeadEnemies = 0;
         // Its first step sets amountEnemies to the boss total and boss to true before returning.
         if (Spawn* spawn = Spawn::Singleton.get()) spawn->Boss();

@@ -6,6 +6,8 @@
 #include "hero/HeroTypes.h"
 #include "menus/MenusTypes.h"
 #include "round/RoundTypes.h"
+#include "weapons/ExplosionTypes.h"
+#include "weapons/WeaponsTypes.h"
 
 namespace game {
 
@@ -15,6 +17,8 @@ void RegisterGameTypes(data::Content& content) {
     RegisterEnemiesTypes(content);
     RegisterRoundTypes(content);
     RegisterMenusTypes(content);
+    RegisterExplosionTypes(content);
+    RegisterWeaponsTypes(content);
 }
 
 }  // namespace game

@@ -1,7 +1,5 @@
 #include "core/Save.h"
 
-#if __has_include("data/WeaponSO.h")
-
 #include "platform/Files.h"
 #include "platform/Store.h"
 #include "platform/World.h"
@@ -77,5 +75,3 @@ void Save::CopyHeroParametr(const WeaponSO& weaponSO) {
 }
 
 }  // namespace game
-
-#endif

@@ -2,10 +2,6 @@
 // The hero-weapon parameter file "JSON.json" in the streaming-assets folder: one JSON object
 // of HeroParametr's fields. Nothing in play reads it back (the hero's weapon comes from the
 // weapon records and "HeroLevel"); it is kept for tools and later launches.
-//
-// Built once the weapon records (WeaponSO, TypeOfWeapon) are in the tree.
-
-#if __has_include("data/WeaponSO.h")
 
 #include <filesystem>
 
@@ -55,5 +51,3 @@ private:
 };
 
 }  // namespace game
-
-#endif

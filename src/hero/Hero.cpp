@@ -4,13 +4,20 @@
 #include <array>
 #include <cmath>
 
+#include "enemies/Enemy.h"
 #include "hero/CameraMove.h"
 #include "hero/FloatingJoystick.h"
+#include "hero/HeroTurret.h"
+#include "hero/HeroTypeOfWeapon.h"
 #include "platform/Haptics.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
+#include "platform/SoundSource.h"
 #include "platform/Store.h"
 #include "platform/World.h"
 #include "round/UIManager.h"
+#include "weapons/Explosion.h"
 
 namespace game {
 
@@ -31,6 +38,15 @@ constexpr int kAnimationIdle = 10;
 constexpr std::array<int, 3> kModelChildOfHero{0, 2, 1};
 
 constexpr float kMaxTurnRadians = 2.0f;
+
+// The ultimate blast.
+constexpr float kUltimateChargeSeconds = 0.3f;
+constexpr float kUltimateBuildSeconds = 0.25f;
+constexpr float kUltimateHoldSeconds = 1.0f;
+constexpr float kUltimateRadius = 20.0f;  // world units around the hero
+constexpr float kUltimateForce = 400.0f;
+constexpr float kUltimateDamage = 1.0f;
+constexpr int kUltimateVibrationMs = 200;
 constexpr float kMaxLengthChange = 1.0f;
 
 // Turns `current` towards `target` by at most `maxRadians` and moves its length towards the
@@ -64,6 +80,8 @@ void Hero::Awake() {
 }
 
 void Hero::Start() {
+    script.heroTurret = object().GetComponent<HeroTurret>();
+    script.heroTypeOfWeapon = object().GetComponent<HeroTypeOfWeapon>();
     script.cameraMove = CameraMove::Singleton;
     script.uiManager = UIManager::Singleton;
     _component.characterController = object().GetComponent<platform::CharacterController>();
@@ -79,6 +97,12 @@ void Hero::Update() {
 void Hero::OnDisable() {
     // Hidden in a turret: the idle value is not sent again when the hero comes back.
     _numberAnimation = kAnimationIdle;
+    // Hiding stops an ultimate before it gives the speed back; the hero would come back unable
+    // to move for the rest of the level.
+    if (_ultimatesHolding > 0) {
+        _ultimatesHolding = 0;
+        floatingValue.speedMove = _speedMoveBeforeUltimate;
+    }
 }
 
 void Hero::Control() {
@@ -136,7 +160,85 @@ platform::Transform* Hero::ShownWeaponMount() const {
     return pointWeapon[static_cast<size_t>(_curHero)].get();
 }
 
-bool Hero::TargetPosition(Vec3& /*out*/) const { return false; }
+bool Hero::TargetPosition(Vec3& out) const {
+    const HeroTurret* turret = script.heroTurret.get();
+    const Enemy* target = turret ? turret->enemy.get() : nullptr;
+    if (!target) return false;
+    out = target->transform().position();
+    return true;
+}
+
+void Hero::Ultimate() { StartRoutine(UltimateRoutine()); }
+
+void Hero::HoldForUltimate() {
+    if (_ultimatesHolding++ == 0) _speedMoveBeforeUltimate = floatingValue.speedMove;
+    floatingValue.speedMove = 0;
+}
+
+void Hero::ReleaseFromUltimate() {
+    if (_ultimatesHolding == 0 || --_ultimatesHolding > 0) return;
+    floatingValue.speedMove = _speedMoveBeforeUltimate;
+}
+
+platform::Routine Hero::UltimateRoutine() {
+    if (!UIManager::PlayGame || !object().activeInHierarchy()) co_return;
+    if (!_boom.empty())
+        if (platform::ParticleEffect* charge = _boom[0].get()) charge->Play();
+    co_await platform::WaitSeconds(kUltimateChargeSeconds);
+
+    if (CameraMove* rig = script.cameraMove.get()) rig->TurretActive(true, CameraMove::kNoViewpoint);
+    if (platform::Animator* animator = ShownAnimator()) animator->SetTrigger("Ultimate");
+    HoldForUltimate();
+    if (CameraMove* rig = script.cameraMove.get()) rig->ExplosionShake(0.1f, 0.3f, 1);
+    co_await platform::WaitSeconds(kUltimateBuildSeconds);
+
+    if (CameraMove* rig = script.cameraMove.get()) rig->ExplosionShake(0.2f, 10, 10);
+    if (_boom.size() > 1)
+        if (platform::ParticleEffect* blast = _boom[1].get()) blast->Play();
+    Explosion* explosion = Explosion::Singleton.get();
+    const uint32_t enemyMask = explosion ? explosion->layerEnemy : 0u;
+    const uint32_t itemMask = explosion ? explosion->layerItem : 0u;
+    const Vec3 centre = transform().position();
+    platform::PhysicsWorld& physics = world().physics();
+
+    // Kept across the hold as weak handles: a burnt enemy is destroyed meanwhile.
+    std::vector<platform::Ref<platform::Collider>> blasted;
+    physics.OverlapSphere(centre, kUltimateRadius, enemyMask, _found);
+    blasted.reserve(_found.size());
+    for (platform::Collider* collider : _found) blasted.emplace_back(collider);
+    for (const platform::Ref<platform::Collider>& ref : blasted) {
+        platform::Collider* collider = ref.get();
+        if (!collider) continue;
+        platform::SceneObject& o = collider->object();
+        Enemy* enemy = o.GetComponent<Enemy>();
+        platform::Rigidbody* body = o.GetComponent<platform::Rigidbody>();
+        if (!enemy || !body) continue;
+        body->useGravity = true;
+        body->isKinematic = false;
+        body->AddExplosionForce(kUltimateForce, centre, kUltimateRadius);
+        enemy->Fire();
+        enemy->DoDamage(kUltimateDamage);
+    }
+    if (explosion)
+        if (platform::SoundSource* boom = explosion->boom.get()) boom->Play();
+    world().haptics().Vibrate(kUltimateVibrationMs);
+    physics.OverlapSphere(centre, kUltimateRadius, itemMask, _found);
+    for (platform::Collider* collider : _found)
+        if (auto* body = collider->object().GetComponent<platform::Rigidbody>())
+            body->AddExplosionForce(kUltimateForce, centre, kUltimateRadius);
+    co_await platform::WaitSeconds(kUltimateHoldSeconds);
+
+    ReleaseFromUltimate();
+    if (CameraMove* rig = script.cameraMove.get()) rig->TurretActive(false, CameraMove::kNoViewpoint);
+    for (const platform::Ref<platform::Collider>& ref : blasted) {
+        platform::Collider* collider = ref.get();
+        if (!collider) continue;
+        if (auto* body = collider->object().GetComponent<platform::Rigidbody>()) {
+            body->useGravity = false;
+            body->isKinematic = true;
+        }
+    }
+}
 
 void Hero::Health(float amount) {
     if (!object().activeInHierarchy()) return;
@@ -173,6 +275,8 @@ void Hero::Components::Describe(platform::Describer<Components>& d) {
 
 void Hero::Scripts::Describe(platform::Describer<Scripts>& d) {
     d.Field("floatingJoystick", &Scripts::floatingJoystick)
+        .Field("heroTurret", &Scripts::heroTurret)
+        .Field("heroTypeOfWeapon", &Scripts::heroTypeOfWeapon)
         .Field("cameraMove", &Scripts::cameraMove)
         .Field("uiManager", &Scripts::uiManager);
 }
@@ -189,6 +293,8 @@ void Hero::Describe(platform::Describer<Hero>& d) {
     d.Field("_boom", &Hero::_boom)
         .Field("_amountHPBar", &Hero::_amountHPBar)
         .Field("_component", &Hero::_component)
+        .Field("voidWeaponSO", &Hero::voidWeaponSO)
+        .Field("weaponSO", &Hero::weaponSO)
         .Field("script", &Hero::script)
         .Field("floatingValue", &Hero::floatingValue)
         .Field("pointWeapon", &Hero::pointWeapon)
@@ -202,7 +308,8 @@ void Hero::Describe(platform::Describer<Hero>& d) {
     d.Operation("DoDamage", &Hero::DoDamage)
         .Operation("Health", &Hero::Health)
         .Operation("ActiveControl", &Hero::ActiveControl)
-        .Operation("BuffAttribute", &Hero::BuffAttribute);
+        .Operation("BuffAttribute", &Hero::BuffAttribute)
+        .Operation("Ultimate", &Hero::Ultimate);
 }
 
 }  // namespace game

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "core/ActionList.h"
+#include "data/WeaponSO.h"
 #include "platform/Animator.h"
 #include "platform/Bar.h"
 #include "platform/CharacterController.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/ParticleEffect.h"
+#include "platform/Collider.h"
 #include "platform/Ref.h"
+#include "platform/Routine.h"
 #include "platform/Transform.h"
 #include "platform/TypeInfo.h"
 
@@ -21,6 +24,8 @@ namespace game {
 
 class CameraMove;
 class FloatingJoystick;
+class HeroTurret;
+class HeroTypeOfWeapon;
 class UIManager;
 
 class Hero final : public platform::Component {
@@ -31,11 +36,13 @@ public:
         platform::Ref<platform::CharacterController> characterController;  // taken at Start
         static void Describe(platform::Describer<Components>& d);
     };
-    // Siblings and managers. `floatingJoystick` is set in the scene; the managers are taken from
-    // their singletons at Start. The weapon, targeting, boost and contact siblings join here
-    // when their classes exist.
+    // Siblings and managers. `floatingJoystick` is set in the scene; the siblings are taken from
+    // the hero's object and the managers from their singletons at Start. The boost and contact
+    // siblings join here when their classes exist.
     struct Scripts {
         platform::Ref<FloatingJoystick> floatingJoystick;
+        platform::Ref<HeroTurret> heroTurret;
+        platform::Ref<HeroTypeOfWeapon> heroTypeOfWeapon;
         platform::Ref<CameraMove> cameraMove;
         platform::Ref<UIManager> uiManager;
         static void Describe(platform::Describer<Scripts>& d);
@@ -64,6 +71,11 @@ public:
     std::vector<platform::Ref<platform::ParticleEffect>> _boom;  // ultimate start and blast
     platform::Ref<platform::Bar> _amountHPBar;
     Components _component;
+    // The working copy of the equipped weapon: equipping writes it, every shot and bullet of the
+    // hero reads it. Authored blank.
+    WeaponSO voidWeaponSO;
+    // The equipable weapon records, in "curWeapon" order.
+    std::vector<platform::AssetRef<WeaponSO>> weaponSO;
     Scripts script;
     FloatingValue floatingValue;
     // One weapon mount per hero model, in "curHero" order; the weapon object hangs under it.
@@ -81,6 +93,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // Also gives the speed back to a hero hidden in the middle of an ultimate.
     void OnDisable() override;
 
     // Enemies, enemy bullets, fire: a signed change of health (below zero harms). Ignored
@@ -93,9 +106,14 @@ public:
     void ActiveControl(bool active);
     // The in-round upgrade: +1 damage buff, +0.01 attack-speed buff, +50 maximum health.
     void BuffAttribute();
+    // The ultimate button and the console: starts the 1.55 s blast routine, which does nothing
+    // unless a round is played and the hero is shown.
+    void Ultimate();
 
     // The stored "curHero" read when the hero was created (0 to 2 show a model).
     int curHero() const { return _curHero; }
+    // The shown model's weapon mount; null for a "curHero" with no mount.
+    platform::Transform* weaponMount() const { return ShownWeaponMount(); }
 
     static void Describe(platform::Describer<Hero>& d);
 
@@ -105,11 +123,18 @@ private:
     void SetAnimation(int value);
     platform::Animator* ShownAnimator() const;
     platform::Transform* ShownWeaponMount() const;
-    // The current target's position while the targeting sibling has one. No targeting sibling
-    // exists yet, so a volley never has a target and leaves the facing as it was.
+    // The targeting sibling's current target, while it has one that still exists.
     bool TargetPosition(platform::Vec3& out) const;
+    platform::Routine UltimateRoutine();
+    void HoldForUltimate();
+    void ReleaseFromUltimate();
 
     int _curHero = 0;
+    // Ultimates under way and the speed from before the first: overlapping blasts hold the hero
+    // once and give back the speed it had, not the 0 a later one found.
+    int _ultimatesHolding = 0;
+    float _speedMoveBeforeUltimate = 0;
+    std::vector<platform::Collider*> _found;  // query buffer of the blast, reused
 };
 
 }  // namespace game

@@ -6,7 +6,10 @@
 #include "hero/CameraMove.h"
 #include "hero/FloatingJoystick.h"
 #include "hero/Hero.h"
+#include "hero/HeroTurret.h"
+#include "hero/HeroTypeOfWeapon.h"
 #include "hero/LookAt.h"
+#include "hero/SwapWeapon.h"
 #include "platform/Registry.h"
 
 namespace game {
@@ -35,6 +38,24 @@ void RegisterHeroTypes(data::Content& /*content*/) {
     r.AddComponent<FloatingJoystick>("FloatingJoystick");
     r.AddComponent<CameraMove>("CameraMove");
     r.AddComponent<LookAt>("LookAt");
+    r.AddComponent<HeroTypeOfWeapon>("HeroTypeOfWeapon");
+    r.AddComponent<HeroTurret>("HeroTurret");
+    r.AddComponent<SwapWeapon>("SwapWeapon");
+
+    // `call HeroTypeOfWeapon.InitWeapon 2`: equips the hero's weapon record of that number.
+    r.AddOperation({"HeroTypeOfWeapon.InitWeapon", true, [](std::string_view argument) -> platform::Json {
+        const platform::Json j = platform::ParseArgument(argument);
+        if (!j.is_number_integer()) throw platform::FieldError("expected a weapon record number");
+        HeroTypeOfWeapon* arms = HeroTypeOfWeapon::Singleton.get();
+        Hero* hero = Hero::Singleton.get();
+        if (!arms || !hero) throw platform::FieldError("no armed hero in the scene");
+        const auto n = j.get<int64_t>();
+        if (n < 0 || n >= static_cast<int64_t>(hero->weaponSO.size()) || !hero->weaponSO[static_cast<size_t>(n)])
+            throw platform::FieldError("the hero has " + std::to_string(hero->weaponSO.size()) +
+                                       " weapon records; no record " + std::to_string(n));
+        arms->InitWeapon(*hero->weaponSO[static_cast<size_t>(n)].get());
+        return nullptr;
+    }});
 
     r.AddOperation({"CameraMove.TurretActive", true, [](std::string_view argument) -> platform::Json {
         const platform::Json j = ArgumentList(argument, 2, "[on, numberCamera]");

@@ -61,6 +61,10 @@ void Palette::Object(std::string_view name, int layer, float out[4]) {
         {"coin", 1.0f, 0.8f, 0.1f},    {"gold", 1.0f, 0.8f, 0.1f},    {"pickup", 0.3f, 1.0f, 0.5f},
         {"heal", 0.3f, 1.0f, 0.4f},    {"wall", 0.42f, 0.45f, 0.52f}, {"turret", 0.55f, 0.6f, 0.35f},
         {"obstacle", 0.5f, 0.46f, 0.42f}, {"crate", 0.62f, 0.44f, 0.24f},
+        // the enemy kinds, apart enough to tell in a crowd ("immortal" before the kind it extends)
+        {"immortal", 0.95f, 0.82f, 0.25f}, {"academic", 0.58f, 0.32f, 0.78f}, {"operating", 0.82f, 0.86f, 0.88f},
+        {"goon", 0.86f, 0.28f, 0.2f},      {"viper", 0.32f, 0.74f, 0.26f},    {"miner", 0.78f, 0.55f, 0.16f},
+        {"pregnant", 0.95f, 0.5f, 0.68f},
     };
     for (const Named& n : named)
         if (Has(kind, n.word)) return Set(out, n.r, n.g, n.b);

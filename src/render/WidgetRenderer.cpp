@@ -105,6 +105,12 @@ void WidgetRenderer::AddTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
     _vertices.insert(_vertices.end(), {v(a), v(b), v(c)});
 }
 
+void WidgetRenderer::AddBar(const platform::Bar& bar, const Rect& r, Color tint) {
+    AddRect(r, Mul(bar.backgroundColor, tint));
+    const Rect fill = bar.FillRect(r);
+    if (fill.max.x > fill.min.x && fill.max.y > fill.min.y) AddRect(fill, Mul(bar.color, tint));
+}
+
 void WidgetRenderer::AddCircle(Vec2 centre, float radius, Color c, float inner) {
     const int segments = 32;
     for (int s = 0; s < segments; ++s) {
@@ -167,7 +173,7 @@ void WidgetRenderer::AddText(const std::string& text, const Rect& r, float pixel
     }
 }
 
-void WidgetRenderer::AddIcon(const std::string& sprite, const Rect& r, Color tint) {
+bool WidgetRenderer::AddIcon(const std::string& sprite, const Rect& r, Color tint, bool plain) {
     const Vec2 c = r.center();
     const float u = std::min(r.size().x, r.size().y) * 0.5f;  // half the icon's square
     const Color white = Mul({1, 1, 1, 1}, tint), dark = Mul({0.1f, 0.1f, 0.12f, 1}, tint);
@@ -182,7 +188,7 @@ void WidgetRenderer::AddIcon(const std::string& sprite, const Rect& r, Color tin
     if (Has(sprite, "sound") || Has(sprite, "music") || Has(sprite, "audio")) {
         AddRect({c + Vec2{-u * 0.7f, -u * 0.25f}, c + Vec2{-u * 0.35f, u * 0.25f}}, white);
         AddTriangle(c + Vec2{-u * 0.45f, 0}, c + Vec2{u * 0.05f, u * 0.6f}, c + Vec2{u * 0.05f, -u * 0.6f}, white);
-        if (off) return slash();
+        if (off) return slash(), true;
         for (float k : {0.35f, 0.6f}) {
             const int n = 8;
             for (int s = 0; s < n; ++s) {
@@ -240,8 +246,10 @@ void WidgetRenderer::AddIcon(const std::string& sprite, const Rect& r, Color tin
         AddRect({r.min, {r.max.x, r.min.y + 3}}, dark);
         AddRect({{r.min.x, r.max.y - 3}, r.max}, dark);
     } else {
-        AddRect(r, tint);
+        if (plain) AddRect(r, tint);
+        return false;
     }
+    return true;
 }
 
 void WidgetRenderer::AddImage(const platform::SceneObject& o, const Rect& r, Color tint, bool round) {
@@ -277,8 +285,17 @@ void WidgetRenderer::AddImage(const platform::SceneObject& o, const Rect& r, Col
         return;
     }
     if (part.max.x <= part.min.x || part.max.y <= part.min.y) return;
-    if (image->sprite.empty()) AddRect(part, c);
-    else AddIcon(image->sprite, part, c);
+    if (!image->sprite.empty()) {
+        AddIcon(image->sprite, part, c);
+        return;
+    }
+    AddRect(part, c);
+    // A button with a plain face and no label gets the icon its name asks for (the ultimate
+    // button), so it reads as what it does rather than as a blank tile.
+    if (o.GetComponent<platform::Button>() && !o.GetComponentInChildren<platform::Text>()) {
+        const Vec2 inset = part.size() * 0.18f;
+        AddIcon(o.name(), {part.min + inset, part.max - inset}, tint, false);
+    }
 }
 
 void WidgetRenderer::AddWorld(const platform::World& world) {
@@ -296,10 +313,7 @@ void WidgetRenderer::AddWorld(const platform::World& world) {
         if (auto* b = o.GetComponent<platform::Button>(); b && b->enabled() && !b->clickable()) tint = {0.5f, 0.5f, 0.5f, 0.75f};
         const bool round = std::find(_round.begin(), _round.end(), &o) != _round.end();
         AddImage(o, r, tint, round);
-        if (auto* bar = o.GetComponent<platform::Bar>(); bar && bar->enabled()) {
-            AddRect(r, Mul(bar->backgroundColor, tint));
-            AddRect(bar->FillRect(r), Mul(bar->color, tint));
-        }
+        if (auto* bar = o.GetComponent<platform::Bar>(); bar && bar->enabled()) AddBar(*bar, r, tint);
         if (auto* t = o.GetComponent<platform::Text>(); t && t->enabled())
             AddText(t->text, r, static_cast<float>(t->fontSize) * item.layout.scale.y, Mul(t->color, tint), t->alignment);
     }

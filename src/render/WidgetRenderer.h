@@ -15,6 +15,10 @@
 #include "platform/Text.h"
 #include "render/Gl.h"
 
+namespace platform {
+class Bar;
+}
+
 namespace render {
 
 class Font;
@@ -33,12 +37,15 @@ public:
     void AddRect(const platform::Rect& r, platform::Color c);
     void AddCircle(platform::Vec2 centre, float radius, platform::Color c, float inner = 0);
     void AddTriangle(platform::Vec2 a, platform::Vec2 b, platform::Vec2 c, platform::Color color);
+    // A bar laid out in `r`: its background, then its filled part.
+    void AddBar(const platform::Bar& bar, const platform::Rect& r, platform::Color tint = {1, 1, 1, 1});
     // Text of `pixels` height laid out in `r` (wrapped at its width), with the alignment.
     void AddText(const std::string& text, const platform::Rect& r, float pixels, platform::Color c,
                  platform::Text::Alignment alignment);
     // A built-in icon for a resource path (sound, vibration, map, lock, gold, enemy,
-    // ultimate); an unknown path draws the plain rectangle.
-    void AddIcon(const std::string& sprite, const platform::Rect& r, platform::Color tint);
+    // ultimate); an unknown path draws the plain rectangle, or nothing when `plain` is false.
+    // Answers whether the path named an icon.
+    bool AddIcon(const std::string& sprite, const platform::Rect& r, platform::Color tint, bool plain = true);
 
     // Draws what was queued onto a `width` × `height` framebuffer and empties the queue.
     void Flush(int width, int height);

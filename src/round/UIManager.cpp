@@ -13,6 +13,7 @@
 #include "platform/Store.h"
 #include "platform/TweenSystem.h"
 #include "platform/World.h"
+#include "weapons/PoolBullet.h"
 
 namespace game {
 
@@ -249,7 +250,7 @@ platform::Routine UIManager::NextLvl() {
     if (auto* hero = _hero.get()) hero->ActiveControl(false);
     co_await platform::NextFrame();
 
-    // The enemies' bullet lists are emptied here once the bullet pool exists.
+    PoolBullet::Clear();  // the enemies' bullet lists
     if (auto* gm = _gameManager.get()) gm->SetAmountDeadEnemies(0);
     Spawn::boss = false;
     if (auto* bar = _amountEnemiesBar.get()) bar->SetFill(0);

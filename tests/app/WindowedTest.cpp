@@ -38,13 +38,19 @@ constexpr int kWidth = 1280, kHeight = 720;
 const Vec3 kEye{0, 10, -10};
 constexpr float kPitch = 45, kFov = 60;
 
-// A floor, one box, a title text, a bar, a button that empties the bar, and a joystick area
+// A floor, one box, a small ball (drawn as a point), a bar outside any canvas above an object
+// (a boss's health), a title text, a bar, a button that empties the bar, and a joystick area
 // over the left half: every kind of thing the checks look at, placed where the maths is easy.
 const char* kScene = R"({"objects": [
   {"name": "Floor", "static": true, "position": [0, -0.5, 0],
    "components": [{"type": "Collider", "shape": "Box", "size": [40, 1, 40]}]},
   {"name": "Marker", "static": true, "position": [0, 1, 0],
    "components": [{"type": "Collider", "shape": "Box", "size": [2, 2, 2]}]},
+  {"name": "Ball", "static": true, "position": [-5, 0.4, 3],
+   "components": [{"type": "Collider", "shape": "Sphere", "radius": 0.4}]},
+  {"name": "Chief", "position": [5, 0, 3], "children": [
+    {"name": "HpBar", "position": [0, 3, 0],
+     "components": [{"type": "Bar", "color": "#00FF00FF", "backgroundColor": "#FF0000FF"}]}]},
   {"name": "Main Camera", "position": [0, 10, -10], "rotation": [45, 0, 0],
    "components": [{"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 200}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -132,7 +138,7 @@ protected:
     fs::path folder;
 };
 
-TEST_F(Windowed, TheScreenshotShowsTheFloorTheObjectAndTheTextWhereTheSceneCameraPutsThem) {
+TEST_F(Windowed, TheScreenshotShowsTheFloorTheObjectsTheWorldBarAndTheTextWhereTheSceneCameraPutsThem) {
     std::string out, err;
     const fs::path png = folder / "shot.png";
     ASSERT_EQ(Arena("--frames 3 --screenshot '" + png.string() + "'", out, err), 0) << err;
@@ -149,6 +155,23 @@ TEST_F(Windowed, TheScreenshotShowsTheFloorTheObjectAndTheTextWhereTheSceneCamer
     const unsigned char* sky = p.at(5, 5);  // above the floor's far edge: the clear colour
     EXPECT_GT(Difference(floor, sky), 30);
     EXPECT_GT(Difference(p.at(mx, my), floor), 40) << "something other than floor where the box stands";
+    int bx = 0, by = 0;
+    Project({-5, 0.4f, 3}, bx, by);
+    EXPECT_GT(Difference(p.at(bx, by), floor), 40) << "the ball where it lies";
+    int rx = 0, ry = 0;  // two floor points off the grid lines, one just past the ball
+    Project({-5.5f, 0, 4.5f}, bx, by);
+    Project({-2.5f, 0, 4.5f}, rx, ry);
+    EXPECT_LT(Difference(p.at(bx, by), p.at(rx, ry)), 20) << "floor just past the ball, which is no wider than it is";
+
+    // The bar outside the canvas is drawn at its object, full: its fill colour there, and not
+    // a metre lower.
+    int hx = 0, hy = 0, lx = 0, ly = 0;
+    Project({5, 3, 3}, hx, hy);
+    Project({5, 2, 3}, lx, ly);
+    const unsigned char* hp = p.at(hx, hy);
+    EXPECT_GT(hp[1], 200);
+    EXPECT_LT(hp[0], 60);
+    EXPECT_LT(p.at(lx, ly)[1] - p.at(lx, ly)[0], 100) << "no bar a metre below its object";
 
     // The title's rectangle: 600 × 100 reference pixels, 40 below the top, centred.
     int bright = 0;

@@ -1,6 +1,4 @@
-// The hero-parameter file; built once the weapon records are in the tree.
-#if __has_include("data/WeaponSO.h")
-
+// The hero-parameter file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,5 +66,3 @@ TEST_F(SaveTest, GetHeroOnAMissingFileFailsNamingItAndCreatesNothing) {
 }
 
 }  // namespace
-
-#endif

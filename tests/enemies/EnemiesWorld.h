@@ -52,8 +52,9 @@ struct EnemySpec {
 };
 
 // A detached enemy tree as the templates have it: model with its animator on child 0, the fire
-// effect, a boss bar for bosses.
-inline std::unique_ptr<SceneObject> MakeEnemyTree(const EnemySpec& s, const std::string& name = "Enemy") {
+// effect, a boss bar for bosses; the enemy component is the base or one of the kinds.
+template <class Kind = game::Enemy>
+std::unique_ptr<SceneObject> MakeEnemyTree(const EnemySpec& s, const std::string& name = "Enemy") {
     auto root = std::make_unique<SceneObject>(name);
     root->SetLayer(8);
     auto model = std::make_unique<SceneObject>("Model");
@@ -70,7 +71,7 @@ inline std::unique_ptr<SceneObject> MakeEnemyTree(const EnemySpec& s, const std:
         bar = &barObject->AddComponent<platform::Bar>();
         root->AddChild(std::move(barObject));
     }
-    auto& e = root->AddComponent<game::Enemy>();
+    auto& e = root->AddComponent<Kind>();
     e._typeOfWarrior = s.kind;
     e._floatingValue = {s.health, s.damage, s.intervalAttack, s.intervalUpdateTarget,
                         s.speedMove, s.distanceToHero, s.speedAnimation, s.gold};
@@ -150,10 +151,15 @@ struct EnemiesWorld {
     }
     void Run(float seconds) { Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
-    game::Enemy& AddEnemy(const EnemySpec& s, Vec3 at, const std::string& name = "Enemy") {
-        auto tree = MakeEnemyTree(s, name);
+    template <class Kind = game::Enemy>
+    Kind& AddEnemy(const EnemySpec& s, Vec3 at, const std::string& name = "Enemy") {
+        return AddKind<Kind>(MakeEnemyTree<Kind>(s, name), at);
+    }
+    // Adopts a tree made by MakeEnemyTree after the test has set the kind's own fields.
+    template <class Kind>
+    Kind& AddKind(std::unique_ptr<SceneObject> tree, Vec3 at) {
         tree->transform().SetPosition(at);
-        return *world.Adopt(std::move(tree)).GetComponent<game::Enemy>();
+        return *world.Adopt(std::move(tree)).template GetComponent<Kind>();
     }
 
     // Stores a template and names it as content would.

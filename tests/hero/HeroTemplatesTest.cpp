@@ -1,5 +1,6 @@
 // The hero and camera rig templates of assets/, loaded as content and placed by a small scene
-// the way a map scene places them: the hero linked to the HUD's joystick, the rig to the hero.
+// the way a map scene places them: the hero linked to the HUD's joystick, the rig to the hero,
+// armed with the weapon records and their weapon and bullet templates.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include "hero/CameraMove.h"
 #include "hero/FloatingJoystick.h"
 #include "hero/Hero.h"
+#include "hero/HeroTurret.h"
+#include "hero/HeroTypeOfWeapon.h"
 #include "hero/HeroTypes.h"
 #include "platform/Animator.h"
 #include "platform/Builtins.h"
@@ -20,6 +23,8 @@
 #include "platform/Joystick.h"
 #include "platform/Store.h"
 #include "platform/World.h"
+#include "weapons/ExplosionTypes.h"
+#include "weapons/WeaponsTypes.h"
 
 using namespace platform;
 using game::CameraMove;
@@ -48,11 +53,21 @@ struct TemplateWorld {
         fs::remove_all(dir);
         fs::create_directories(dir / "templates");
         fs::create_directories(dir / "scenes");
+        fs::create_directories(dir / "records");
+        const fs::path assets(ARENA_TEST_ASSETS);
         for (const char* name : {"Hero.json", "CameraRig.json"})
-            fs::copy_file(fs::path(ARENA_TEST_ASSETS) / "templates" / name, dir / "templates" / name);
+            fs::copy_file(assets / "templates" / name, dir / "templates" / name);
+        for (const auto& entry : fs::directory_iterator(assets / "templates")) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("Weapon_") || name.starts_with("Bullet_"))
+                fs::copy_file(entry.path(), dir / "templates" / name);
+        }
+        fs::copy_file(assets / "records" / "Weapons.json", dir / "records" / "Weapons.json");
         std::ofstream(dir / "scenes" / "1.json") << kScene;
         platform::RegisterBuiltins();
         game::RegisterHeroTypes(content);
+        game::RegisterWeaponsTypes(content);
+        game::RegisterExplosionTypes(content);
         content.Load(dir, world);
         world.store().SetInt("curHero", curHero);
         world.LoadSceneNow(1);
@@ -82,6 +97,15 @@ TEST(HeroTemplates, PlaceAHeroThatRunsWithTheHudJoystickAndACameraThatFollowsIt)
     EXPECT_EQ(hero->_component.animator.at(1).get(), shown.GetComponent<Animator>());
     EXPECT_TRUE(hero->pointWeapon.at(1)->IsChildOf(shown.transform()));
 
+    // The three hero weapons in "curWeapon" order, and the siblings linked before the first frame.
+    ASSERT_EQ(hero->weaponSO.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(static_cast<size_t>(hero->weaponSO[i]->typeOfWeapon), i);
+    EXPECT_EQ(hero->script.heroTypeOfWeapon.get(), game::HeroTypeOfWeapon::Singleton.get());
+    EXPECT_EQ(hero->script.heroTurret.get(), game::HeroTurret::Singleton.get());
+    ASSERT_NE(hero->script.heroTypeOfWeapon.get(), nullptr);
+    ASSERT_NE(hero->script.heroTurret.get(), nullptr);
+
     // Screen up is world −x, screen right world +z.
     const Vec3 forward = rig->transform().forward();
     EXPECT_LT(forward.x, -0.3f);
@@ -97,6 +121,12 @@ TEST(HeroTemplates, PlaceAHeroThatRunsWithTheHudJoystickAndACameraThatFollowsIt)
     EXPECT_EQ(hero->_component.animator[1]->GetInteger("Animation"), 2);
     const Vec3 gap = rig->transform().position() - (at + offset);
     EXPECT_LT(gap.Length(), 1.5f) << "the camera keeps up, lagging a little";
+
+    // By now the stored weapon hangs under the shown model's mount; its muzzles are its children.
+    game::HeroTypeOfWeapon& arms = *hero->script.heroTypeOfWeapon.get();
+    ASSERT_TRUE(arms.weapon);
+    EXPECT_EQ(arms.weapon->parent(), &hero->pointWeapon[1]->object());
+    EXPECT_EQ(arms.pointBullet.size(), 1u) << "the pistol has one muzzle";
 }
 
 }  // namespace

@@ -422,6 +422,8 @@ void Session::Draw() {
     SDL_GL_GetDrawableSize(_window, &_width, &_height);
     _world.input().SetScreenSize(_width, _height);
     _scene->Draw(_world, _width, _height);
+    // Bars over the scene's objects (bosses' health) lie under the screen's widgets.
+    for (const auto& b : _scene->screenBars()) _widgets->AddBar(*b.bar, b.rect);
     _widgets->AddWorld(_world);
     if (_consoleOpen) {
         const float h = 40;

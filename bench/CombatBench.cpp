@@ -1,0 +1,296 @@
+// One frame of a level in combat: 300 enemies chasing the hero over the walkable mesh, 20 of
+// them Goons firing their rockets at the hero from the shared pool, and the hero's muzzle
+// keeping about `bullets` pooled pistol bullets in flight: each frame it fires up to
+// bullets / 30 of them, one in ten at the next enemy (the volleys), the others at points on a
+// circle round the arena turning a little with every shot, so the bullets fan out instead of
+// flying in one clump. Hits, arrivals, plain puffs and the Goons' fire blasts all run through
+// the pool and the explosion manager's effect sets.
+//
+// Global operator new/delete are replaced in this file to count heap allocations; the count
+// during the timed frames, per frame, is reported as "allocs/frame" (0 means shots, returns
+// and effects allocate nothing).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "core/UpdateManager.h"
+#include "data/Content.h"
+#include "data/WeaponSO.h"
+#include "enemies/Academic.h"
+#include "enemies/Blood.h"
+#include "enemies/EnemiesTypes.h"
+#include "enemies/Goon.h"
+#include "enemies/Spawn.h"
+#include "hero/Hero.h"
+#include "menus/Home.h"
+#include "platform/Animator.h"
+#include "platform/Builtins.h"
+#include "platform/Collider.h"
+#include "platform/NavAgent.h"
+#include "platform/NavSystem.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Rigidbody.h"
+#include "platform/World.h"
+#include "round/UIManager.h"
+#include "weapons/Bullet.h"
+#include "weapons/Explosion.h"
+#include "weapons/PoolBullet.h"
+
+namespace {
+std::atomic<size_t> g_allocations{0};
+
+void* Allocate(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+using platform::SceneObject;
+using platform::Vec3;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kWarmupFrames = 240;  // the flying count reaches its level
+constexpr int kTimedFrames = 600;
+constexpr int kEnemies = 300;
+constexpr int kGoons = 20;
+
+template <class Kind>
+std::unique_ptr<SceneObject> EnemyTree(int i) {
+    auto root = std::make_unique<SceneObject>("Enemy" + std::to_string(i));
+    root->SetLayer(8);
+    auto model = std::make_unique<SceneObject>("Model");
+    model->AddComponent<platform::Animator>();
+    root->AddChild(std::move(model));
+    auto& e = root->AddComponent<Kind>();
+    e._typeOfWarrior = std::is_same_v<Kind, game::Goon> ? game::TypeOfWarrior::Goon : game::TypeOfWarrior::Academic;
+    e._floatingValue = {1e9f, 1, 1.5f, 0.4f + 0.05f * static_cast<float>(i % 5), 2.5f, 1.6f, 1, 5};
+    auto& c = root->AddComponent<platform::Collider>();
+    c.shape = platform::ColliderShape::Capsule;
+    c.center = {0, 0.9f, 0};
+    c.radius = 0.4f;
+    c.height = 1.8f;
+    root->AddComponent<platform::NavAgent>().radius = 0.4f;
+    auto& body = root->AddComponent<platform::Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+    return root;
+}
+
+platform::TemplateRef Store(platform::World& world, std::unique_ptr<SceneObject> tree) {
+    const std::string name = tree->name();
+    world.AddTemplate(name, std::move(tree));
+    platform::TemplateRef ref;
+    ref.name = name;
+    ref.tree = world.FindTemplate(name);
+    return ref;
+}
+
+std::shared_ptr<game::WeaponSO> Weapon(platform::World& world, game::TypeOfWeapon kind, const std::string& name,
+                                       bool isPlayer, game::TypeOfExplosion explosion, float interval, float speed) {
+    auto model = std::make_unique<SceneObject>("Weapon_" + name);
+    for (int i = 0; i < 2; ++i) {
+        auto muzzle = std::make_unique<SceneObject>("Muzzle" + std::to_string(i));
+        muzzle->transform().SetLocalPosition({0.2f * static_cast<float>(i) - 0.1f, 0, 0.4f});
+        model->AddChild(std::move(muzzle));
+    }
+    auto bullet = std::make_unique<SceneObject>("Bullet_" + name);
+    auto& b = bullet->AddComponent<game::Bullet>();
+    b._isPlayer = isPlayer;
+    b._isEnemy = !isPlayer;
+    b._typeOfExplosion = explosion;
+    auto& trigger = bullet->AddComponent<platform::Collider>();
+    trigger.shape = platform::ColliderShape::Sphere;
+    trigger.radius = 0.15f;
+    trigger.isTrigger = true;
+    bullet->SetActive(false);
+    auto r = std::make_shared<game::WeaponSO>();
+    r->typeOfWeapon = kind;
+    r->weapon = Store(world, std::move(model));
+    r->bullet = Store(world, std::move(bullet));
+    r->damage = 1;
+    r->intervalAttack = interval;
+    r->speedBullet = speed;
+    return r;
+}
+
+void EffectGroup(platform::World& world, SceneObject& parent, const std::string& name, int count,
+                 const char* kind) {
+    SceneObject& group = world.CreateObject(name, &parent);
+    for (int i = 0; i < count; ++i) {
+        auto& fx = world.CreateObject(name + std::to_string(i), &group).AddComponent<platform::ParticleEffect>();
+        fx.kind = kind;
+        fx.playOnAwake = false;
+        fx.duration = 0.5f;
+    }
+}
+
+void BM_CombatFrame(benchmark::State& state) {
+    const int bullets = static_cast<int>(state.range(0));
+    platform::RegisterBuiltins();
+    data::Content content;
+    game::RegisterEnemiesTypes(content);
+    game::UIManager::PlayGame = true;
+    game::GameManager::Level = 0;
+    game::Home::mapID = 1;
+    game::Spawn::amountEnemies = 1 << 30;  // no kill ends the wave here
+
+    platform::World world;
+    auto floor = std::make_unique<SceneObject>("Floor");
+    floor->SetStatic(true);
+    floor->transform().SetPosition({0, -0.5f, 0});
+    auto& fc = floor->AddComponent<platform::Collider>();
+    fc.shape = platform::ColliderShape::Box;
+    fc.size = {60, 1, 60};
+    world.Adopt(std::move(floor));
+    world.navigation().BuildFromScene();
+
+    world.CreateObject("GameManager").AddComponent<game::GameManager>();
+    world.CreateObject("UpdateManager").AddComponent<game::UpdateManager>();
+    world.CreateObject("UIManager").AddComponent<game::UIManager>();
+    world.CreateObject("PoolBullet").AddComponent<game::PoolBullet>();
+    SceneObject& explosionObject = world.CreateObject("Explosion");
+    EffectGroup(world, explosionObject, "Fire", 16, "fire");
+    EffectGroup(world, explosionObject, "Nothing", 16, "smoke");
+    EffectGroup(world, explosionObject, "Ice", 4, "ice");
+    EffectGroup(world, explosionObject, "Bubble", 1, "bubble");
+    auto& explosion = explosionObject.AddComponent<game::Explosion>();
+    explosion._power = 5;
+    explosion._radius = 3;
+    explosion.layerEnemy = 1u << 8;
+    SceneObject& bloodObject = world.CreateObject("Blood");
+    for (int k = 0; k < 4; ++k) world.CreateObject("Pool" + std::to_string(k), &bloodObject);
+    bloodObject.AddComponent<game::Blood>();
+
+    SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetLayer(9);
+    auto& hero = heroObject.AddComponent<game::Hero>();
+    hero.floatingValue._health = 1e9f;
+    auto& heroCollider = heroObject.AddComponent<platform::Collider>();
+    heroCollider.shape = platform::ColliderShape::Capsule;
+    heroCollider.center = {0, 0.9f, 0};
+    heroCollider.radius = 0.4f;
+    heroCollider.height = 1.8f;
+    SceneObject& muzzle = world.CreateObject("HeroMuzzle", &heroObject);
+    muzzle.transform().SetLocalPosition({0, 1.2f, 0.5f});
+
+    auto rockets = Weapon(world, game::TypeOfWeapon::GoonRaketa, "GoonRaketa", false, game::TypeOfExplosion::Fire,
+                          0.5f, 6);
+    auto pistol = Weapon(world, game::TypeOfWeapon::Pistol, "Pistol", true, game::TypeOfExplosion::Nothing, 0, 5);
+    const platform::AssetRef<game::WeaponSO> rocketRef{rockets, "GoonRaketa"};
+
+    std::vector<SceneObject*> enemies;
+    for (int i = 0; i < kEnemies; ++i) {
+        std::unique_ptr<SceneObject> tree;
+        if (i % (kEnemies / kGoons) == 0) {
+            tree = EnemyTree<game::Goon>(i);
+            SceneObject& mount = tree->AddChild(std::make_unique<SceneObject>("Mount"));
+            mount.transform().SetLocalPosition({0.3f, 1.1f, 0.3f});
+            auto* goon = tree->GetComponent<game::Goon>();
+            goon->_weaponSO = rocketRef;
+            goon->_pointWeapon = &mount.transform();
+        } else {
+            tree = EnemyTree<game::Academic>(i);
+        }
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(kEnemies);
+        const float radius = 14.0f + static_cast<float>(i % 10);
+        tree->transform().SetPosition({radius * std::cos(angle), 0, radius * std::sin(angle)});
+        enemies.push_back(&world.Adopt(std::move(tree)));
+    }
+
+    // The hero's list: 15 bullets per pass-set at interval 0, filled up to `bullets`.
+    const std::vector<platform::Ref<platform::Transform>> heroMuzzles{&muzzle.transform()};
+    const auto pistolList = static_cast<int32_t>(game::TypeOfWeapon::Pistol);
+    while (static_cast<int>(game::PoolBullet::Count(pistolList)) < bullets)
+        game::PoolBullet::BulletInstan(*pistol, heroMuzzles);
+    const auto total = static_cast<double>(game::PoolBullet::Count(pistolList));
+    const platform::Ref<platform::Transform> heroMuzzle = &muzzle.transform();
+
+    int frame = 0;
+    size_t aim = 0;
+    int shot = 0;
+    double flying = 0;
+    const int perFrame = std::max(1, bullets / 30);
+    auto step = [&] {
+        const float t = static_cast<float>(frame++) * kDt;
+        heroObject.transform().SetPosition({6 * std::cos(0.3f * t), 0, 6 * std::sin(0.3f * t)});
+        for (int n = 0; n < perFrame && total - static_cast<double>(game::PoolBullet::Count(pistolList)) < bullets;
+             ++n, ++shot) {
+            Vec3 target;
+            if (shot % 10 == 0) {
+                target = enemies[aim]->transform().position();
+                aim = (aim + 1) % enemies.size();
+            } else {
+                const float a = 0.618f * static_cast<float>(shot);
+                target = {28 * std::cos(a), 0, 28 * std::sin(a)};
+            }
+            game::PoolBullet::BulletDeq(*pistol, heroMuzzle, target);
+        }
+        flying += total - static_cast<double>(game::PoolBullet::Count(pistolList));
+        world.Step(kDt);
+    };
+    for (int i = 0; i < kWarmupFrames; ++i) step();
+    flying = 0;
+    const size_t allocationsBefore = g_allocations.load();
+    int64_t timed = 0;
+    for (auto _ : state) {
+        step();
+        ++timed;
+    }
+    const size_t allocations = g_allocations.load() - allocationsBefore;
+    state.counters["bullets"] = total;
+    state.counters["inFlight"] = flying / static_cast<double>(timed);
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(timed);
+    state.counters["goonBullets"] =
+        static_cast<double>(game::PoolBullet::Count(static_cast<int32_t>(game::TypeOfWeapon::GoonRaketa)));
+}
+
+}  // namespace
+
+BENCHMARK(BM_CombatFrame)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(kTimedFrames)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,18 @@
+#include "data/WeaponSO.h"
+
+namespace game {
+
+void WeaponSO::Describe(platform::Describer<WeaponSO>& d) {
+    d.Field("typeOfWeapon", &WeaponSO::typeOfWeapon)
+        .Field("bullet", &WeaponSO::bullet)
+        .Field("weapon", &WeaponSO::weapon)
+        .Field("damage", &WeaponSO::damage)
+        .Field("intervalAttack", &WeaponSO::intervalAttack)
+        .Field("speedBullet", &WeaponSO::speedBullet);
+    // Read-only: the console shows it, content cannot set it.
+    d.Property<float>(
+        "amount", [](const WeaponSO& w) { return w.amount(); },
+        [](WeaponSO&, float) { throw platform::FieldError("amount is derived from intervalAttack and cannot be set"); });
+}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "enemies/AcademicImmortal.h"
+
+namespace game {
+
+void AcademicImmortal::Describe(platform::Describer<AcademicImmortal>& d) { d.Base<Enemy>(); }
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+// An enemy whose hit is a pooled bullet fired at the hero from the muzzle of its gun instead of
+// direct damage. It still walks to within reach before it attacks; the shot itself checks no
+// reach, so a hero who steps away in the meantime is still shot at where he now stands.
+
+#include <vector>
+
+#include "data/WeaponSO.h"
+#include "enemies/Enemy.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/Transform.h"
+#include "platform/TypeInfo.h"
+
+namespace game {
+
+class Operating final : public Enemy {
+public:
+    platform::AssetRef<WeaponSO> _weaponSO;  // its gun: weapon model and bullet
+    std::vector<platform::Ref<platform::Transform>> _pointBullets;  // muzzle 0 of the copied model
+    platform::Ref<platform::Transform> _pointWeapon;  // where the gun is attached
+
+    void Start() override;  // the base set-up, then the gun and its bullets
+
+    static void Describe(platform::Describer<Operating>& d);
+
+protected:
+    platform::Routine HeroDoDamage() override;
+};
+
+}  // namespace game

@@ -1,0 +1,100 @@
+#include "hero/HeroTurret.h"
+
+#include "enemies/Enemy.h"
+#include "hero/Hero.h"
+#include "hero/HeroTypeOfWeapon.h"
+#include "platform/Log.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/SceneObject.h"
+#include "platform/World.h"
+#include "weapons/Explosion.h"
+#include "weapons/PoolBullet.h"
+
+namespace game {
+
+platform::Ref<HeroTurret> HeroTurret::Singleton;
+
+void HeroTurret::Awake() { Singleton = this; }
+
+void HeroTurret::Start() {
+    _hero = object().GetComponent<Hero>();
+    StartRoutine(TurretActive());
+}
+
+platform::Routine HeroTurret::TurretActive() {
+    co_await platform::WaitSeconds(kStartDelay);
+    Turret();
+}
+
+void HeroTurret::Turret() {
+    // The flamethrower boost, which hides the weapon and holds the scan, joins here with its
+    // class; until then it never burns.
+    if (Hero* hero = _hero.get())
+        if (HeroTypeOfWeapon* arms = hero->script.heroTypeOfWeapon.get())
+            if (platform::SceneObject* model = arms->weapon.get()) model->SetActive(true);
+    IsCheck(true);
+}
+
+void HeroTurret::IsCheck(bool active) {
+    if (active) {
+        routineCheckEnemy = StartRoutine(CheckEnemy());
+    } else if (routineCheckEnemy) {
+        StopRoutine(routineCheckEnemy);
+        routineCheckEnemy = {};
+    }
+}
+
+platform::Routine HeroTurret::CheckEnemy() {
+    for (;;) {
+        Hero* hero = _hero.get();
+        if (!hero) co_return;
+        const Explosion* explosion = Explosion::Singleton.get();
+        const uint32_t mask = explosion ? explosion->layerEnemy : 0u;
+        world().physics().OverlapSphere(transform().position(), kSearchRadius, mask, _found);
+        if (_found.empty()) {
+            hero->isAttack = false;
+        } else if (!hero->isAttack) {
+            for (platform::Collider* collider : _found) enemies.emplace_back(collider->object().GetComponent<Enemy>());
+            if (object().activeInHierarchy()) StartRoutine(Attack());
+        }
+        co_await platform::WaitSeconds(hero->floatingValue.timerCheckEnemy);
+    }
+}
+
+platform::Routine HeroTurret::Attack() {
+    if (Hero* hero = _hero.get()) hero->isAttack = true;
+    // By index and re-checked after every wait: a later scan may append to the list, and the
+    // first volley to finish clears it.
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        if (!enemies[i]) continue;
+        Hero* hero = _hero.get();
+        if (!hero) break;
+        const TypeOfWeapon kind = hero->voidWeaponSO.typeOfWeapon;
+        if (kind != TypeOfWeapon::Pistol && kind != TypeOfWeapon::Revolver && kind != TypeOfWeapon::Plasma) {
+            platform::log::Info("DefaultHeroAttack");
+            continue;
+        }
+        co_await platform::WaitSeconds(hero->voidWeaponSO.intervalAttack);
+        hero = _hero.get();
+        if (!hero || i >= enemies.size()) continue;
+        Enemy* target = enemies[i].get();
+        HeroTypeOfWeapon* arms = hero->script.heroTypeOfWeapon.get();
+        if (!target || !arms || arms->pointBullet.empty() || !arms->pointBullet[0]) continue;  // given up
+        const platform::Vec3 at = target->transform().position();
+        PoolBullet::BulletDeq(hero->voidWeaponSO, arms->pointBullet[0], at);
+        if (kind == TypeOfWeapon::Plasma) {
+            if (arms->pointBullet.size() < 2 || !arms->pointBullet[1]) continue;
+            PoolBullet::BulletDeq(hero->voidWeaponSO, arms->pointBullet[1], at);
+        }
+        enemy = target;
+    }
+    enemies.clear();
+    if (Hero* hero = _hero.get()) hero->isAttack = false;
+}
+
+void HeroTurret::Describe(platform::Describer<HeroTurret>& d) {
+    d.Field("_hero", &HeroTurret::_hero).Field("enemies", &HeroTurret::enemies).Field("enemy", &HeroTurret::enemy);
+    d.Operation("IsCheck", &HeroTurret::IsCheck);
+}
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#include "weapons/Bullet.h"
+
+#include "enemies/Enemy.h"
+#include "hero/Hero.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/World.h"
+#include "weapons/Explosion.h"
+#include "weapons/ExplosionDetection.h"
+#include "weapons/PoolBullet.h"
+
+// The hero's detection volume lands with the boosts; until then enemy bullets fly through
+// the hero.
+#if __has_include("hero/Detection.h")
+#include "hero/Detection.h"
+#define ARENA_HAS_HERO_DETECTION 1
+#endif
+
+namespace game {
+
+void Bullet::Update() {
+    const platform::Vec3 position = transform().position();
+    if (_targetV != platform::Vec3::Zero() && platform::Distance(position, _targetV) > kArrivalDistance) {
+        transform().LookAt(_targetV);
+        const float step = 2.0f * _weaponSO.speedBullet * world().time().dt;
+        transform().SetPosition(platform::MoveTowards(position, _targetV, step));
+        return;
+    }
+    ActiveSelf(_typeOfExplosion);
+}
+
+void Bullet::OnTriggerEnter(platform::Collider& other) {
+    platform::SceneObject& hit = other.object();
+    if (_isPlayer) {
+        if (Enemy* enemy = hit.GetComponent<Enemy>()) {
+            enemy->DoDamage(_weaponSO.damage);
+            ActiveSelf(_typeOfExplosion);
+        }
+        if (ExplosionDetection* prop = hit.GetComponent<ExplosionDetection>()) {
+            Explosion::Bomb = true;
+            ActiveSelf(prop->typeOfExplosion);
+            prop->object().SetActive(false);
+        }
+    }
+#ifdef ARENA_HAS_HERO_DETECTION
+    if (!_isPlayer && hit.GetComponent<Detection>()) {
+        if (Hero* hero = Hero::Singleton.get()) hero->DoDamage(-_weaponSO.damage);
+        ActiveSelf(_typeOfExplosion);
+    }
+#endif
+}
+
+void Bullet::Target(const WeaponSO& weaponSO, platform::Ref<platform::Transform> parent, platform::Vec3 target) {
+    // Copy-assigned: the names are those of the copy's own record, so their storage is reused.
+    _weaponSO = weaponSO;
+    _parent = parent;
+    _targetV = {target.x, kFlightHeight, target.z};
+}
+
+void Bullet::ActiveSelf(TypeOfExplosion typeOfExplosion) {
+    PoolBullet::BulletEnq(_weaponSO, *this, _parent);
+    const platform::Vec3 position = transform().position();
+    switch (typeOfExplosion) {
+        case TypeOfExplosion::Nothing:
+        case TypeOfExplosion::Fire:
+        case TypeOfExplosion::Ice:
+            if (Explosion* explosion = Explosion::Singleton.get())
+                explosion->ActiveExplosion(typeOfExplosion, position, _isEnemy);
+            return;
+    }
+    platform::log::Debug("DefaultActiveSelfBullet");
+}
+
+void Bullet::Describe(platform::Describer<Bullet>& d) {
+    d.Field("_typeOfExplosion", &Bullet::_typeOfExplosion)
+        .Field("_isEnemy", &Bullet::_isEnemy)
+        .Field("_isPlayer", &Bullet::_isPlayer)
+        .Field("_weaponSO", &Bullet::_weaponSO)
+        .Field("_parent", &Bullet::_parent)
+        .Field("_targetV", &Bullet::_targetV);
+}
+
+}  // namespace game

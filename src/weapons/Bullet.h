@@ -1,0 +1,51 @@
+#pragma once
+// One pooled shot. Idle it hangs inactive under a spawn point, queued in the pool; the pool's
+// BulletDeq arms it (Target) and activates it; it flies straight to its point, hurts what it
+// hits on the other side, goes back to its list (ActiveSelf) and ends in its explosion.
+// Copied from the bullet template of a weapon record by PoolBullet::BulletInstan only.
+
+#include "data/WeaponSO.h"
+#include "platform/Collider.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/Transform.h"
+#include "platform/TypeInfo.h"
+#include "weapons/TypeOfExplosion.h"
+
+namespace game {
+
+class Bullet final : public platform::Component {
+public:
+    // A bullet within this distance of its point has arrived (far below one frame's travel).
+    static constexpr float kArrivalDistance = 1e-5f;  // world units
+    // Every aim point is moved to this height.
+    static constexpr float kFlightHeight = 2.0f;  // world units
+
+    // --- Authored in the template -----------------------------------------------------------
+    TypeOfExplosion _typeOfExplosion = TypeOfExplosion::Nothing;
+    bool _isEnemy = false;   // the fire explosion's enemy-side flag
+    bool _isPlayer = false;  // true: hurts enemies and explosive props; false: hurts the hero
+
+    // --- Set by Target ------------------------------------------------------------------------
+    // A copy of the shooter's record (damage, speed, the list it returns to): the shooter's
+    // working record may be gone before the bullet lands.
+    WeaponSO _weaponSO;
+    platform::Ref<platform::Transform> _parent;  // spawn point it hangs under once back
+    platform::Vec3 _targetV;                     // (0, 0, 0): never launched
+
+    // Flight, each frame while active.
+    void Update() override;
+    // Hits: an enemy or an explosive prop for a player bullet, the hero's detection volume for
+    // an enemy bullet; anything else is flown through.
+    void OnTriggerEnter(platform::Collider& other) override;
+
+    // PoolBullet::BulletDeq only: arms the bullet for the point (x, 2, z) of `target`.
+    void Target(const WeaponSO& weaponSO, platform::Ref<platform::Transform> parent, platform::Vec3 target);
+    // Back to the pool, then the explosion of `typeOfExplosion` where the bullet is.
+    void ActiveSelf(TypeOfExplosion typeOfExplosion);
+
+    static void Describe(platform::Describer<Bullet>& d);
+};
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#include "weapons/ExplosionDetection.h"
+
+namespace game {
+
+void ExplosionDetection::Describe(platform::Describer<ExplosionDetection>& d) {
+    d.Field("typeOfExplosion", &ExplosionDetection::typeOfExplosion);
+}
+
+}  // namespace game

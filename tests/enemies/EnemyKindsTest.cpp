@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EnemiesWorld.h"
+#include "data/WeaponSO.h"
+#include "enemies/Goon.h"
+#include "enemies/Miner.h"
+#include "enemies/MinerBomb.h"
+#include "enemies/Operating.h"
+#include "enemies/Poison.h"
+#include "enemies/Pregnant.h"
+#include "enemies/Viper.h"
+#include "platform/Log.h"
+#include "round/UIManager.h"
+#include "weapons/Bullet.h"
+#include "weapons/Explosion.h"
+#include "weapons/PoolBullet.h"
+
+using namespace enemytest;
+using game::PoolBullet;
+using game::TypeOfWarrior;
+using game::TypeOfWeapon;
+
+namespace {
+
+constexpr int kGoonList = static_cast<int>(TypeOfWeapon::GoonRaketa);
+
+bool Logged(platform::LogCapture& capture, const std::string& part) {
+    for (const std::string& line : capture.Drain())
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// The enemy world with a bullet pool, an explosion manager with one fire effect and a HUD, and
+// a hero on layer 9 with one collider.
+struct KindsWorld : EnemiesWorld {
+    game::UIManager* ui = nullptr;
+    platform::ParticleEffect* fireEffect = nullptr;
+
+    KindsWorld() : EnemiesWorld(2, 1000) {
+        world.CreateObject("PoolBullet").AddComponent<PoolBullet>();
+        SceneObject& explosion = world.CreateObject("Explosion");
+        for (int g = 0; g < 4; ++g) world.CreateObject("Group" + std::to_string(g), &explosion);
+        fireEffect = &world.CreateObject("FireEffect", explosion.GetChild(0)).AddComponent<platform::ParticleEffect>();
+        fireEffect->playOnAwake = false;
+        fireEffect->duration = 1;
+        fireEffect->Stop();
+        explosion.AddComponent<game::Explosion>();
+        ui = &world.CreateObject("UIManager").AddComponent<game::UIManager>();
+        hero->object().SetLayer(9);
+        auto& c = hero->object().AddComponent<platform::Collider>();
+        c.shape = platform::ColliderShape::Capsule;
+        c.center = {0, 0.9f, 0};
+        c.radius = 0.4f;
+        c.height = 1.8f;
+        Step();
+        hero->_healthValue = 1000;
+    }
+
+    // A weapon record whose model has `muzzles` children at x = 0, 1, 2... and an inactive
+    // bullet template with a trigger.
+    platform::AssetRef<game::WeaponSO> Weapon(TypeOfWeapon kind, float interval, int muzzles,
+                                              const std::string& name) {
+        auto model = std::make_unique<SceneObject>(name + "_Model");
+        for (int i = 0; i < muzzles; ++i) {
+            auto muzzle = std::make_unique<SceneObject>("Muzzle" + std::to_string(i));
+            muzzle->transform().SetLocalPosition({static_cast<float>(i), 0, 0});
+            model->AddChild(std::move(muzzle));
+        }
+        auto bullet = std::make_unique<SceneObject>(name + "_Bullet");
+        bullet->AddComponent<game::Bullet>()._isPlayer = false;
+        auto& trigger = bullet->AddComponent<platform::Collider>();
+        trigger.shape = platform::ColliderShape::Sphere;
+        trigger.radius = 0.1f;
+        trigger.isTrigger = true;
+        bullet->SetActive(false);
+        auto r = std::make_shared<game::WeaponSO>();
+        r->typeOfWeapon = kind;
+        r->weapon = AddTemplate(std::move(model));
+        r->bullet = AddTemplate(std::move(bullet));
+        r->damage = 5;
+        r->intervalAttack = interval;
+        r->speedBullet = 1;
+        return {r, name};
+    }
+
+    // Bullets that are flying now.
+    std::vector<game::Bullet*> Flying() const {
+        std::vector<game::Bullet*> all, out;
+        world.FindComponents(all, false);
+        for (auto* b : all)
+            if (b->object().activeInHierarchy()) out.push_back(b);
+        return out;
+    }
+
+    template <class Kind>
+    Kind& AddArmed(const EnemySpec& s, Vec3 at, const platform::AssetRef<game::WeaponSO>& weapon) {
+        auto tree = MakeEnemyTree<Kind>(s);
+        auto mount = std::make_unique<SceneObject>("Mount");
+        SceneObject& m = tree->AddChild(std::move(mount));
+        auto* k = tree->template GetComponent<Kind>();
+        k->_weaponSO = weapon;
+        k->_pointWeapon = &m.transform();
+        return AddKind<Kind>(std::move(tree), at);
+    }
+};
+
+}  // namespace
+
+TEST(EnemyKinds, AGoonFiresFromMuzzleZeroThenOneEveryIntervalAndKeepsFiringWhileItBurns) {
+    KindsWorld w;
+    EnemySpec s;
+    s.kind = TypeOfWarrior::Goon;
+    s.speedMove = 0;  // stays out of melee reach
+    s.health = 1000;
+    auto& goon = w.AddArmed<game::Goon>(s, {12, 0, 0}, w.Weapon(TypeOfWeapon::GoonRaketa, 1.5f, 2, "Rocket"));
+    w.Step();  // set-up
+    ASSERT_EQ(goon._pointBullets.size(), 2u);
+    EXPECT_EQ(PoolBullet::Count(kGoonList), 16u) << "(3 - 1.5) x 5 = 7.5: 8 passes of two";
+
+    // Frame of each new shot and the muzzle it was fired from.
+    std::vector<std::pair<int, int>> shots;
+    std::vector<game::Bullet*> before;
+    for (int frame = 1; frame <= 60 * 8; ++frame) {
+        if (frame == 60 * 4 + 30) goon.Fire();  // 4.5 s: the third shot is out; burns for 3 s
+        w.Step();
+        auto now = w.Flying();
+        for (auto* b : now)
+            if (std::find(before.begin(), before.end(), b) == before.end())
+                shots.push_back({frame, b->_parent.get() == goon._pointBullets[0].get() ? 0 : 1});
+        before = now;
+    }
+    // 1.5, 3, 4.5, 6 s, then 7.5 s would come after the 3 s fire death ending at about 7.5 s.
+    ASSERT_GE(shots.size(), 4u);
+    const int expectedMuzzle[] = {0, 1, 0, 1};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(shots[i].first, 90 * static_cast<int>(i + 1), 1) << "shot " << i;
+        EXPECT_EQ(shots[i].second, expectedMuzzle[i]) << "shot " << i;
+    }
+    EXPECT_LE(shots.size(), 5u);
+    EXPECT_EQ(w.CountEnemies(), 0) << "the fire death ended it and its rockets";
+}
+
+TEST(EnemyKinds, AGoonWithoutTwoMuzzlesLogsAndStillFightsByHand) {
+    KindsWorld w;
+    EnemySpec s;
+    s.kind = TypeOfWarrior::Goon;
+    s.distanceToHero = 30;  // in reach at once
+    platform::LogCapture capture;
+    auto& goon = w.AddArmed<game::Goon>(s, {3, 0, 0}, w.Weapon(TypeOfWeapon::GoonRaketa, 1, 1, "OneMuzzle"));
+    w.Run(4);
+    EXPECT_EQ(PoolBullet::Count(kGoonList), 0u);
+    EXPECT_TRUE(w.Flying().empty());
+    EXPECT_TRUE(Logged(capture, "fewer than two muzzles"));
+    EXPECT_LT(w.hero->_healthValue, 1000) << "its melee hits still land";
+    EXPECT_TRUE(goon._alive);
+}
+
+TEST(EnemyKinds, AnOperatingShootsInsteadOfHittingAndAimsWhereTheHeroHasMovedTo) {
+    KindsWorld w;
+    EnemySpec s;
+    s.kind = TypeOfWarrior::Operating;
+    s.distanceToHero = 2;
+    s.intervalAttack = 0.2f;
+    s.speedAnimation = 0.5f;  // 1 s before the shot
+    auto weapon = w.Weapon(TypeOfWeapon::OperatingBullet, 2, 1, "Gun");
+    auto& op = w.AddArmed<game::Operating>(s, {1.5f, 0, 0}, weapon);
+    w.Step();
+    EXPECT_EQ(PoolBullet::Count(static_cast<int>(TypeOfWeapon::OperatingBullet)), 5u);
+    int frames = 0;
+    while (op._attack && frames++ < 300) w.Step();
+    ASSERT_FALSE(op._attack) << "the attack began";
+    w.hero->transform().SetPosition({-8, 0, 5});  // out of reach during the delay
+    while (w.Flying().empty() && frames++ < 400) w.Step();
+    auto flying = w.Flying();
+    ASSERT_EQ(flying.size(), 1u);
+    EXPECT_NEAR(flying[0]->_targetV.x, -8, 1e-4);
+    EXPECT_NEAR(flying[0]->_targetV.y, 2, 1e-4);
+    EXPECT_NEAR(flying[0]->_targetV.z, 5, 1e-4);
+    EXPECT_FLOAT_EQ(w.hero->_healthValue, 1000) << "no direct hit";
+    EXPECT_FLOAT_EQ(op._animator->GetFloat("Attack"), 1);
+}
+
+namespace {
+platform::TemplateRef BombTemplate(EnemiesWorld& w, float scale) {
+    auto bomb = std::make_unique<SceneObject>("MinerBomb");
+    bomb->transform().SetLocalScale({scale, scale, scale});
+    bomb->AddComponent<game::MinerBomb>();
+    return w.AddTemplate(std::move(bomb));
+}
+}  // namespace
+
+TEST(EnemyKinds, AKilledMinerLeavesOneBombAndNoBloodThatBlowsUpOnTimeEvenAfterTheRound) {
+    struct Case {
+        float scale, seconds;
+    };
+    for (Case c : {Case{1, 2}, Case{1.5f, 1.5f}, Case{2, 1}, Case{3, 1}}) {
+        KindsWorld w;
+        EnemySpec s;
+        s.kind = TypeOfWarrior::Miner;
+        auto tree = MakeEnemyTree<game::Miner>(s);
+        tree->GetComponent<game::Miner>()->_minerBomb = BombTemplate(w, c.scale);
+        auto& miner = w.AddKind<game::Miner>(std::move(tree), {4, 0, 3});
+        w.Step();
+        miner.DoDamage(100);
+        miner.Death();
+        EXPECT_EQ(w.Count("MinerBomb"), 1) << c.scale;
+        for (int pool = 0; pool < 4; ++pool) EXPECT_EQ(w.BloodPlaying(pool), 0);
+        game::UIManager::PlayGame = false;  // the level has ended
+        w.Run(c.seconds - 0.1f);
+        EXPECT_EQ(w.Count("MinerBomb"), 1) << c.scale;
+        EXPECT_FALSE(w.fireEffect->isPlaying());
+        w.Run(0.2f);
+        EXPECT_EQ(w.Count("MinerBomb"), 0) << c.scale;
+        EXPECT_TRUE(w.fireEffect->isPlaying()) << "a fire explosion through the manager, scale " << c.scale;
+        EXPECT_NEAR(w.fireEffect->transform().position().x, 4, 0.01);
+        EXPECT_NEAR(w.fireEffect->transform().position().z, 3, 0.01);
+    }
+}
+
+TEST(EnemyKinds, AMinerCaughtByFireDropsABombWhateverItsStateAndTwoWhenTheSameBlastKillsIt) {
+    struct Case {
+        bool immortal;
+        float health;
+        int bombs;
+        bool survives;
+    };
+    for (Case c : {Case{false, 1, 2, false}, Case{false, 50, 1, false}, Case{true, 50, 1, true}}) {
+        KindsWorld w;
+        EnemySpec s;
+        s.kind = TypeOfWarrior::Miner;
+        s.health = c.health;
+        s.immortal = c.immortal;
+        auto tree = MakeEnemyTree<game::Miner>(s);
+        tree->GetComponent<game::Miner>()->_minerBomb = BombTemplate(w, 1);
+        auto& miner = w.AddKind<game::Miner>(std::move(tree), {4, 0, 3});
+        w.Step();
+        miner.Fire();  // the ultimate: fire, then 1 point of damage in the same frame
+        miner.DoDamage(1);
+        w.Step();
+        EXPECT_EQ(w.Count("MinerBomb"), c.bombs) << c.health << " " << c.immortal;
+        w.Run(3.2f);
+        EXPECT_EQ(w.CountEnemies(), c.survives ? 1 : 0) << c.health << " " << c.immortal;
+    }
+}
+
+TEST(EnemyKinds, APregnantAddsARandomEnemyNextToItselfEverySevenSecondsAndGrowsTheWave) {
+    KindsWorld w;
+    const char* names[] = {"Kid_Academic", "Kid_Operating", "Kid_Goon", "Kid_Pregnant"};
+    for (const char* n : names) w.spawn->_enemies.push_back(w.AddMarkerTemplate(n));
+    game::Spawn::amountEnemies = 5;
+    EnemySpec s;
+    s.kind = TypeOfWarrior::Pregnant;
+    s.speedMove = 1.5f;
+    auto tree = MakeEnemyTree<game::Pregnant>(s);
+    tree->GetComponent<game::Pregnant>()->_intervalSpawn = 5;
+    auto& p = w.AddKind<game::Pregnant>(std::move(tree), {6, 0, 6});
+    w.Step();  // set-up
+    auto kids = [&] {
+        int n = 0;
+        for (const char* name : names) n += w.Count(name);
+        return n;
+    };
+    w.Run(4.9f);
+    EXPECT_EQ(kids(), 0);
+    for (int f = 0; f < 12 && kids() == 0; ++f) w.Step();
+    ASSERT_EQ(kids(), 1) << "5 s after set-up";
+    EXPECT_EQ(game::Spawn::amountEnemies, 6);
+    EXPECT_FLOAT_EQ(p._navMeshAgent->speed, 0) << "the spawn pose";
+    for (SceneObject* o : w.world.objects()) {
+        if (o->name().rfind("Kid_", 0) != 0) continue;
+        const Vec3 at = o->transform().position();
+        const Vec3 mother = p.transform().position();
+        const float a = at.x - mother.x, b = at.z - mother.z;
+        // The mother may still glide a little in the frame she stops.
+        EXPECT_TRUE(std::fabs(a - 1) < 0.1f || std::fabs(a - 2) < 0.1f) << a;
+        EXPECT_TRUE(std::fabs(b - 1) < 0.1f || std::fabs(b - 2) < 0.1f) << b;
+        EXPECT_FLOAT_EQ(at.y, 0);
+    }
+    w.Run(2);
+    EXPECT_FLOAT_EQ(p._navMeshAgent->speed, 1.5f) << "walking again after 2 s";
+    w.Run(4.8f);
+    EXPECT_EQ(kids(), 1);
+    w.Run(0.2f);
+    EXPECT_EQ(kids(), 2) << "7 s after the first";
+    EXPECT_EQ(game::Spawn::amountEnemies, 7);
+}
+
+TEST(EnemyKinds, APregnantWhoseSpawnerHoldsFewerThanFourTemplatesAddsNothingAndLeavesTheWaveAlone) {
+    KindsWorld w;
+    for (const char* n : {"Kid_Academic", "Kid_Operating", "Kid_Goon"}) w.spawn->_enemies.push_back(w.AddMarkerTemplate(n));
+    game::Spawn::amountEnemies = 3;
+    EnemySpec s;
+    s.kind = TypeOfWarrior::Pregnant;
+    auto tree = MakeEnemyTree<game::Pregnant>(s);
+    tree->GetComponent<game::Pregnant>()->_intervalSpawn = 1;
+    platform::LogCapture capture;
+    auto& p = w.AddKind<game::Pregnant>(std::move(tree), {6, 0, 6});
+    w.Run(8);
+    EXPECT_EQ(game::Spawn::amountEnemies, 3) << "a raise without an enemy would keep the wave from ending";
+    EXPECT_EQ(w.CountEnemies(), 1);
+    EXPECT_TRUE(p._alive);
+    EXPECT_TRUE(Logged(capture, "needs four"));
+}
+
+TEST(EnemyKinds, AViperLeavesACloudAtItsFeetEveryIntervalPlusTwoSecondsAndTheCloudOutlivesIt) {
+    KindsWorld w;
+    EnemySpec s;
+    s.kind = TypeOfWarrior::Viper;
+    s.speedMove = 1;
+    auto cloud = std::make_unique<SceneObject>("Cloud");
+    cloud->AddComponent<game::Poison>();
+    auto tree = MakeEnemyTree<game::Viper>(s);
+    tree->GetComponent<game::Viper>()->_poison = w.AddTemplate(std::move(cloud));
+    tree->GetComponent<game::Viper>()->_intervalSpawn = 3;
+    auto& v = w.AddKind<game::Viper>(std::move(tree), {10, 0, -10});
+    w.Step();
+    w.Run(3.1f);
+    ASSERT_EQ(w.Count("Cloud"), 1);
+    const Vec3 at = w.world.Find("Cloud")->transform().position();
+    EXPECT_NEAR(at.x, v.transform().position().x, 0.05f);
+    EXPECT_NEAR(at.z, v.transform().position().z, 0.05f);
+    EXPECT_FLOAT_EQ(at.y, 0.2f);
+    EXPECT_FLOAT_EQ(v._navMeshAgent->speed, 0);
+    w.Run(2);
+    EXPECT_FLOAT_EQ(v._navMeshAgent->speed, 1);
+    w.Run(3);
+    EXPECT_EQ(w.Count("Cloud"), 2) << "5 s after the first";
+    v.Death();
+    w.Run(1);
+    EXPECT_EQ(w.Count("Cloud"), 2) << "the clouds carry on alone";
+    w.Run(10);
+    EXPECT_EQ(w.Count("Cloud"), 0);
+}
+
+TEST(EnemyKinds, APoisonCloudTicksTwentyOnTheHeroLayerOnceASecondForTenSeconds) {
+    struct Case {
+        const char* what;
+        int leaveAfterTicks;  // 0: stays for the cloud's whole life
+        bool shielded;
+        float lost;
+    };
+    for (Case c : {Case{"stays", 0, false, 200}, Case{"leaves after the third tick", 3, false, 60},
+                   Case{"shielded", 0, true, 0}}) {
+        KindsWorld w;
+        w.hero->immortal = c.shielded;
+        SceneObject& cloud = w.world.CreateObject("Cloud");
+        cloud.transform().SetPosition({0.5f, 0.2f, 0});
+        cloud.AddComponent<game::Poison>();
+        w.Step();  // the cloud's first frame
+        EXPECT_FLOAT_EQ(w.hero->_healthValue, 1000);
+        w.Run(0.6f);
+        EXPECT_NEAR(cloud.transform().localScale().x, 10, 1e-3) << "swollen after 0.5 s";
+        EXPECT_FLOAT_EQ(w.hero->_healthValue, 1000) << "the first tick comes 1 s after the swelling began";
+        for (int t = 1; t <= 10; ++t) {
+            w.Run(1);
+            if (t == c.leaveAfterTicks) w.hero->transform().SetPosition({10, 0, 10});
+        }
+        EXPECT_FLOAT_EQ(1000 - w.hero->_healthValue, c.lost) << c.what;
+        w.Run(0.5f);
+        EXPECT_EQ(w.Count("Cloud"), 0) << c.what;
+    }
+}
