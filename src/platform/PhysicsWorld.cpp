@@ -240,8 +240,9 @@ void SwapRemove(Entries& list, size_t i) {
 }  // namespace
 
 void PhysicsWorld::EraseCollider(ColliderEntry& e) {
-    // Its pairs end now; a later search never sees its serial again.
-    std::erase_if(_overlaps, [&](const Pair& p) { return p.lo == e.serial || p.hi == e.serial; });
+    // Its pairs end with it: serials are never reused, so a pair of the old list that names it
+    // can never match a new pair, and the next search drops it. Scanning the list here instead
+    // made every bullet returning to its pool cost the whole list.
     DetachSolid(e);
     _tree->remove(e.leaf);
     if (e.triggerLeaf) _triggerTree->remove(e.triggerLeaf);
