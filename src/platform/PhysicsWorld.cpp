@@ -143,9 +143,11 @@ struct PhysicsWorld::TriggerEntry {
 // --- Life -------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(World& world) : _world(world) {
+    // Contacts come and go by the thousand when a blast throws a horde; pools this deep keep
+    // Bullet from falling back to the heap for each new contact.
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    info.m_defaultMaxPersistentManifoldPoolSize = 4096;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
     _configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
