@@ -158,32 +158,26 @@ std::vector<ScriptLine> ReadScript(const std::filesystem::path& file, int width,
     return lines;
 }
 
-// The game's pause, when the game has one: a static operation of one of these names, else the
-// operation of a component class on its first live carrier. Absent, nothing happens.
+// A phone game pauses when it goes to the background: through the HUD's pause pop-up
+// (UIManager.Suspend, which opens or closes it), only while a round is played and the game is
+// not already frozen, so that losing focus never un-pauses. Until the HUD has the pop-up,
+// nothing happens.
 void PauseGame(platform::World& world) {
-    static const char* const kNames[] = {"UIManager.Pause", "PauseManager.Pause", "GameManager.Pause", "UIManager.PauseGame"};
     auto& registry = platform::Registry::Instance();
-    for (const char* name : kNames) {
-        try {
-            if (auto* op = registry.FindOperation(name)) {
-                op->call("");
-                return;
+    const platform::StaticInfo* playing = registry.FindStatic("UIManager.PlayGame");
+    if (!playing || playing->get() != true || world.time().scale == 0) return;
+    const platform::ComponentInfo* info = registry.FindComponent("UIManager");
+    const platform::OperationInfo* suspend = info ? info->FindOperation("Suspend") : nullptr;
+    if (!suspend) return;
+    for (platform::SceneObject* o : world.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (auto& c : o->components()) {
+            if (!info->is(*c)) continue;
+            try {
+                suspend->call(c.get(), "");
+            } catch (const std::exception& e) {
+                platform::log::Error("pause on focus loss: UIManager.Suspend failed: {}", e.what());
             }
-            const std::string_view full = name;
-            const size_t dot = full.find('.');
-            const auto* info = registry.FindComponent(full.substr(0, dot));
-            const auto* op = info ? info->FindOperation(full.substr(dot + 1)) : nullptr;
-            if (!op) continue;
-            for (platform::SceneObject* o : world.objects()) {
-                if (!o->activeInHierarchy()) continue;
-                for (auto& c : o->components())
-                    if (info->is(*c)) {
-                        op->call(c.get(), "");
-                        return;
-                    }
-            }
-        } catch (const std::exception& e) {
-            platform::log::Error("pause on focus loss: {} failed: {}", name, e.what());
             return;
         }
     }
