@@ -37,7 +37,7 @@ using platform::Vec3;
 constexpr float kDt = 1.0f / 60.0f;
 
 // What a test enemy is made of; the defaults make a slow, weak walker.
-struct EnemySpec {
+struct EnemyTraits {
     game::TypeOfWarrior kind = game::TypeOfWarrior::Academic;
     float health = 20;
     float damage = 5;
@@ -54,7 +54,7 @@ struct EnemySpec {
 // A detached enemy tree as the templates have it: model with its animator on child 0, the fire
 // effect, a boss bar for bosses; the enemy component is the base or one of the kinds.
 template <class Kind = game::Enemy>
-std::unique_ptr<SceneObject> MakeEnemyTree(const EnemySpec& s, const std::string& name = "Enemy") {
+std::unique_ptr<SceneObject> MakeEnemyTree(const EnemyTraits& s, const std::string& name = "Enemy") {
     auto root = std::make_unique<SceneObject>(name);
     root->SetLayer(8);
     auto model = std::make_unique<SceneObject>("Model");
@@ -152,7 +152,7 @@ struct EnemiesWorld {
     void Run(float seconds) { Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
     template <class Kind = game::Enemy>
-    Kind& AddEnemy(const EnemySpec& s, Vec3 at, const std::string& name = "Enemy") {
+    Kind& AddEnemy(const EnemyTraits& s, Vec3 at, const std::string& name = "Enemy") {
         return AddKind<Kind>(MakeEnemyTree<Kind>(s, name), at);
     }
     // Adopts a tree made by MakeEnemyTree after the test has set the kind's own fields.

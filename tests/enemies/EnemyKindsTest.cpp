@@ -99,7 +99,7 @@ struct KindsWorld : EnemiesWorld {
     }
 
     template <class Kind>
-    Kind& AddArmed(const EnemySpec& s, Vec3 at, const platform::AssetRef<game::WeaponSO>& weapon) {
+    Kind& AddArmed(const EnemyTraits& s, Vec3 at, const platform::AssetRef<game::WeaponSO>& weapon) {
         auto tree = MakeEnemyTree<Kind>(s);
         auto mount = std::make_unique<SceneObject>("Mount");
         SceneObject& m = tree->AddChild(std::move(mount));
@@ -114,7 +114,7 @@ struct KindsWorld : EnemiesWorld {
 
 TEST(EnemyKinds, AGoonFiresFromMuzzleZeroThenOneEveryIntervalAndKeepsFiringWhileItBurns) {
     KindsWorld w;
-    EnemySpec s;
+    EnemyTraits s;
     s.kind = TypeOfWarrior::Goon;
     s.speedMove = 0;  // stays out of melee reach
     s.health = 1000;
@@ -148,7 +148,7 @@ TEST(EnemyKinds, AGoonFiresFromMuzzleZeroThenOneEveryIntervalAndKeepsFiringWhile
 
 TEST(EnemyKinds, AGoonWithoutTwoMuzzlesLogsAndStillFightsByHand) {
     KindsWorld w;
-    EnemySpec s;
+    EnemyTraits s;
     s.kind = TypeOfWarrior::Goon;
     s.distanceToHero = 30;  // in reach at once
     platform::LogCapture capture;
@@ -163,7 +163,7 @@ TEST(EnemyKinds, AGoonWithoutTwoMuzzlesLogsAndStillFightsByHand) {
 
 TEST(EnemyKinds, AnOperatingShootsInsteadOfHittingAndAimsWhereTheHeroHasMovedTo) {
     KindsWorld w;
-    EnemySpec s;
+    EnemyTraits s;
     s.kind = TypeOfWarrior::Operating;
     s.distanceToHero = 2;
     s.intervalAttack = 0.2f;
@@ -201,7 +201,7 @@ TEST(EnemyKinds, AKilledMinerLeavesOneBombAndNoBloodThatBlowsUpOnTimeEvenAfterTh
     };
     for (Case c : {Case{1, 2}, Case{1.5f, 1.5f}, Case{2, 1}, Case{3, 1}}) {
         KindsWorld w;
-        EnemySpec s;
+        EnemyTraits s;
         s.kind = TypeOfWarrior::Miner;
         auto tree = MakeEnemyTree<game::Miner>(s);
         tree->GetComponent<game::Miner>()->_minerBomb = BombTemplate(w, c.scale);
@@ -232,7 +232,7 @@ TEST(EnemyKinds, AMinerCaughtByFireDropsABombWhateverItsStateAndTwoWhenTheSameBl
     };
     for (Case c : {Case{false, 1, 2, false}, Case{false, 50, 1, false}, Case{true, 50, 1, true}}) {
         KindsWorld w;
-        EnemySpec s;
+        EnemyTraits s;
         s.kind = TypeOfWarrior::Miner;
         s.health = c.health;
         s.immortal = c.immortal;
@@ -254,7 +254,7 @@ TEST(EnemyKinds, APregnantAddsARandomEnemyNextToItselfEverySevenSecondsAndGrowsT
     const char* names[] = {"Kid_Academic", "Kid_Operating", "Kid_Goon", "Kid_Pregnant"};
     for (const char* n : names) w.spawn->_enemies.push_back(w.AddMarkerTemplate(n));
     game::Spawn::amountEnemies = 5;
-    EnemySpec s;
+    EnemyTraits s;
     s.kind = TypeOfWarrior::Pregnant;
     s.speedMove = 1.5f;
     auto tree = MakeEnemyTree<game::Pregnant>(s);
@@ -295,7 +295,7 @@ TEST(EnemyKinds, APregnantWhoseSpawnerHoldsFewerThanFourTemplatesAddsNothingAndL
     KindsWorld w;
     for (const char* n : {"Kid_Academic", "Kid_Operating", "Kid_Goon"}) w.spawn->_enemies.push_back(w.AddMarkerTemplate(n));
     game::Spawn::amountEnemies = 3;
-    EnemySpec s;
+    EnemyTraits s;
     s.kind = TypeOfWarrior::Pregnant;
     auto tree = MakeEnemyTree<game::Pregnant>(s);
     tree->GetComponent<game::Pregnant>()->_intervalSpawn = 1;
@@ -310,7 +310,7 @@ TEST(EnemyKinds, APregnantWhoseSpawnerHoldsFewerThanFourTemplatesAddsNothingAndL
 
 TEST(EnemyKinds, AViperLeavesACloudAtItsFeetEveryIntervalPlusTwoSecondsAndTheCloudOutlivesIt) {
     KindsWorld w;
-    EnemySpec s;
+    EnemyTraits s;
     s.kind = TypeOfWarrior::Viper;
     s.speedMove = 1;
     auto cloud = std::make_unique<SceneObject>("Cloud");

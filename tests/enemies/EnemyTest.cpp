@@ -21,7 +21,7 @@ TEST(Enemy, HealthIsScaledOnceBySetUpForMapAndLevel) {
         EnemiesWorld w;
         game::Home::mapID = c.map;
         game::GameManager::Level = c.level;
-        EnemySpec s;
+        EnemyTraits s;
         s.health = 40;
         s.isBoss = true;
         Enemy& e = w.AddEnemy(s, {5, 0, 5});
@@ -37,7 +37,7 @@ TEST(Enemy, HealthIsScaledOnceBySetUpForMapAndLevel) {
 TEST(Enemy, AKillingHitKillsOnceAndPaysItsGoldOnceWithBlood) {
     EnemiesWorld w;
     game::Spawn::amountEnemies = 5;  // the wave goes on after this kill
-    EnemySpec s;
+    EnemyTraits s;
     s.health = 20;
     s.gold = 7;
     Enemy& e = w.AddEnemy(s, {6, 0, 0});
@@ -57,7 +57,7 @@ TEST(Enemy, AKillingHitKillsOnceAndPaysItsGoldOnceWithBlood) {
 
 TEST(Enemy, NegativeDamageHealsWithoutCapAndAnEnemyBeforeSetUpTakesNoDamage) {
     EnemiesWorld w;
-    Enemy& e = w.AddEnemy(EnemySpec{}, {6, 0, 0});
+    Enemy& e = w.AddEnemy(EnemyTraits{}, {6, 0, 0});
     e.DoDamage(100);  // not set up yet: its first frame has not come
     EXPECT_FLOAT_EQ(e._floatingValue.health, 20);
     w.Step();
@@ -94,7 +94,7 @@ Chase RunChase(EnemiesWorld& w, Enemy& e, int frames) {
 
 TEST(Enemy, AHeroWithinReachIsHitAtTheCountdownPlusTheHitRoutine) {
     EnemiesWorld w;
-    EnemySpec s;
+    EnemyTraits s;
     s.intervalAttack = 1;
     s.speedAnimation = 2;  // hit 0.25 s after the attack starts
     s.damage = 5;
@@ -115,7 +115,7 @@ TEST(Enemy, AHeroWithinReachIsHitAtTheCountdownPlusTheHitRoutine) {
 TEST(Enemy, NothingAttacksWhileNoRoundIsPlayed) {
     EnemiesWorld w;
     game::UIManager::PlayGame = false;
-    Enemy& e = w.AddEnemy(EnemySpec{}, {0, 0, 4});
+    Enemy& e = w.AddEnemy(EnemyTraits{}, {0, 0, 4});
     const Chase c = RunChase(w, e, 60 * 5);
     EXPECT_EQ(c.firstAttackFrame, -1);
     EXPECT_TRUE(c.hitFrames.empty());
@@ -123,7 +123,7 @@ TEST(Enemy, NothingAttacksWhileNoRoundIsPlayed) {
 
 TEST(Enemy, AHeroWhoStepsOutOfReachDuringTheHitsDelayIsNotHit) {
     EnemiesWorld w;
-    EnemySpec s;
+    EnemyTraits s;
     s.speedAnimation = 0.5f;         // one second before the hit lands
     s.intervalUpdateTarget = 0.1f;   // the destination follows the hero within the delay
     Enemy& e = w.AddEnemy(s, {0, 0, 3});
@@ -138,7 +138,7 @@ TEST(Enemy, AHeroWhoStepsOutOfReachDuringTheHitsDelayIsNotHit) {
 
 TEST(Enemy, TwoIceHitsTwoSecondsApartEndFourSecondsAfterTheFirst) {
     EnemiesWorld w;
-    EnemySpec s;
+    EnemyTraits s;
     s.speedMove = 3;
     s.speedAnimation = 1.2f;
     Enemy& e = w.AddEnemy(s, {8, 0, 8});
@@ -165,7 +165,7 @@ TEST(Enemy, FireBurnsOrdinaryEnemiesShowsFlamesOnBossesAndSparesTheImmortal) {
     for (Case c : {Case{false, false, true, true}, Case{true, false, true, false}, Case{false, true, false, false}}) {
         EnemiesWorld w;
         game::Spawn::amountEnemies = 5;
-        EnemySpec s;
+        EnemyTraits s;
         s.isBoss = c.isBoss;
         s.immortal = c.immortal;
         s.health = 20;
@@ -198,11 +198,11 @@ TEST(Enemy, TheHerosDeathKillsEveryEnemyWithBloodAndNoGold) {
     const game::Action stop = game::Action::Of(&StopTheRound);
     game::Hero::DeadHero.Add(stop);
     game::Spawn::amountEnemies = 3;
-    w.AddEnemy(EnemySpec{}, {8, 0, 8});
-    EnemySpec goon;
+    w.AddEnemy(EnemyTraits{}, {8, 0, 8});
+    EnemyTraits goon;
     goon.kind = TypeOfWarrior::Goon;
     w.AddEnemy(goon, {-8, 0, 8});
-    EnemySpec viper;
+    EnemyTraits viper;
     viper.kind = TypeOfWarrior::Viper;
     w.AddEnemy(viper, {8, 0, -8});
     w.Step();
@@ -219,7 +219,7 @@ TEST(Enemy, TheHerosDeathKillsEveryEnemyWithBloodAndNoGold) {
 
 TEST(Enemy, DisabledEnemiesLeaveTheHerosDeathEvent) {
     EnemiesWorld w;
-    Enemy& e = w.AddEnemy(EnemySpec{}, {8, 0, 8});
+    Enemy& e = w.AddEnemy(EnemyTraits{}, {8, 0, 8});
     EXPECT_EQ(game::Hero::DeadHero.size(), 1u);
     e.object().SetActive(false);
     EXPECT_EQ(game::Hero::DeadHero.size(), 0u);
@@ -230,7 +230,7 @@ TEST(Enemy, DisabledEnemiesLeaveTheHerosDeathEvent) {
 TEST(Enemy, EndRoundKillsTheEnemyAtItsNextTargetUpdate) {
     EnemiesWorld w;
     game::Spawn::amountEnemies = 5;
-    Enemy& e = w.AddEnemy(EnemySpec{}, {8, 0, 8});
+    Enemy& e = w.AddEnemy(EnemyTraits{}, {8, 0, 8});
     w.Step();
     game::UIManager::EndRound = true;
     w.Run(0.55f);

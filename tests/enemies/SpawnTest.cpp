@@ -220,9 +220,9 @@ TEST(Spawn, ALevelWithNoWaveRecordPlacesNothingAndSaysSo) {
 // the end of the level.
 TEST(Spawn, KillingTheRegularWaveBringsTheBossesAndKillingThemEndsTheLevel) {
     EnemiesWorld w;
-    EnemySpec regular;
+    EnemyTraits regular;
     regular.gold = 4;
-    EnemySpec bossSpec;
+    EnemyTraits bossSpec;
     bossSpec.isBoss = true;
     bossSpec.gold = 30;
     bossSpec.health = 100;

@@ -18,7 +18,7 @@
 #include "weapons/Explosion.h"
 #include "weapons/PoolBullet.h"
 
-using enemytest::EnemySpec;
+using enemytest::EnemyTraits;
 using enemytest::EnemiesWorld;
 using game::Enemy;
 using game::Hero;
@@ -108,7 +108,7 @@ struct ArmedWorld {
         return static_cast<int>(all.size());
     }
     Enemy& AddEnemy(Vec3 at, float health = 1000) {
-        EnemySpec s;
+        EnemyTraits s;
         s.health = health;
         s.speedMove = 0;  // stands where it is put
         return level.AddEnemy(s, at);
@@ -347,7 +347,7 @@ TEST(HeroUltimate, HoldsTheHeroThenBurnsHurtsAndThrowsEveryEnemyWithinTwentyUnit
     w.turret->IsCheck(false);
     w.hero().transform().SetPosition({-12, 0, 0});  // the floor is 30 units across
     Enemy& near = w.AddEnemy({3, 0, 0});
-    EnemySpec bossSpec;
+    EnemyTraits bossSpec;
     bossSpec.health = 1000;
     bossSpec.speedMove = 0;
     bossSpec.isBoss = true;
