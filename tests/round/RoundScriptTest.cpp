@@ -1,41 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
-namespace fs = std::filesystem;
+#include "game/ConsoleScript.h"
+
 using nlohmann::json;
 
 namespace {
 
-// Runs the real executable on a script of tests/round/scripts and gives its answers, one per
-// command line.
 std::vector<json> Play(const std::string& script) {
-    const fs::path folder = fs::temp_directory_path() / ("arena-round-" + script + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const fs::path source = fs::path(__FILE__).parent_path() / "scripts" / script;
-    const fs::path out = folder / "stdout.txt";
-    const std::string command = std::string("'") + ARENA_BINARY + "' --headless --scene 1 --seed 1 --script '" +
-                                source.string() + "' --data-dir '" + (folder / "data").string() + "' </dev/null >'" +
-                                out.string() + "' 2>'" + (folder / "stderr.txt").string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::vector<json> answers;
-    std::ifstream in(out);
-    for (std::string line; std::getline(in, line);) answers.push_back(json::parse(line));
-    fs::remove_all(folder);
-    return answers;
+    return gametest::PlayScript(std::filesystem::path(__FILE__).parent_path() / "scripts" / script);
 }
 
-json Value(const json& v) { return {{"ok", true}, {"value", v}}; }
+using gametest::Value;
 
 struct Expect {
     size_t line;  // 1-based answer number
