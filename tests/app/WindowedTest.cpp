@@ -16,6 +16,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -121,10 +123,12 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     // Runs the windowed game on the fixture; returns the exit code, with stdout and stderr.
-    int Arena(const std::string& arguments, std::string& out, std::string& err, const std::string& driver = "offscreen") {
+    int Arena(const std::string& arguments, std::string& out, std::string& err, const std::string& driver = "offscreen",
+              const fs::path& assets = {}) {
         const fs::path o = folder / "out.txt", e = folder / "err.txt";
         const std::string command = "SDL_VIDEODRIVER=" + driver + " SDL_AUDIODRIVER=dummy '" + ARENA_BINARY +
-                                    "' --assets '" + (folder / "assets").string() + "' --data-dir '" +
+                                    "' --assets '" + (assets.empty() ? folder / "assets" : assets).string() +
+                                    "' --data-dir '" +
                                     (folder / "data").string() + "' --seed 1 --scene 1 " + arguments + " </dev/null >'" +
                                     o.string() + "' 2>'" + e.string() + "'";
         const int status = std::system(command.c_str());
@@ -213,6 +217,29 @@ TEST_F(Windowed, ADragInTheJoystickAreaHoldsTheStickAndAClickOnAButtonCallsItsOp
     const unsigned char* bar = p.at(190, 665);  // emptied by the button: its background colour
     EXPECT_GT(bar[0], 200);
     EXPECT_LT(bar[1], 60);
+}
+
+TEST_F(Windowed, OnMapOneATapStartsTheRoundAndADragUpTheScreenRunsTheHeroThatWay) {
+    const fs::path script = folder / "input.txt";
+    std::ofstream script_file(script);
+    script_file << "2 mouse down 640 300\n3 mouse up 640 300\n"  // the tap on the start overlay
+                   "5 console find Hero\n"
+                   "6 mouse down 300 500\n";
+    for (int frame = 7; frame < 40; ++frame) script_file << frame << " mouse move 300 380\n";
+    script_file << "40 console find Hero\n41 mouse up 300 380\n";
+    script_file.close();
+    std::string out, err;
+    ASSERT_EQ(Arena("--frames 42 --input-script '" + script.string() + "'", out, err, "offscreen", ARENA_TEST_ASSETS), 0)
+        << err;
+    std::vector<nlohmann::json> found;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) found.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(found.size(), 2u) << out << err;
+    const auto& before = found[0]["value"]["position"];
+    const auto& after = found[1]["value"]["position"];
+    // Screen-up is world -x on this camera: the hero ran up the screen, and hardly sideways.
+    EXPECT_LT(after[0].get<float>(), before[0].get<float>() - 1.0f) << out;
+    EXPECT_NEAR(after[2].get<float>(), before[2].get<float>(), 0.5f) << out;
 }
 
 TEST_F(Windowed, AStartWithoutAWindowOrAFontIsOneLineAndANonZeroExit) {
