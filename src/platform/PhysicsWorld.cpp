@@ -182,9 +182,26 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 
 // --- Colliders ----------------------------------------------------------------------------
 
+namespace {
+// Whether a Bullet shape built for one solid serves another: the same kind and size.
+bool SameSolid(const PhysicsShape& a, const PhysicsShape& b) {
+    constexpr float kSame = 1e-6f;
+    return a.kind == b.kind && std::fabs(a.radius - b.radius) < kSame &&
+           std::fabs(a.halfSegment - b.halfSegment) < kSame && (a.halfExtents - b.halfExtents).SqrLength() < kSame * kSame;
+}
+}  // namespace
+
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c._entry.get()) return;
-    auto owned = std::make_unique<ColliderEntry>();
+    // A pooled object (a bullet) joins and leaves all the time: its entry and Bullet shape are
+    // taken back from the spares, so that joining allocates no more than the trees' nodes.
+    std::unique_ptr<ColliderEntry> owned;
+    if (_spareColliders.empty()) {
+        owned = std::make_unique<ColliderEntry>();
+    } else {
+        owned = std::move(_spareColliders.back());
+        _spareColliders.pop_back();
+    }
     ColliderEntry& e = *owned;
     e.collider = &c;
     e.object = &c.object();
@@ -193,7 +210,15 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.index = _colliders.size();
     e.fields = ColliderFields::Of(c);
     e.shape = c.worldShape();
-    BuildBulletShape(e);
+    e.onBodyObject = false;
+    if (e.convex && SameSolid(e.builtFor, e.shape)) {
+        e.builtFor = e.shape;
+        LocalPlacement(e.shape, *e.object, e.builtOffset, e.builtRotation);
+        e.placed.reset();
+        ++e.shapeVersion;
+    } else {
+        BuildBulletShape(e);
+    }
     e.leaf = _tree->insert(FatVolume(e.shape), &e);
     if (e.fields.isTrigger) e.triggerLeaf = _triggerTree->insert(e.leaf->volume, &e);
     c._entry.Set(&e, this);
@@ -248,7 +273,18 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
     DetachSolid(e);
     _tree->remove(e.leaf);
     if (e.triggerLeaf) _triggerTree->remove(e.triggerLeaf);
-    SwapRemove(_colliders, e.index);
+    e.leaf = e.triggerLeaf = nullptr;
+    e.placed.reset();
+    e.collider = nullptr;
+    e.object = nullptr;
+    const size_t i = e.index;
+    std::unique_ptr<ColliderEntry> gone = std::move(_colliders[i]);
+    if (i + 1 != _colliders.size()) {
+        _colliders[i] = std::move(_colliders.back());
+        _colliders[i]->index = i;
+    }
+    _colliders.pop_back();
+    _spareColliders.push_back(std::move(gone));
 }
 
 void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {

@@ -191,6 +191,7 @@ private:
     std::unique_ptr<btDbvt> _triggerTree;  // the triggers alone, for finding trigger pairs
 
     std::vector<std::unique_ptr<ColliderEntry>> _colliders;  // any order; entries know their index
+    std::vector<std::unique_ptr<ColliderEntry>> _spareColliders;  // left the physics, reused by AddCollider
     std::vector<std::unique_ptr<BodyEntry>> _bodies;
     uint64_t _nextSerial = 1;
     bool _pairsDirty = false;  // something moved, joined or changed since the last pair search
