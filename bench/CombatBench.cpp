@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchLevel.h"
 #include "core/GameManager.h"
 #include "core/UpdateManager.h"
 #include "data/Content.h"
@@ -32,13 +33,9 @@
 #include "enemies/Spawn.h"
 #include "hero/Hero.h"
 #include "menus/Home.h"
-#include "platform/Animator.h"
 #include "platform/Builtins.h"
 #include "platform/Collider.h"
-#include "platform/NavAgent.h"
-#include "platform/NavSystem.h"
 #include "platform/ParticleEffect.h"
-#include "platform/Rigidbody.h"
 #include "platform/World.h"
 #include "round/UIManager.h"
 #include "weapons/Bullet.h"
@@ -97,24 +94,8 @@ constexpr int kGoons = 20;
 
 template <class Kind>
 std::unique_ptr<SceneObject> EnemyTree(int i) {
-    auto root = std::make_unique<SceneObject>("Enemy" + std::to_string(i));
-    root->SetLayer(8);
-    auto model = std::make_unique<SceneObject>("Model");
-    model->AddComponent<platform::Animator>();
-    root->AddChild(std::move(model));
-    auto& e = root->AddComponent<Kind>();
-    e._typeOfWarrior = std::is_same_v<Kind, game::Goon> ? game::TypeOfWarrior::Goon : game::TypeOfWarrior::Academic;
-    e._floatingValue = {1e9f, 1, 1.5f, 0.4f + 0.05f * static_cast<float>(i % 5), 2.5f, 1.6f, 1, 5};
-    auto& c = root->AddComponent<platform::Collider>();
-    c.shape = platform::ColliderShape::Capsule;
-    c.center = {0, 0.9f, 0};
-    c.radius = 0.4f;
-    c.height = 1.8f;
-    root->AddComponent<platform::NavAgent>().radius = 0.4f;
-    auto& body = root->AddComponent<platform::Rigidbody>();
-    body.isKinematic = true;
-    body.useGravity = false;
-    return root;
+    const auto kind = std::is_same_v<Kind, game::Goon> ? game::TypeOfWarrior::Goon : game::TypeOfWarrior::Academic;
+    return benchlevel::EnemyTree<Kind>(i, kind, 1e9f);
 }
 
 platform::TemplateRef Store(platform::World& world, std::unique_ptr<SceneObject> tree) {
@@ -176,14 +157,7 @@ void BM_CombatFrame(benchmark::State& state) {
     game::Spawn::amountEnemies = 1 << 30;  // no kill ends the wave here
 
     platform::World world;
-    auto floor = std::make_unique<SceneObject>("Floor");
-    floor->SetStatic(true);
-    floor->transform().SetPosition({0, -0.5f, 0});
-    auto& fc = floor->AddComponent<platform::Collider>();
-    fc.shape = platform::ColliderShape::Box;
-    fc.size = {60, 1, 60};
-    world.Adopt(std::move(floor));
-    world.navigation().BuildFromScene();
+    benchlevel::BuildArena(world);
 
     world.CreateObject("GameManager").AddComponent<game::GameManager>();
     world.CreateObject("UpdateManager").AddComponent<game::UpdateManager>();

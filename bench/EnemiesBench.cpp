@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchLevel.h"
 #include "core/GameManager.h"
 #include "core/UpdateManager.h"
 #include "data/Content.h"
@@ -19,15 +20,10 @@
 #include "enemies/Spawn.h"
 #include "hero/Hero.h"
 #include "menus/Home.h"
-#include "platform/Animator.h"
 #include "platform/Builtins.h"
 #include "platform/Canvas.h"
-#include "platform/Collider.h"
-#include "platform/NavAgent.h"
-#include "platform/NavSystem.h"
 #include "platform/ParticleEffect.h"
 #include "platform/RectTransform.h"
-#include "platform/Rigidbody.h"
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "round/UIManager.h"
@@ -42,25 +38,7 @@ constexpr int kWarmupFrames = 60;
 constexpr int kTimedFrames = 600;
 
 std::unique_ptr<SceneObject> EnemyTree(int i) {
-    auto root = std::make_unique<SceneObject>("Enemy" + std::to_string(i));
-    root->SetLayer(8);
-    auto model = std::make_unique<SceneObject>("Model");
-    model->AddComponent<platform::Animator>();
-    root->AddChild(std::move(model));
-    auto& e = root->AddComponent<game::Enemy>();
-    e._typeOfWarrior = static_cast<game::TypeOfWarrior>(i % 7);
-    // Intervals spread so target renewals fall on different frames, as authored kinds do.
-    e._floatingValue = {1e6f, 1, 1.5f, 0.4f + 0.05f * static_cast<float>(i % 5), 2.5f, 1.6f, 1, 5};
-    auto& c = root->AddComponent<platform::Collider>();
-    c.shape = platform::ColliderShape::Capsule;
-    c.center = {0, 0.9f, 0};
-    c.radius = 0.4f;
-    c.height = 1.8f;
-    root->AddComponent<platform::NavAgent>().radius = 0.4f;
-    auto& body = root->AddComponent<platform::Rigidbody>();
-    body.isKinematic = true;
-    body.useGravity = false;
-    return root;
+    return benchlevel::EnemyTree(i, static_cast<game::TypeOfWarrior>(i % 7), 1e6f);
 }
 
 void BM_LevelFrameWithEnemies(benchmark::State& state) {
@@ -74,14 +52,7 @@ void BM_LevelFrameWithEnemies(benchmark::State& state) {
     game::Spawn::amountEnemies = count;
 
     platform::World world;
-    auto floor = std::make_unique<SceneObject>("Floor");
-    floor->SetStatic(true);
-    floor->transform().SetPosition({0, -0.5f, 0});
-    auto& fc = floor->AddComponent<platform::Collider>();
-    fc.shape = platform::ColliderShape::Box;
-    fc.size = {60, 1, 60};
-    world.Adopt(std::move(floor));
-    world.navigation().BuildFromScene();
+    benchlevel::BuildArena(world);
 
     world.CreateObject("GameManager").AddComponent<game::GameManager>();
     world.CreateObject("UpdateManager").AddComponent<game::UpdateManager>();

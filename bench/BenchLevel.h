@@ -1,0 +1,56 @@
+#pragma once
+// What the level benchmarks share: the arena floor with its walkable mesh, and enemies built
+// the way their templates build them (a capsule on the enemy layer, an agent, a kinematic
+// body without gravity, the animated model at child 0), so that two benchmarks measure the
+// same level.
+
+#include <memory>
+#include <string>
+
+#include "enemies/Enemy.h"
+#include "platform/Animator.h"
+#include "platform/Collider.h"
+#include "platform/NavAgent.h"
+#include "platform/NavSystem.h"
+#include "platform/Rigidbody.h"
+#include "platform/World.h"
+
+namespace benchlevel {
+
+// A 60 × 60 floor with its top at y = 0, and the walkable mesh built on it.
+inline void BuildArena(platform::World& world) {
+    auto floor = std::make_unique<platform::SceneObject>("Floor");
+    floor->SetStatic(true);
+    floor->transform().SetPosition({0, -0.5f, 0});
+    auto& fc = floor->AddComponent<platform::Collider>();
+    fc.shape = platform::ColliderShape::Box;
+    fc.size = {60, 1, 60};
+    world.Adopt(std::move(floor));
+    world.navigation().BuildFromScene();
+}
+
+// Enemy number i of a horde; its attack interval is spread by i so that target renewals fall
+// on different frames, as authored kinds do.
+template <class Kind = game::Enemy>
+std::unique_ptr<platform::SceneObject> EnemyTree(int i, game::TypeOfWarrior kind, float health) {
+    auto root = std::make_unique<platform::SceneObject>("Enemy" + std::to_string(i));
+    root->SetLayer(8);
+    auto model = std::make_unique<platform::SceneObject>("Model");
+    model->AddComponent<platform::Animator>();
+    root->AddChild(std::move(model));
+    auto& e = root->AddComponent<Kind>();
+    e._typeOfWarrior = kind;
+    e._floatingValue = {health, 1, 1.5f, 0.4f + 0.05f * static_cast<float>(i % 5), 2.5f, 1.6f, 1, 5};
+    auto& c = root->AddComponent<platform::Collider>();
+    c.shape = platform::ColliderShape::Capsule;
+    c.center = {0, 0.9f, 0};
+    c.radius = 0.4f;
+    c.height = 1.8f;
+    root->AddComponent<platform::NavAgent>().radius = 0.4f;
+    auto& body = root->AddComponent<platform::Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+    return root;
+}
+
+}  // namespace benchlevel
