@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/Animator.h"
@@ -23,6 +24,24 @@ using platform::Quat;
 using platform::Vec3;
 
 namespace {
+
+// The lighting both fragment programs share, put where a program says LIGHT_FUNCTION.
+const char* kLightFunction = R"(
+// The sun, a sky that lights what faces up more than what faces down, and a weak bounce from
+// the sun's far side, so walls turned away from the sun keep their colour.
+float Light(vec3 n) {
+    float sun = max(dot(n, -uLight), 0.0);
+    float bounce = max(dot(n, normalize(vec3(uLight.x, 0.0, uLight.z) + vec3(0.0, 0.001, 0.0))), 0.0);
+    return 0.34 + 0.16 * (n.y * 0.5 + 0.5) + 0.62 * sun + 0.22 * bounce;
+}
+)";
+
+std::string WithLight(const char* body) {
+    std::string source(body);
+    const std::string mark = "LIGHT_FUNCTION";
+    if (size_t at = source.find(mark); at != std::string::npos) source.replace(at, mark.size(), kLightFunction);
+    return source;
+}
 
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -58,13 +77,7 @@ uniform vec3 uLight;
 uniform vec3 uEye;
 uniform vec3 uFog;
 out vec4 outColor;
-// The sun, a sky that lights what faces up more than what faces down, and a weak bounce from
-// the sun's far side, so walls turned away from the sun keep their colour.
-float Light(vec3 n) {
-    float sun = max(dot(n, -uLight), 0.0);
-    float bounce = max(dot(n, normalize(vec3(uLight.x, 0.0, uLight.z) + vec3(0.0, 0.001, 0.0))), 0.0);
-    return 0.34 + 0.16 * (n.y * 0.5 + 0.5) + 0.62 * sun + 0.22 * bounce;
-}
+LIGHT_FUNCTION
 void main() {
     vec3 base = vColor.rgb;
     if (vParams.y > 0.5) { outColor = vColor; return; }
@@ -120,13 +133,7 @@ uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uBack;
 out vec4 outColor;
-// The sun, a sky that lights what faces up more than what faces down, and a weak bounce from
-// the sun's far side, so walls turned away from the sun keep their colour.
-float Light(vec3 n) {
-    float sun = max(dot(n, -uLight), 0.0);
-    float bounce = max(dot(n, normalize(vec3(uLight.x, 0.0, uLight.z) + vec3(0.0, 0.001, 0.0))), 0.0);
-    return 0.34 + 0.16 * (n.y * 0.5 + 0.5) + 0.62 * sun + 0.22 * bounce;
-}
+LIGHT_FUNCTION
 void main() {
     vec2 p = gl_PointCoord * 2.0 - 1.0;
     p.y = -p.y;
@@ -263,12 +270,12 @@ float Hash01(uint32_t x) {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-    _program = BuildProgram(kVertex, kFragment);
+    _program = BuildProgram(kVertex, WithLight(kFragment).c_str());
     _uViewProj = glGetUniformLocation(_program, "uViewProj");
     _uLight = glGetUniformLocation(_program, "uLight");
     _uEye = glGetUniformLocation(_program, "uEye");
     _uFog = glGetUniformLocation(_program, "uFog");
-    _pointProgram = BuildProgram(kPointVertex, kPointFragment);
+    _pointProgram = BuildProgram(kPointVertex, WithLight(kPointFragment).c_str());
     _pViewProj = glGetUniformLocation(_pointProgram, "uViewProj");
     _pLight = glGetUniformLocation(_pointProgram, "uLight");
     _pEye = glGetUniformLocation(_pointProgram, "uEye");
