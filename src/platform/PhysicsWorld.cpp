@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/Collider.h"
+#include "platform/PhysicsMemory.h"
 #include "platform/PhysicsShape.h"
 #include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
@@ -23,6 +24,10 @@ Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 constexpr float kTreeMargin = 0.1f;      // fattening of tree boxes, so small moves do not reinsert
+// A collider on the move has its box stretched ahead of it by this many of its last moves (at
+// most kMaxLead metres), so that a bullet is refitted every few frames instead of every one.
+constexpr float kLeadMoves = 4.0f;
+constexpr float kMaxLead = 1.0f;
 constexpr float kFallbackRadius = 0.1f;  // shape of a body without a collider
 constexpr float kBoxMargin = 0.01f;      // Bullet rounds box edges by this much
 constexpr float kShapeTolerance = 1e-4f; // size changes below this keep the Bullet shape
@@ -97,6 +102,7 @@ struct PhysicsWorld::ColliderEntry {
     size_t index = 0;       // in _colliders
     ColliderFields fields{};
     PhysicsShape shape;     // world space, as last synced
+    Vec3 lastCentre;        // of the shape, at the sync before
     btDbvtNode* leaf = nullptr;         // in _tree
     btDbvtNode* triggerLeaf = nullptr;  // in _triggerTree, while a trigger
 
@@ -105,8 +111,6 @@ struct PhysicsWorld::ColliderEntry {
     PhysicsShape builtFor;
     Vec3 builtOffset;
     Quat builtRotation;
-    // The convex shape placed in the object's frame, made when a body first uses it.
-    std::unique_ptr<btCompoundShape> placed;
     int shapeVersion = 0;
     // Stands in the dynamics world for a solid collider on an object without a body.
     std::unique_ptr<btCollisionObject> solid;
@@ -124,7 +128,13 @@ struct PhysicsWorld::BodyEntry {
     BodySettings applied{};
     Vec3 startVelocity;  // for the first build
     Vec3 pendingForce;   // newtons, for the next step
+    btTransform shapeOffset = btTransform::getIdentity();  // the body's origin in its object's frame
     bool dynamic() const { return rb && !applied.kinematic; }
+    // Where the body stands for its object's current placement.
+    btTransform placement() const {
+        const Transform& t = object->transform();
+        return btTransform(ToBt(t.rotation()), ToBt(t.position())) * shapeOffset;
+    }
 };
 
 struct PhysicsWorld::Pair {
@@ -143,6 +153,7 @@ struct PhysicsWorld::TriggerEntry {
 // --- Life -------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(World& world) : _world(world) {
+    PhysicsMemory::Install();
     // Contacts come and go by the thousand when a blast throws a horde; pools this deep keep
     // Bullet from falling back to the heap for each new contact.
     btDefaultCollisionConstructionInfo info;
@@ -183,6 +194,8 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 // --- Colliders ----------------------------------------------------------------------------
 
 namespace {
+constexpr int kSpareSearch = 32;  // spares looked at for one of the same kind before any is taken
+
 // Whether a Bullet shape built for one solid serves another: the same kind and size.
 bool SameSolid(const PhysicsShape& a, const PhysicsShape& b) {
     constexpr float kSame = 1e-6f;
@@ -191,17 +204,30 @@ bool SameSolid(const PhysicsShape& a, const PhysicsShape& b) {
 }
 }  // namespace
 
+std::unique_ptr<PhysicsWorld::ColliderEntry> PhysicsWorld::TakeSpare(const Collider& c) {
+    if (_spareColliders.empty()) return std::make_unique<ColliderEntry>();
+    // One of the same kind and size keeps its Bullet shape.
+    const PhysicsShape wanted = c.worldShape();
+    size_t pick = _spareColliders.size() - 1;
+    for (size_t n = 0; n < _spareColliders.size() && n < kSpareSearch; ++n) {
+        const ColliderEntry& s = *_spareColliders[_spareColliders.size() - 1 - n];
+        if (s.convex && SameSolid(s.builtFor, wanted)) {
+            pick = _spareColliders.size() - 1 - n;
+            break;
+        }
+    }
+    std::unique_ptr<ColliderEntry> e = std::move(_spareColliders[pick]);
+    _spareColliders[pick] = std::move(_spareColliders.back());
+    _spareColliders.pop_back();
+    return e;
+}
+
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c._entry.get()) return;
     // A pooled object (a bullet) joins and leaves all the time: its entry and Bullet shape are
-    // taken back from the spares, so that joining allocates no more than the trees' nodes.
-    std::unique_ptr<ColliderEntry> owned;
-    if (_spareColliders.empty()) {
-        owned = std::make_unique<ColliderEntry>();
-    } else {
-        owned = std::move(_spareColliders.back());
-        _spareColliders.pop_back();
-    }
+    // taken back from the spares, and the trees' nodes come from the physics memory's free
+    // lists, so that joining allocates nothing once warm.
+    std::unique_ptr<ColliderEntry> owned = TakeSpare(c);
     ColliderEntry& e = *owned;
     e.collider = &c;
     e.object = &c.object();
@@ -214,11 +240,11 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (e.convex && SameSolid(e.builtFor, e.shape)) {
         e.builtFor = e.shape;
         LocalPlacement(e.shape, *e.object, e.builtOffset, e.builtRotation);
-        e.placed.reset();
         ++e.shapeVersion;
     } else {
         BuildBulletShape(e);
     }
+    e.lastCentre = e.shape.centre;
     e.leaf = _tree->insert(FatVolume(e.shape), &e);
     if (e.fields.isTrigger) e.triggerLeaf = _triggerTree->insert(e.leaf->volume, &e);
     c._entry.Set(&e, this);
@@ -274,7 +300,6 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
     _tree->remove(e.leaf);
     if (e.triggerLeaf) _triggerTree->remove(e.triggerLeaf);
     e.leaf = e.triggerLeaf = nullptr;
-    e.placed.reset();
     e.collider = nullptr;
     e.object = nullptr;
     const size_t i = e.index;
@@ -308,7 +333,6 @@ void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
     }
     e.builtFor = s;
     LocalPlacement(s, *e.object, e.builtOffset, e.builtRotation);
-    e.placed.reset();
     ++e.shapeVersion;
 }
 
@@ -317,11 +341,17 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     Vec3 mn, mx;
     e.shape.Bounds(mn, mx);
     btDbvtVolume tight = btDbvtVolume::FromMM(ToBt(mn), ToBt(mx));
+    const Vec3 moved = e.shape.centre - e.lastCentre;
+    e.lastCentre = e.shape.centre;
     // Refit when the box no longer holds the shape, or holds it far too loosely (it shrank).
     const btDbvtVolume& current = e.leaf->volume;
-    bool loose = ((current.Maxs() - current.Mins()) - (tight.Maxs() - tight.Mins())).length2() > 1.0f;
+    constexpr float kLoose = (1.0f + kMaxLead) * (1.0f + kMaxLead);
+    bool loose = ((current.Maxs() - current.Mins()) - (tight.Maxs() - tight.Mins())).length2() > kLoose;
     if (!current.Contain(tight) || loose) {
         btDbvtVolume fat = FatVolume(e.shape);
+        Vec3 lead = moved * kLeadMoves;
+        if (const float length = lead.Length(); length > kMaxLead) lead = lead * (kMaxLead / length);
+        fat.SignedExpand(ToBt(lead));
         _tree->update(e.leaf, fat);
         if (e.triggerLeaf) _triggerTree->update(e.triggerLeaf, fat);
     }
@@ -330,7 +360,8 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     bool rebuild = !SameShapeSize(e.shape, e.builtFor);
     BodyEntry* body = nullptr;
     if (!rebuild && e.onBodyObject) {
-        // A body holds the shape in its object's frame; a plain solid is placed at the centre.
+        // A body stands at its shape's centre, so a shape that moved within its object moves the
+        // body's origin; a plain solid is simply placed at the centre.
         Vec3 offset;
         Quat rotation;
         LocalPlacement(e.shape, *e.object, offset, rotation);
@@ -347,7 +378,6 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
         DetachSolid(e);
         // The old shapes live until the body that may still hold them has been rebuilt.
         std::unique_ptr<btConvexShape> oldConvex = std::move(e.convex);
-        std::unique_ptr<btCompoundShape> oldPlaced = std::move(e.placed);
         BuildBulletShape(e);
         if (hadSolid) AttachSolid(e);
         if (body && body->shapeSource == &e) RebuildBody(*body);
@@ -479,19 +509,18 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
     b.startVelocity = {};
     b.applied = BodySettings::Of(*b.body);
 
+    // The body's origin is its shape's centre, with the shape's rotation; the object sits at an
+    // offset from it. Wrapping an off-centre shape in a compound instead made every contact of
+    // a thrown body build compound contact algorithms on the heap, and spun it round its feet.
     btCollisionShape* shape;
     if (ColliderEntry* e = b.shapeSource) {
-        bool offset = e->builtOffset.SqrLength() > kShapeTolerance * kShapeTolerance ||
-                      std::fabs(std::fabs(e->builtRotation.w) - 1.0f) > 1e-6f;
-        if (offset && !e->placed) {
-            e->placed = std::make_unique<btCompoundShape>(false, 1);
-            e->placed->addChildShape(btTransform(ToBt(e->builtRotation), ToBt(e->builtOffset)), e->convex.get());
-        }
-        shape = offset ? static_cast<btCollisionShape*>(e->placed.get()) : e->convex.get();
+        shape = e->convex.get();
+        b.shapeOffset = btTransform(ToBt(e->builtRotation), ToBt(e->builtOffset));
         b.shapeVersion = e->shapeVersion;
     } else {
         if (!b.fallback) b.fallback = std::make_unique<btSphereShape>(kFallbackRadius);
         shape = b.fallback.get();
+        b.shapeOffset.setIdentity();
         b.shapeVersion = -1;
     }
 
@@ -500,8 +529,7 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
     btVector3 inertia(0, 0, 0);
     if (!s.kinematic) shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    const Transform& t = b.object->transform();
-    info.m_startWorldTransform = btTransform(ToBt(t.rotation()), ToBt(t.position()));
+    info.m_startWorldTransform = b.placement();
     info.m_linearDamping = DampingOf(s.drag);
     info.m_angularDamping = DampingOf(s.angularDrag);
     info.m_friction = 0.6f;
@@ -555,8 +583,7 @@ void PhysicsWorld::AddBodyForce(Rigidbody& r, Vec3 force) {
 }
 
 void PhysicsWorld::PlaceBody(BodyEntry& b) {
-    const Transform& t = b.object->transform();
-    btTransform placement(ToBt(t.rotation()), ToBt(t.position()));
+    const btTransform placement = b.placement();
     // A teleport for a dynamic body: it keeps its velocity but does not sweep from where it
     // was. A kinematic body is placed the same way, so Bullet gives it no velocity of its own.
     b.rb->setWorldTransform(placement);
@@ -650,7 +677,7 @@ void PhysicsWorld::Step(float scaledDt) {
 void PhysicsWorld::WriteBackDynamicBodies() {
     for (auto& b : _bodies) {
         if (!b->dynamic()) continue;
-        const btTransform& t = b->rb->getWorldTransform();
+        const btTransform t = b->rb->getWorldTransform() * b->shapeOffset.inverse();
         b->object->transform().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()).Normalized());
     }
 }

@@ -168,6 +168,7 @@ private:
     void AttachSolid(ColliderEntry& e);
     void DetachSolid(ColliderEntry& e);
     void TakeInBodySettings(BodyEntry& b);
+    std::unique_ptr<ColliderEntry> TakeSpare(const Collider& c);
     void EraseCollider(ColliderEntry& e);
     void EraseBody(BodyEntry& b);
     void ForgetMoved(SceneObject& o);

@@ -443,35 +443,59 @@ TEST(PhysicsBodies, AnExplosionPushesDynamicBodiesByDistanceOnly) {
 }
 
 TEST(PhysicsBodies, AThrownEnemyLandsAndThenFollowsItsTransformAgain) {
-    World w;
-    Spawn(w, "floor", {0, -0.5f, 0}, Box({20, 1, 20}));
-    SceneObject& enemy = Spawn(w, "enemy", {0, 0.5f, 0}, [](SceneObject& s) {
-        Sphere(0.5f)(s);
-        auto& rb = s.AddComponent<Rigidbody>();
+    // A ball centred on its object, and a capsule standing on its object's origin (the feet)
+    // as enemy templates have it: the body must not add the offset twice, nor lose it.
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> shape;
+        float restingY;
+    };
+    const Case cases[] = {
+        {"centred ball", Sphere(0.5f), 0.5f},
+        {"capsule on its feet",
+         [](SceneObject& s) {
+             auto& c = s.AddComponent<Collider>();
+             c.shape = ColliderShape::Capsule;
+             c.center = {0, 0.9f, 0};
+             c.radius = 0.4f;
+             c.height = 1.8f;
+         },
+         0.0f},
+    };
+    for (const Case& k : cases) {
+        World w;
+        Spawn(w, "floor", {0, -0.5f, 0}, Box({20, 1, 20}));
+        SceneObject& enemy = Spawn(w, "enemy", {0, k.restingY, 0}, [&](SceneObject& s) {
+            k.shape(s);
+            auto& rb = s.AddComponent<Rigidbody>();
+            rb.isKinematic = true;
+            rb.freezeRotationX = rb.freezeRotationY = rb.freezeRotationZ = true;
+        });
+        auto& rb = *enemy.GetComponent<Rigidbody>();
+        Frames(w, 10);
+        EXPECT_NEAR(enemy.transform().position().y, k.restingY, 1e-5) << k.name << ": kinematic, no gravity";
+
+        rb.isKinematic = false;
+        rb.AddExplosionForce(500, {-1, 0, 0}, 5, 1);
+        float highest = 0;
+        for (int i = 0; i < 180; ++i) {
+            w.Step(kFrame);
+            highest = std::max(highest, enemy.transform().position().y);
+        }
+        Vec3 landed = enemy.transform().position();
+        EXPECT_GT(highest, k.restingY + 1.0f) << k.name << ": thrown up";
+        EXPECT_GT(landed.x, 1.0f) << k.name << ": thrown away from the centre";
+        EXPECT_NEAR(landed.y, k.restingY, 0.05f) << k.name << ": resting on the floor";
+        EXPECT_NEAR(enemy.transform().rotation().Dot(Quat::Identity()), 1, 1e-4) << k.name << ": rotation frozen";
+        std::vector<Collider*> out;
+        w.physics().OverlapSphere(landed + Vec3{0, 0.5f, 0}, 0.05f, 1u << 0, out);
+        EXPECT_EQ(out.size(), 1u) << k.name << ": the collider went with it";
+
         rb.isKinematic = true;
-        rb.freezeRotationX = rb.freezeRotationY = rb.freezeRotationZ = true;
-    });
-    auto& rb = *enemy.GetComponent<Rigidbody>();
-    Frames(w, 10);
-    EXPECT_NEAR(enemy.transform().position().y, 0.5f, 1e-5) << "kinematic: gravity does not pull it";
-
-    rb.isKinematic = false;
-    rb.AddExplosionForce(500, {-1, 0, 0}, 5, 1);
-    float highest = 0;
-    for (int i = 0; i < 180; ++i) {
-        w.Step(kFrame);
-        highest = std::max(highest, enemy.transform().position().y);
+        enemy.transform().SetPosition(landed + Vec3{1, 2, 0});
+        Frames(w, 30);
+        EXPECT_NEAR(Distance(enemy.transform().position(), landed + Vec3{1, 2, 0}), 0, 1e-5) << k.name;
     }
-    Vec3 landed = enemy.transform().position();
-    EXPECT_GT(highest, 1.5f) << "thrown up";
-    EXPECT_GT(landed.x, 1.0f) << "thrown away from the centre";
-    EXPECT_NEAR(landed.y, 0.5f, 0.05f) << "resting on the floor";
-    EXPECT_NEAR(enemy.transform().rotation().Dot(Quat::Identity()), 1, 1e-4) << "rotation frozen";
-
-    rb.isKinematic = true;
-    enemy.transform().SetPosition(landed + Vec3{1, 2, 0});
-    Frames(w, 30);
-    EXPECT_NEAR(Distance(enemy.transform().position(), landed + Vec3{1, 2, 0}), 0, 1e-5);
 }
 
 TEST(PhysicsBodies, ADynamicBodyFollowsATeleportAndKeepsItsVelocity) {
