@@ -6,6 +6,7 @@
 
 #include "enemies/Enemy.h"
 #include "hero/CameraMove.h"
+#include "hero/Detection.h"
 #include "hero/FloatingJoystick.h"
 #include "hero/HeroTurret.h"
 #include "hero/HeroTypeOfWeapon.h"
@@ -275,6 +276,7 @@ void Hero::Components::Describe(platform::Describer<Components>& d) {
 
 void Hero::Scripts::Describe(platform::Describer<Scripts>& d) {
     d.Field("floatingJoystick", &Scripts::floatingJoystick)
+        .Field("detection", &Scripts::detection)
         .Field("heroTurret", &Scripts::heroTurret)
         .Field("heroTypeOfWeapon", &Scripts::heroTypeOfWeapon)
         .Field("cameraMove", &Scripts::cameraMove)

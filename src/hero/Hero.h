@@ -23,6 +23,7 @@
 namespace game {
 
 class CameraMove;
+class Detection;
 class FloatingJoystick;
 class HeroTurret;
 class HeroTypeOfWeapon;
@@ -36,11 +37,12 @@ public:
         platform::Ref<platform::CharacterController> characterController;  // taken at Start
         static void Describe(platform::Describer<Components>& d);
     };
-    // Siblings and managers. `floatingJoystick` is set in the scene; the siblings are taken from
-    // the hero's object and the managers from their singletons at Start. The boost and contact
-    // siblings join here when their classes exist.
+    // Siblings and managers. `floatingJoystick` is set in the scene and `detection` in the
+    // template; the siblings are taken from the hero's object and the managers from their
+    // singletons at Start. The boost sibling joins here when its class exists.
     struct Scripts {
         platform::Ref<FloatingJoystick> floatingJoystick;
+        platform::Ref<Detection> detection;  // the contact volume on a child; the hero never reads it
         platform::Ref<HeroTurret> heroTurret;
         platform::Ref<HeroTypeOfWeapon> heroTypeOfWeapon;
         platform::Ref<CameraMove> cameraMove;

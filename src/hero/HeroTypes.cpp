@@ -4,6 +4,7 @@
 
 #include "data/Content.h"
 #include "hero/CameraMove.h"
+#include "hero/Detection.h"
 #include "hero/FloatingJoystick.h"
 #include "hero/Hero.h"
 #include "hero/HeroTurret.h"
@@ -41,6 +42,7 @@ void RegisterHeroTypes(data::Content& /*content*/) {
     r.AddComponent<HeroTypeOfWeapon>("HeroTypeOfWeapon");
     r.AddComponent<HeroTurret>("HeroTurret");
     r.AddComponent<SwapWeapon>("SwapWeapon");
+    r.AddComponent<Detection>("Detection");
 
     // `call HeroTypeOfWeapon.InitWeapon 2`: equips the hero's weapon record of that number.
     r.AddOperation({"HeroTypeOfWeapon.InitWeapon", true, [](std::string_view argument) -> platform::Json {

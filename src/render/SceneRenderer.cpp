@@ -618,8 +618,11 @@ void SceneRenderer::Draw(platform::World& world, int width, int height) {
                 if (c->enabled() && c != body && !c->isTrigger) AddCollider(*c, color, false);
             continue;
         }
+        // A character's contact volume (the hero's pickup trigger) is part of the character,
+        // not a zone of the level.
+        const bool onCharacter = o->parent() && IsCharacter(*o->parent());
         for (auto* c : _colliders) {
-            if (!c->enabled()) continue;
+            if (!c->enabled() || (onCharacter && c->isTrigger)) continue;
             const platform::Bounds b = c->bounds();
             const bool floor = c->shape == platform::ColliderShape::Box && std::abs(b.max.y - _floorTop) < 0.05f &&
                                b.size().y < 0.25f * std::min(b.size().x, b.size().z);

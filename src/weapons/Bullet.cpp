@@ -1,6 +1,7 @@
 #include "weapons/Bullet.h"
 
 #include "enemies/Enemy.h"
+#include "hero/Detection.h"
 #include "hero/Hero.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
@@ -8,13 +9,6 @@
 #include "weapons/Explosion.h"
 #include "weapons/ExplosionDetection.h"
 #include "weapons/PoolBullet.h"
-
-// The hero's detection volume lands with the boosts; until then enemy bullets fly through
-// the hero.
-#if __has_include("hero/Detection.h")
-#include "hero/Detection.h"
-#define ARENA_HAS_HERO_DETECTION 1
-#endif
 
 namespace game {
 
@@ -42,12 +36,10 @@ void Bullet::OnTriggerEnter(platform::Collider& other) {
             prop->object().SetActive(false);
         }
     }
-#ifdef ARENA_HAS_HERO_DETECTION
     if (!_isPlayer && hit.GetComponent<Detection>()) {
         if (Hero* hero = Hero::Singleton.get()) hero->DoDamage(-_weaponSO.damage);
         ActiveSelf(_typeOfExplosion);
     }
-#endif
 }
 
 void Bullet::Target(const WeaponSO& weaponSO, platform::Ref<platform::Transform> parent, platform::Vec3 target) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ using gametest::Value;
 
 void ExpectAllOk(const std::vector<json>& answers) {
     for (const auto& a : answers) EXPECT_TRUE(a.value("ok", false)) << a;
+}
+
+double RecordDamage(const std::string& weapon) {
+    std::ifstream in(std::filesystem::path(ARENA_TEST_ASSETS) / "records" / "Weapons.json");
+    const json file = json::parse(in);
+    for (const json& r : file.at("records"))
+        if (r.at("name") == weapon) return r.at("damage").get<double>();
+    ADD_FAILURE() << "no weapon record " << weapon;
+    return 0;
 }
 
 TEST(HeroScript, TheHerosOwnFireWinsTheFirstLevelWhileTheStickOnlySteers) {
@@ -54,6 +64,19 @@ TEST(HeroScript, APregnantsOffspringGrowTheWaveAndMustDieBeforeTheBossWave) {
     EXPECT_EQ(a[19], Value(true)) << "the offspring's death starts the boss wave";
     EXPECT_EQ(a[20], Value(1)) << "the boss wave's size";
     EXPECT_EQ(a[21], Value(1)) << "the one boss";
+}
+
+TEST(HeroScript, AnEnemyShotHurtsTheHeroThroughItsContactVolumeAndTheHerosOwnBulletsDoNot) {
+    const auto a = Play("contact_volume.txt");
+    ASSERT_EQ(a.size(), 20u);
+    ExpectAllOk(a);
+    const double full = a[3]["value"].get<double>();
+    EXPECT_DOUBLE_EQ(a[6]["value"].get<double>(), full - RecordDamage("OperatingBullet")) << "one Operating shot";
+    EXPECT_EQ(a[9], Value(0)) << "the Operating is gone before the hero fires";
+    EXPECT_EQ(a[13], Value(0)) << "the hero's pistol killed the Academic";
+    EXPECT_EQ(a[14], a[6]) << "and left the hero's health alone";
+    EXPECT_EQ(a[17], Value(0)) << "the weapon pickup is taken";
+    EXPECT_EQ(a[18], Value("Plasma")) << "and its weapon equipped";
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <unistd.h>
 
 #include "data/Content.h"
 #include "hero/CameraMove.h"
+#include "hero/Detection.h"
 #include "hero/FloatingJoystick.h"
 #include "hero/Hero.h"
 #include "hero/HeroTurret.h"
@@ -21,6 +24,7 @@
 #include "platform/Camera.h"
 #include "platform/CharacterController.h"
 #include "platform/Joystick.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/Store.h"
 #include "platform/World.h"
 #include "weapons/ExplosionTypes.h"
@@ -106,6 +110,16 @@ TEST(HeroTemplates, PlaceAHeroThatRunsWithTheHudJoystickAndACameraThatFollowsIt)
     ASSERT_NE(hero->script.heroTypeOfWeapon.get(), nullptr);
     ASSERT_NE(hero->script.heroTurret.get(), nullptr);
 
+    // The contact volume, on a child of the hero's layer, holds the point above the hero's feet
+    // that enemy bullets fly to.
+    game::Detection* detection = hero->script.detection.get();
+    ASSERT_NE(detection, nullptr);
+    EXPECT_TRUE(detection->transform().IsChildOf(hero->transform()));
+    EXPECT_EQ(detection->object().layer(), 9);
+    std::vector<Collider*> found;
+    t.world.physics().OverlapSphere(hero->transform().position() + Vec3(0, 2, 0), 0.01f, 1u << 9, found);
+    EXPECT_NE(std::find(found.begin(), found.end(), detection->object().GetComponent<Collider>()), found.end());
+
     // Screen up is world −x, screen right world +z.
     const Vec3 forward = rig->transform().forward();
     EXPECT_LT(forward.x, -0.3f);
@@ -127,6 +141,8 @@ TEST(HeroTemplates, PlaceAHeroThatRunsWithTheHudJoystickAndACameraThatFollowsIt)
     ASSERT_TRUE(arms.weapon);
     EXPECT_EQ(arms.weapon->parent(), &hero->pointWeapon[1]->object());
     EXPECT_EQ(arms.pointBullet.size(), 1u) << "the pistol has one muzzle";
+    EXPECT_EQ(detection->_heroTypeOfWeapon.get(), &arms);
+    EXPECT_EQ(detection->_heroTurret.get(), hero->script.heroTurret.get());
 }
 
 }  // namespace

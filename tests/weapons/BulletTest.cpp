@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "hero/Detection.h"
 #include "weapons/Bullet.h"
 #include "weapons/ExplosionDetection.h"
 #include "weapons/PoolBullet.h"
@@ -137,9 +138,6 @@ TEST(Bullet, AnExplosionKindOutsideTheTableIsLoggedAndMakesNoExplosion) {
     EXPECT_TRUE(w.Exploded().empty());
 }
 
-#if __has_include("hero/Detection.h")
-#include "hero/Detection.h"
-
 TEST(Bullet, OnlyAnEnemyBulletHurtsTheHeroThroughItsDetectionVolume) {
     for (bool isPlayer : {false, true}) {
         PoolWorld w;
@@ -159,4 +157,3 @@ TEST(Bullet, OnlyAnEnemyBulletHurtsTheHeroThroughItsDetectionVolume) {
         EXPECT_EQ(b->object().activeSelf(), isPlayer) << isPlayer;
     }
 }
-#endif

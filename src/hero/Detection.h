@@ -1,0 +1,42 @@
+#pragma once
+// The hero's contact volume: a trigger on a child of the hero that moves with it. It hands
+// what the hero touches on to the sibling that deals with it, and enemy bullets hurt the hero
+// when they enter it (Bullet looks for this component).
+//
+// Lives on the hero template's "Detection" child. Links to the hero before its first frame and
+// once more a frame later; the engine calls OnTriggerEnter.
+
+#include <cstdint>
+
+#include "platform/Collider.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/TypeInfo.h"
+
+namespace game {
+
+class Hero;
+class HeroTurret;
+class HeroTypeOfWeapon;
+
+class Detection final : public platform::Component {
+public:
+    platform::Ref<Hero> _hero;                          // Hero::Singleton, taken at Start
+    platform::Ref<HeroTurret> _heroTurret;              // from the hero's script
+    platform::Ref<HeroTypeOfWeapon> _heroTypeOfWeapon;  // from the hero's script
+    int32_t flamethrowerEffectNum = 0;  // flamethrower pickups since the last interstitial advert
+
+    // Takes the hero and its siblings, and again one frame later.
+    void Start() override;
+    // A weapon pickup starts the weapon's swap routine here and is removed from the field.
+    void OnTriggerEnter(platform::Collider& other) override;
+
+    static void Describe(platform::Describer<Detection>& d);
+
+private:
+    void TakeSiblings();
+    platform::Routine TakeSiblingsNextFrame();
+};
+
+}  // namespace game
