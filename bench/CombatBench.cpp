@@ -1,14 +1,18 @@
 // One frame of a level in combat: 300 enemies chasing the hero over the walkable mesh, 20 of
 // them Goons firing their rockets at the hero from the shared pool, and the hero's muzzle
-// keeping about `bullets` pooled pistol bullets in flight: each frame it fires up to
-// bullets / 30 of them, one in ten at the next enemy (the volleys), the others at points on a
-// circle round the arena turning a little with every shot, so the bullets fan out instead of
-// flying in one clump. Hits, arrivals, plain puffs and the Goons' fire blasts all run through
-// the pool and the explosion manager's effect sets.
+// keeping `bullets` pooled pistol bullets in flight. The hero walks up and down near the
+// arena's east edge, so the horde comes at it from the west; each frame it fires up to
+// bullets / 75 shots until the count in flight is back at `bullets` (a steady stream, as a
+// hero firing all the time makes, rather than bursts from one point): one in ten at the next
+// enemy (the volleys, which hit within a few frames), the others fanned out over the open
+// ground beyond the edge, where they fly for about three seconds. Hits, arrivals, plain
+// puffs and the Goons' fire blasts all run through the pool and the explosion manager's
+// effect sets.
 //
 // Global operator new/delete are replaced in this file to count heap allocations; the count
-// during the timed frames, per frame, is reported as "allocs/frame" (0 means shots, returns
-// and effects allocate nothing).
+// during the timed frames, per frame, is reported as "allocs/frame", and the physics' own
+// (Bullet's, which bypass operator new) as "physicsAllocs/frame" (0 means shots, returns,
+// contacts and effects allocate nothing).
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +40,7 @@
 #include "platform/Builtins.h"
 #include "platform/Collider.h"
 #include "platform/ParticleEffect.h"
+#include "platform/PhysicsMemory.h"
 #include "platform/World.h"
 #include "round/UIManager.h"
 #include "weapons/Bullet.h"
@@ -87,10 +92,12 @@ using platform::Vec3;
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int kWarmupFrames = 240;  // the flying count reaches its level
+constexpr int kWarmupFrames = 480;  // the flying count reaches its level and holds it
 constexpr int kTimedFrames = 600;
 constexpr int kEnemies = 300;
 constexpr int kGoons = 20;
+constexpr float kHeroX = 29.5f;     // on the floor's east edge (x = 30), where no enemy gets past it
+constexpr float kFanDistance = 30;  // how far beyond the hero the fanned-out shots land
 
 template <class Kind>
 std::unique_ptr<SceneObject> EnemyTree(int i) {
@@ -224,10 +231,10 @@ void BM_CombatFrame(benchmark::State& state) {
     size_t aim = 0;
     int shot = 0;
     double flying = 0;
-    const int perFrame = std::max(1, bullets / 30);
+    const int perFrame = std::max(1, bullets / 75);
     auto step = [&] {
         const float t = static_cast<float>(frame++) * kDt;
-        heroObject.transform().SetPosition({6 * std::cos(0.3f * t), 0, 6 * std::sin(0.3f * t)});
+        heroObject.transform().SetPosition({kHeroX, 0, 10 * std::sin(0.3f * t)});
         for (int n = 0; n < perFrame && total - static_cast<double>(game::PoolBullet::Count(pistolList)) < bullets;
              ++n, ++shot) {
             Vec3 target;
@@ -235,8 +242,8 @@ void BM_CombatFrame(benchmark::State& state) {
                 target = enemies[aim]->transform().position();
                 aim = (aim + 1) % enemies.size();
             } else {
-                const float a = 0.618f * static_cast<float>(shot);
-                target = {28 * std::cos(a), 0, 28 * std::sin(a)};
+                const float spread = std::fmod(0.618f * static_cast<float>(shot), 1.0f) * 2 - 1;
+                target = {kHeroX + kFanDistance, 0, 0.5f * kFanDistance * spread};
             }
             game::PoolBullet::BulletDeq(*pistol, heroMuzzle, target);
         }
@@ -246,15 +253,18 @@ void BM_CombatFrame(benchmark::State& state) {
     for (int i = 0; i < kWarmupFrames; ++i) step();
     flying = 0;
     const size_t allocationsBefore = g_allocations.load();
+    const size_t physicsAllocationsBefore = platform::PhysicsMemory::HeapBlocks();
     int64_t timed = 0;
     for (auto _ : state) {
         step();
         ++timed;
     }
     const size_t allocations = g_allocations.load() - allocationsBefore;
+    const size_t physicsAllocations = platform::PhysicsMemory::HeapBlocks() - physicsAllocationsBefore;
     state.counters["bullets"] = total;
     state.counters["inFlight"] = flying / static_cast<double>(timed);
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(timed);
+    state.counters["physicsAllocs/frame"] = static_cast<double>(physicsAllocations) / static_cast<double>(timed);
     state.counters["goonBullets"] =
         static_cast<double>(game::PoolBullet::Count(static_cast<int32_t>(game::TypeOfWeapon::GoonRaketa)));
 }
