@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Collider.h"
+#include "platform/PhysicsMemory.h"
 #include "platform/PhysicsShape.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Rigidbody.h"
@@ -605,4 +606,25 @@ TEST(PhysicsGeometry, StaticSolidsGiveOutwardFacingBoxTriangles) {
         if (normal.Normalized().y > 0.99f) ++upward;
     }
     EXPECT_EQ(upward, 4) << "two top triangles per box";
+}
+
+// --- Memory --------------------------------------------------------------------------------
+
+TEST(PhysicsMemory, PooledTriggersLeavingAndRejoiningTakeNoNewBlocksOnceWarm) {
+    World w;
+    Spawn(w, "floor", {0, -0.5f, 0}, Box({20, 1, 20}));
+    std::vector<SceneObject*> bullets;
+    for (int i = 0; i < 50; ++i)
+        bullets.push_back(&Spawn(w, "bullet" + std::to_string(i), {0.1f * static_cast<float>(i), 1, 0}, Sphere(0.15f, true)));
+    auto cycle = [&] {
+        for (SceneObject* b : bullets) b->SetActive(false);
+        w.Step(kFrame);
+        for (SceneObject* b : bullets) b->SetActive(true);
+        w.Step(kFrame);
+    };
+    for (int i = 0; i < 3; ++i) cycle();
+    const size_t warm = PhysicsMemory::HeapBlocks();
+    EXPECT_GT(warm, 0u) << "Bullet allocates through the free lists";
+    for (int i = 0; i < 20; ++i) cycle();
+    EXPECT_EQ(PhysicsMemory::HeapBlocks(), warm) << "tree nodes and contact caches are recycled";
 }
