@@ -1,13 +1,13 @@
 // One frame of a level in combat: 300 enemies chasing the hero over the walkable mesh, 20 of
 // them Goons firing their rockets at the hero from the shared pool, and the hero's muzzle
-// keeping `bullets` pooled pistol bullets in flight. The hero walks up and down near the
-// arena's east edge, so the horde comes at it from the west; each frame it fires up to
-// bullets / 75 shots until the count in flight is back at `bullets` (a steady stream, as a
-// hero firing all the time makes, rather than bursts from one point): one in ten at the next
-// enemy (the volleys, which hit within a few frames), the others fanned out over the open
-// ground beyond the edge, where they fly for about three seconds. Hits, arrivals, plain
-// puffs and the Goons' fire blasts all run through the pool and the explosion manager's
-// effect sets.
+// keeping `bullets` pooled pistol bullets in flight. The hero walks up and down just past the
+// arena's east edge, so the horde presses against the edge from the west and the open side
+// stays clear. Each frame it fires up to bullets / 75 shots until the count in flight is back
+// at `bullets` (a steady stream, as a hero firing all the time makes, rather than bursts from
+// one point): one in ten at the next enemy (the volleys, which hit within a few frames), the
+// others fanned out over the open ground beyond the edge, where they fly for about three
+// seconds. Hits, arrivals, plain puffs and the Goons' fire blasts all run through the pool and
+// the explosion manager's effect sets. Bullets are held apart from each other, as map 1 does.
 //
 // Global operator new/delete are replaced in this file to count heap allocations; the count
 // during the timed frames, per frame, is reported as "allocs/frame", and the physics' own
@@ -41,6 +41,7 @@
 #include "platform/Collider.h"
 #include "platform/ParticleEffect.h"
 #include "platform/PhysicsMemory.h"
+#include "platform/TriggerLayers.h"
 #include "platform/World.h"
 #include "round/UIManager.h"
 #include "weapons/Bullet.h"
@@ -96,7 +97,8 @@ constexpr int kWarmupFrames = 480;  // the flying count reaches its level and ho
 constexpr int kTimedFrames = 600;
 constexpr int kEnemies = 300;
 constexpr int kGoons = 20;
-constexpr float kHeroX = 29.5f;     // on the floor's east edge (x = 30), where no enemy gets past it
+constexpr int kBulletLayer = 11;  // as the bullet templates have it
+constexpr float kHeroX = 31;  // just past the floor's east edge (x = 30), out of the horde's reach
 constexpr float kFanDistance = 30;  // how far beyond the hero the fanned-out shots land
 
 template <class Kind>
@@ -123,6 +125,7 @@ std::shared_ptr<game::WeaponSO> Weapon(platform::World& world, game::TypeOfWeapo
         model->AddChild(std::move(muzzle));
     }
     auto bullet = std::make_unique<SceneObject>("Bullet_" + name);
+    bullet->SetLayer(kBulletLayer);
     auto& b = bullet->AddComponent<game::Bullet>();
     b._isPlayer = isPlayer;
     b._isEnemy = !isPlayer;
@@ -170,6 +173,10 @@ void BM_CombatFrame(benchmark::State& state) {
     world.CreateObject("UpdateManager").AddComponent<game::UpdateManager>();
     world.CreateObject("UIManager").AddComponent<game::UIManager>();
     world.CreateObject("PoolBullet").AddComponent<game::PoolBullet>();
+    // As map 1 has it: bullets have nothing to say to each other.
+    auto layers = std::make_unique<SceneObject>("TriggerLayers");
+    layers->AddComponent<platform::TriggerLayers>().apart = {{kBulletLayer, kBulletLayer}};
+    world.Adopt(std::move(layers));
     SceneObject& explosionObject = world.CreateObject("Explosion");
     EffectGroup(world, explosionObject, "Fire", 16, "fire");
     EffectGroup(world, explosionObject, "Nothing", 16, "smoke");

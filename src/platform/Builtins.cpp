@@ -16,6 +16,7 @@
 #include "platform/Rigidbody.h"
 #include "platform/SoundSource.h"
 #include "platform/Text.h"
+#include "platform/TriggerLayers.h"
 
 namespace platform {
 
@@ -74,6 +75,7 @@ void RegisterBuiltins() {
     r.AddComponent<Button>("Button");
     r.AddComponent<Bar>("Bar");
     r.AddComponent<Joystick>("Joystick");
+    r.AddComponent<TriggerLayers>("TriggerLayers");
 }
 
 }  // namespace platform

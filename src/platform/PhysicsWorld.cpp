@@ -37,6 +37,13 @@ uint32_t LayerBit(const SceneObject& o) {
     return l >= 0 && l < 32 ? 1u << l : 0u;
 }
 
+// The tree an object's colliders live in; a layer outside 0..31 (which no mask takes in)
+// shares the first.
+int TreeLayerOf(const SceneObject& o) {
+    int l = o.layer();
+    return l >= 0 && l < 32 ? l : 0;
+}
+
 struct ColliderFields {
     ColliderShape shape;
     Vec3 center;
@@ -103,8 +110,9 @@ struct PhysicsWorld::ColliderEntry {
     ColliderFields fields{};
     PhysicsShape shape;     // world space, as last synced
     Vec3 lastCentre;        // of the shape, at the sync before
-    btDbvtNode* leaf = nullptr;         // in _tree
-    btDbvtNode* triggerLeaf = nullptr;  // in _triggerTree, while a trigger
+    int treeLayer = 0;                  // whose trees hold its leaves
+    btDbvtNode* leaf = nullptr;         // in _trees[treeLayer]
+    btDbvtNode* triggerLeaf = nullptr;  // in _triggerTrees[treeLayer], while a trigger
 
     // Bullet's copy of the solid, centred on its own origin, and the size it was built for.
     std::unique_ptr<btConvexShape> convex;
@@ -169,8 +177,42 @@ PhysicsWorld::PhysicsWorld(World& world) : _world(world) {
     // Colliders that do not move are left asleep and their bounds are updated by us when they
     // do, so a step costs nothing for the still ones.
     _dynamics->setForceUpdateAllAabbs(false);
-    _tree = std::make_unique<btDbvt>();
-    _triggerTree = std::make_unique<btDbvt>();
+}
+
+btDbvt& PhysicsWorld::Tree(int layer) {
+    auto& t = _trees[static_cast<size_t>(layer)];
+    if (!t) t = std::make_unique<btDbvt>();
+    return *t;
+}
+
+btDbvt& PhysicsWorld::TriggerTree(int layer) {
+    auto& t = _triggerTrees[static_cast<size_t>(layer)];
+    if (!t) t = std::make_unique<btDbvt>();
+    return *t;
+}
+
+namespace {
+bool IsLayer(int l) { return l >= 0 && l < 32; }
+}  // namespace
+
+bool PhysicsWorld::LayersMeet(int a, int b) const {
+    if (!IsLayer(a) || !IsLayer(b)) return true;
+    return _apartHolds[static_cast<size_t>(a * kLayers + b)] == 0;
+}
+
+void PhysicsWorld::HoldLayersApart(int a, int b) {
+    if (!IsLayer(a) || !IsLayer(b)) return;
+    ++_apartHolds[static_cast<size_t>(a * kLayers + b)];
+    if (a != b) ++_apartHolds[static_cast<size_t>(b * kLayers + a)];
+}
+
+void PhysicsWorld::ReleaseLayersApart(int a, int b) {
+    if (!IsLayer(a) || !IsLayer(b) || _apartHolds[static_cast<size_t>(a * kLayers + b)] == 0) return;
+    --_apartHolds[static_cast<size_t>(a * kLayers + b)];
+    if (a != b) --_apartHolds[static_cast<size_t>(b * kLayers + a)];
+    // Pairs that meet again are found at the next search; the ones already overlapping then
+    // enter, as they would have had they just come together.
+    _pairsDirty = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -245,8 +287,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
         BuildBulletShape(e);
     }
     e.lastCentre = e.shape.centre;
-    e.leaf = _tree->insert(FatVolume(e.shape), &e);
-    if (e.fields.isTrigger) e.triggerLeaf = _triggerTree->insert(e.leaf->volume, &e);
+    InsertLeaves(e);
     c._entry.Set(&e, this);
     _colliders.push_back(std::move(owned));
     _pairsDirty = true;
@@ -297,9 +338,7 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
     // can never match a new pair, and the next search drops it. Scanning the list here instead
     // made every bullet returning to its pool cost the whole list.
     DetachSolid(e);
-    _tree->remove(e.leaf);
-    if (e.triggerLeaf) _triggerTree->remove(e.triggerLeaf);
-    e.leaf = e.triggerLeaf = nullptr;
+    RemoveLeaves(e);
     e.collider = nullptr;
     e.object = nullptr;
     const size_t i = e.index;
@@ -310,6 +349,18 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
     }
     _colliders.pop_back();
     _spareColliders.push_back(std::move(gone));
+}
+
+void PhysicsWorld::InsertLeaves(ColliderEntry& e) {
+    e.treeLayer = TreeLayerOf(*e.object);
+    e.leaf = Tree(e.treeLayer).insert(FatVolume(e.shape), &e);
+    if (e.fields.isTrigger) e.triggerLeaf = TriggerTree(e.treeLayer).insert(e.leaf->volume, &e);
+}
+
+void PhysicsWorld::RemoveLeaves(ColliderEntry& e) {
+    Tree(e.treeLayer).remove(e.leaf);
+    if (e.triggerLeaf) TriggerTree(e.treeLayer).remove(e.triggerLeaf);
+    e.leaf = e.triggerLeaf = nullptr;
 }
 
 void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
@@ -338,6 +389,10 @@ void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
 
 void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     e.shape = e.collider->worldShape();
+    if (TreeLayerOf(*e.object) != e.treeLayer) {
+        RemoveLeaves(e);
+        InsertLeaves(e);
+    }
     Vec3 mn, mx;
     e.shape.Bounds(mn, mx);
     btDbvtVolume tight = btDbvtVolume::FromMM(ToBt(mn), ToBt(mx));
@@ -352,8 +407,8 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
         Vec3 lead = moved * kLeadMoves;
         if (const float length = lead.Length(); length > kMaxLead) lead = lead * (kMaxLead / length);
         fat.SignedExpand(ToBt(lead));
-        _tree->update(e.leaf, fat);
-        if (e.triggerLeaf) _triggerTree->update(e.triggerLeaf, fat);
+        Tree(e.treeLayer).update(e.leaf, fat);
+        if (e.triggerLeaf) TriggerTree(e.treeLayer).update(e.triggerLeaf, fat);
     }
 
     _pairsDirty = true;
@@ -630,9 +685,9 @@ void PhysicsWorld::TakeInFieldChanges() {
         UpdateColliderEntry(e);
         if (!triggerChanged) continue;
         if (e.fields.isTrigger) {
-            e.triggerLeaf = _triggerTree->insert(e.leaf->volume, &e);
+            e.triggerLeaf = TriggerTree(e.treeLayer).insert(e.leaf->volume, &e);
         } else {
-            _triggerTree->remove(e.triggerLeaf);
+            TriggerTree(e.treeLayer).remove(e.triggerLeaf);
             e.triggerLeaf = nullptr;
         }
         ArrangeObject(*e.object);
@@ -663,8 +718,9 @@ void PhysicsWorld::Step(float scaledDt) {
         // source, so only their colliders (and bodies of children that moved along) are synced.
         SyncMovedList(true);
     }
-    _tree->optimizeIncremental(1 + _tree->m_leaves / 100);
-    _triggerTree->optimizeIncremental(1 + _triggerTree->m_leaves / 100);
+    for (auto* trees : {&_trees, &_triggerTrees})
+        for (auto& t : *trees)
+            if (t && t->m_root) t->optimizeIncremental(1 + t->m_leaves / 100);
 
     // Pairs change only when a collider moved, joined or changed; leaving is handled at once.
     if (_pairsDirty) {
@@ -711,7 +767,15 @@ void PhysicsWorld::FindOverlapPairs() {
     _newOverlaps.clear();
     PairFinder finder;
     finder.out = &_newOverlaps;
-    _triggerTree->collideTTpersistentStack(_triggerTree->m_root, _tree->m_root, finder);
+    for (int a = 0; a < kLayers; ++a) {
+        const btDbvt* triggers = _triggerTrees[static_cast<size_t>(a)].get();
+        if (!triggers || !triggers->m_root) continue;
+        for (int b = 0; b < kLayers; ++b) {
+            const btDbvt* all = _trees[static_cast<size_t>(b)].get();
+            if (!all || !all->m_root || !LayersMeet(a, b)) continue;
+            _triggerTrees[static_cast<size_t>(a)]->collideTTpersistentStack(triggers->m_root, all->m_root, finder);
+        }
+    }
     std::sort(_newOverlaps.begin(), _newOverlaps.end());
 
     _entries.clear();
@@ -753,11 +817,13 @@ void PhysicsWorld::SendTriggerEntries() {
 
 // --- Queries ------------------------------------------------------------------------------
 
-void PhysicsWorld::QueryBox(Vec3 mn, Vec3 mx) {
+void PhysicsWorld::QueryBox(Vec3 mn, Vec3 mx, uint32_t layerMask) {
     _candidates.clear();
-    if (!_tree->m_root) return;
     _stack.clear();
-    _stack.push_back(_tree->m_root);
+    for (int l = 0; l < kLayers; ++l) {
+        const btDbvt* t = _trees[static_cast<size_t>(l)].get();
+        if (t && t->m_root && (layerMask >> l) & 1u) _stack.push_back(t->m_root);
+    }
     while (!_stack.empty()) {
         const btDbvtNode* n = _stack.back();
         _stack.pop_back();
@@ -778,7 +844,7 @@ void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, 
     out.clear();
     SyncMoved();
     Vec3 r{radius, radius, radius};
-    QueryBox(centre - r, centre + r);
+    QueryBox(centre - r, centre + r, layerMask);
     size_t kept = 0;
     for (ColliderEntry* e : _candidates)
         if ((layerMask & LayerBit(*e->object)) && e->shape.OverlapsSphere(centre, radius)) _candidates[kept++] = e;
@@ -801,9 +867,11 @@ bool PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint3
     const ColliderEntry* found = nullptr;
     Vec3 foundNormal;
 
-    if (!_tree->m_root) return false;
     _stack.clear();
-    _stack.push_back(_tree->m_root);
+    for (int l = 0; l < kLayers; ++l) {
+        const btDbvt* t = _trees[static_cast<size_t>(l)].get();
+        if (t && t->m_root && (layerMask >> l) & 1u) _stack.push_back(t->m_root);
+    }
     while (!_stack.empty()) {
         const btDbvtNode* n = _stack.back();
         _stack.pop_back();
@@ -905,7 +973,7 @@ Vec3 PhysicsWorld::ResolveCapsuleOverlaps(PhysicsShape& capsule, float gap, uint
     for (int round = 0; round < 4; ++round) {
         Vec3 mn, mx;
         capsule.Bounds(mn, mx);
-        QueryBox(mn, mx);
+        QueryBox(mn, mx, layerMask);
         // The deepest overlap first; the others are looked at again from the new place.
         Vec3 deepest;
         for (ColliderEntry* e : _candidates) {

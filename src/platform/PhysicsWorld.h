@@ -8,8 +8,11 @@
 // a body report their changes to World::movedBodies(), and those bodies are synced before each
 // query and each step, so a query always sees the placement game code set last.
 //
-// Layers: a query's mask has bit n set to take in the colliders of objects on layer n.
+// Layers: a query's mask has bit n set to take in the colliders of objects on layer n. Two
+// layers may be set apart: then their colliders send each other no trigger entries (bodies
+// still collide, and queries still see both).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -113,6 +116,14 @@ public:
     Vec3 gravity() const { return _gravity; }  // units/s², (0, -9.81, 0) unless set
     void SetGravity(Vec3 g);
 
+    // Whether trigger entries pass between layers a and b (0 to 31, either order). Every pair
+    // meets unless something holds it apart; each hold is released by its holder, and the
+    // pair meets again once no hold is left (two scenes' settings may overlap while one
+    // replaces the other). Overlaps already under way are not ended.
+    bool LayersMeet(int a, int b) const;
+    void HoldLayersApart(int a, int b);
+    void ReleaseLayersApart(int a, int b);
+
     // --- For the engine's own components ------------------------------------------------------
     // Takes in the transforms game code changed since the last sync (World::movedBodies()).
     void SyncMoved();
@@ -177,8 +188,13 @@ private:
     void WriteBackDynamicBodies();
     void FindOverlapPairs();
     void SendTriggerEntries();
-    // Leaves of the candidate tree whose box meets [min, max], into _candidates.
-    void QueryBox(Vec3 min, Vec3 max);
+    // Leaves of the trees of the layers in the mask whose box meets [min, max], into
+    // _candidates.
+    void QueryBox(Vec3 min, Vec3 max, uint32_t layerMask);
+    btDbvt& Tree(int layer);
+    btDbvt& TriggerTree(int layer);
+    void InsertLeaves(ColliderEntry& e);
+    void RemoveLeaves(ColliderEntry& e);
 
     World& _world;
     Vec3 _gravity{0, -9.81f, 0};
@@ -187,9 +203,13 @@ private:
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
-    // Our own tree of every collider's fattened bounds: queries and trigger pairs start here.
-    std::unique_ptr<btDbvt> _tree;
-    std::unique_ptr<btDbvt> _triggerTree;  // the triggers alone, for finding trigger pairs
+    // Our own trees of colliders' fattened bounds, one per layer, made when a layer is first
+    // used: queries and trigger pairs start here, and layers set apart are never walked
+    // against each other. The trigger trees hold the triggers alone.
+    static constexpr int kLayers = 32;
+    std::array<std::unique_ptr<btDbvt>, kLayers> _trees;
+    std::array<std::unique_ptr<btDbvt>, kLayers> _triggerTrees;
+    std::array<uint16_t, kLayers * kLayers> _apartHolds{};  // [a * kLayers + b], kept symmetric
 
     std::vector<std::unique_ptr<ColliderEntry>> _colliders;  // any order; entries know their index
     std::vector<std::unique_ptr<ColliderEntry>> _spareColliders;  // left the physics, reused by AddCollider

@@ -26,7 +26,7 @@ public:
     const std::string& name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
     int layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }  // 0 to 31
+    void SetLayer(int layer);  // 0 to 31
     // Static objects (floor, walls, obstacles) shape the walkable mesh at scene load.
     bool isStatic() const { return _static; }
     void SetStatic(bool s) { _static = s; }

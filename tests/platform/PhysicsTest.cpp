@@ -14,6 +14,7 @@
 #include "platform/PhysicsWorld.h"
 #include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
+#include "platform/TriggerLayers.h"
 #include "platform/World.h"
 
 using namespace platform;
@@ -307,6 +308,48 @@ TEST(PhysicsTriggers, AnEntryFiresOncePerOverlapStartOnBothObjects) {
     ball.transform().SetPosition({0, 0, 0});
     Frames(w, 2);
     EXPECT_EQ(log, (std::vector<std::string>{"zone<ball", "ball<zone", "zone<ball", "ball<zone"}));
+}
+
+TEST(PhysicsTriggers, LayersHeldApartSendNoEntriesUntilTheLastHoldIsReleased) {
+    World w;
+    std::vector<std::string> log;
+    // Two bullets (layer 11) on top of each other, inside an enemy (layer 8).
+    SceneObject& a = Spawn(w, "a", {0, 0, 0}, Sphere(0.2f, true), 11);
+    SceneObject& b = Spawn(w, "b", {0.1f, 0, 0}, Sphere(0.2f, true), 11);
+    Spawn(w, "enemy", {0, 0, 0}, Sphere(0.5f), 8);
+    Listen(a, log);
+    Listen(b, log);
+    auto holder = std::make_unique<SceneObject>("layers");
+    holder->AddComponent<TriggerLayers>().apart = {{11, 11}};
+    SceneObject& layers = w.Adopt(std::move(holder));
+    w.physics().HoldLayersApart(11, 11);  // a second hold, as a second scene's settings would
+    Frames(w, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a<enemy", "b<enemy"})) << "bullets still meet the enemy";
+    EXPECT_FALSE(w.physics().LayersMeet(11, 11));
+    EXPECT_TRUE(w.physics().LayersMeet(11, 8));
+
+    log.clear();
+    layers.SetActive(false);
+    Frames(w, 2);
+    EXPECT_TRUE(log.empty()) << "one hold is left";
+    w.physics().ReleaseLayersApart(11, 11);
+    Frames(w, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a<b", "b<a"})) << "overlapping already, they enter once they meet";
+}
+
+TEST(PhysicsQueries, AnObjectThatChangesLayerIsFoundOnItsNewLayerAtOnce) {
+    World w;
+    SceneObject& o = Spawn(w, "o", {0, 0, 0}, Sphere(0.5f), 3);
+    Frames(w, 1);
+    o.SetLayer(5);
+    std::vector<Collider*> out;
+    w.physics().OverlapSphere({0, 0, 0}, 0.1f, 1u << 5, out);
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"o"}));
+    w.physics().OverlapSphere({0, 0, 0}, 0.1f, 1u << 3, out);
+    EXPECT_TRUE(out.empty());
+    RaycastHit hit;
+    EXPECT_TRUE(w.physics().Raycast({-3, 0, 0}, {1, 0, 0}, 10, 1u << 5, hit));
+    EXPECT_FALSE(w.physics().Raycast({-3, 0, 0}, {1, 0, 0}, 10, 1u << 3, hit));
 }
 
 TEST(PhysicsTriggers, LeavingThePhysicsEndsAnOverlapSoComingBackEntersAgain) {
