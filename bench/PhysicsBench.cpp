@@ -58,14 +58,14 @@ std::vector<Vec3> QueryPoints() {
     return points;
 }
 
-void OverlapSphere(benchmark::State& state, int count, Mix mix) {
+void OverlapSphere(benchmark::State& state, int count, Mix mix, uint32_t mask = PhysicsWorld::kAllLayers) {
     World w;
     Populate(w, count, mix);
     const std::vector<Vec3> points = QueryPoints();
     std::vector<Collider*> out;
     size_t i = 0, found = 0;
     for (auto _ : state) {
-        w.physics().OverlapSphere(points[i++ & 255], 2.5f, PhysicsWorld::kAllLayers, out);
+        w.physics().OverlapSphere(points[i++ & 255], 2.5f, mask, out);
         found += out.size();
         benchmark::DoNotOptimize(out.data());
     }
@@ -74,6 +74,9 @@ void OverlapSphere(benchmark::State& state, int count, Mix mix) {
 
 void BM_OverlapSphere_1000Mixed(benchmark::State& state) { OverlapSphere(state, 1000, Mix::Mixed); }
 void BM_OverlapSphere_500Capsules(benchmark::State& state) { OverlapSphere(state, 500, Mix::Capsules); }
+// Game queries ask for one or two layers (the hero's scan: enemies only); here the quarter of
+// the colliders on layer 1.
+void BM_OverlapSphere_1000Mixed_OneLayer(benchmark::State& state) { OverlapSphere(state, 1000, Mix::Mixed, 1u << 1); }
 
 void BM_Raycast_1000Mixed(benchmark::State& state) {
     World w;
@@ -121,6 +124,7 @@ void BM_Step_1000Kinematic_WithDynamicBody(benchmark::State& state) { Step1000Ki
 }  // namespace
 
 BENCHMARK(BM_OverlapSphere_1000Mixed);
+BENCHMARK(BM_OverlapSphere_1000Mixed_OneLayer);
 BENCHMARK(BM_OverlapSphere_500Capsules);
 BENCHMARK(BM_Raycast_1000Mixed);
 BENCHMARK(BM_Step_1000Kinematic)->Arg(0)->Arg(100)->Arg(250)->Arg(1000);

@@ -12,13 +12,18 @@ namespace platform {
 
 namespace {
 
-// Classes of 64 bytes to 4 KiB, doubling; anything larger goes straight to the heap. Each
-// block starts with a header naming its class, padded so that what follows keeps the heap's
-// 16-byte alignment (Bullet aligns further inside the block itself).
-constexpr std::size_t kSmallest = 64;
-constexpr int kClasses = 7;
+// Blocks are kept in classes 8 bytes apart up to 512 bytes, then doubling to 4 KiB; anything
+// larger goes straight to the heap. Fine classes matter: a tree node is walked by every query
+// and pair search, and padding it out would spread the trees over more cache lines. Each
+// block starts with a header naming its class; 8-byte alignment is enough, since Bullet
+// aligns further inside the block itself.
+constexpr std::size_t kStep = 8;
+constexpr std::size_t kFineLimit = 512;
+constexpr int kFineClasses = static_cast<int>(kFineLimit / kStep);  // 8, 16, ... 512
+constexpr int kCoarseClasses = 3;                                   // 1024, 2048, 4096
+constexpr int kClasses = kFineClasses + kCoarseClasses;
 constexpr uint32_t kLarge = kClasses;
-constexpr std::size_t kHeader = 16;
+constexpr std::size_t kHeader = 8;
 
 struct Header {
     uint32_t sizeClass;
@@ -48,13 +53,17 @@ struct FreeLists {
 thread_local FreeLists t_lists;
 
 uint32_t ClassOf(std::size_t size) {
-    std::size_t capacity = kSmallest;
-    for (uint32_t c = 0; c < kClasses; ++c, capacity *= 2)
+    if (size <= kFineLimit) return static_cast<uint32_t>(size == 0 ? 0 : (size - 1) / kStep);
+    std::size_t capacity = 2 * kFineLimit;
+    for (uint32_t c = kFineClasses; c < kClasses; ++c, capacity *= 2)
         if (size <= capacity) return c;
     return kLarge;
 }
 
-std::size_t CapacityOf(uint32_t sizeClass) { return kSmallest << sizeClass; }
+std::size_t CapacityOf(uint32_t sizeClass) {
+    if (sizeClass < kFineClasses) return (sizeClass + 1) * kStep;
+    return (2 * kFineLimit) << (sizeClass - kFineClasses);
+}
 
 }  // namespace
 
