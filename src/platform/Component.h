@@ -28,6 +28,15 @@ class Collider;
 struct ComponentInfo;
 using RefMap = std::unordered_map<const SceneObject*, SceneObject*>;
 
+// One address per concrete component class: telling a final class apart by it is a pointer
+// compare, where a dynamic_cast walks the class's type information (and compares type names
+// when the classes differ).
+template <class T>
+const void* ComponentTypeKey() {
+    static const char key = 0;
+    return &key;
+}
+
 class Component : public Handled {
 public:
     Component() = default;
@@ -83,6 +92,18 @@ public:
     };
     uint32_t hooks() const { return _hooks; }
 
+    // This component as a T, or null: a pointer compare for a final class, a dynamic_cast
+    // otherwise.
+    template <class T>
+    T* As() {
+        if constexpr (std::is_final_v<T>) {
+            return _typeKey == ComponentTypeKey<T>() ? static_cast<T*>(this) : nullptr;
+        } else {
+            return dynamic_cast<T*>(this);
+        }
+    }
+    const void* typeKey() const { return _typeKey; }
+
 private:
     friend class SceneObject;
     friend class World;
@@ -97,6 +118,7 @@ private:
     bool _destroyPending = false;
     bool _gone = false;  // OnDestroy has run
     uint32_t _hooks = 0;
+    const void* _typeKey = nullptr;  // ComponentTypeKey of the concrete class
     uint32_t _liveRoutines = 0;
     uint64_t _sequence = 0;  // creation order in the world
     mutable const ComponentInfo* _info = nullptr;

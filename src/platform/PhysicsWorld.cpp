@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/CharacterController.h"
 #include "platform/Collider.h"
 #include "platform/PhysicsMemory.h"
 #include "platform/PhysicsShape.h"
@@ -36,6 +37,17 @@ uint32_t LayerBit(const SceneObject& o) {
     int l = o.layer();
     return l >= 0 && l < 32 ? 1u << l : 0u;
 }
+
+// The physics looks through every component of each moved object each frame; these are
+// pointer compares where a dynamic_cast would walk type information.
+Collider* AsCollider(Component& c) {
+    const void* key = c.typeKey();
+    if (key == ComponentTypeKey<Collider>()) return static_cast<Collider*>(&c);
+    if (key == ComponentTypeKey<CharacterController>()) return static_cast<CharacterController*>(&c);
+    return nullptr;
+}
+
+Rigidbody* AsRigidbody(Component& c) { return c.As<Rigidbody>(); }
 
 // The tree an object's colliders live in; a layer outside 0..31 (which no mask takes in)
 // shares the first.
@@ -470,7 +482,7 @@ void PhysicsWorld::ArrangeObject(SceneObject& o) {
     BodyEntry* body = FindBody(o);
     ColliderEntry* source = nullptr;
     for (auto& comp : o.components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
+        auto* c = AsCollider(*comp);
         ColliderEntry* e = c ? c->_entry.get() : nullptr;
         if (!e) continue;
         e->onBodyObject = body != nullptr;
@@ -491,15 +503,15 @@ void PhysicsWorld::ArrangeObject(SceneObject& o) {
 
 bool PhysicsWorld::ObjectHasEntries(const SceneObject& o) const {
     for (auto& comp : o.components()) {
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->_entry.get()) return true;
-        if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->_entry.get()) return true;
+        if (auto* c = AsCollider(*comp); c && c->_entry.get()) return true;
+        if (auto* r = AsRigidbody(*comp); r && r->_entry.get()) return true;
     }
     return false;
 }
 
 PhysicsWorld::BodyEntry* PhysicsWorld::FindBody(const SceneObject& o) const {
     for (auto& comp : o.components())
-        if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->_entry.get()) return r->_entry.get();
+        if (auto* r = AsRigidbody(*comp); r && r->_entry.get()) return r->_entry.get();
     return nullptr;
 }
 
@@ -665,9 +677,9 @@ void PhysicsWorld::SyncObject(SceneObject& o, bool skipDynamicBodies) {
     // moves, so every object taken off the moved list must leave it fresh.
     (void)o.transform().position();
     for (auto& comp : o.components()) {
-        if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+        if (auto* c = AsCollider(*comp)) {
             if (ColliderEntry* e = c->_entry.get()) UpdateColliderEntry(*e);
-        } else if (auto* r = dynamic_cast<Rigidbody*>(comp.get())) {
+        } else if (auto* r = AsRigidbody(*comp)) {
             BodyEntry* b = r->_entry.get();
             if (b && b->rb && !(skipDynamicBodies && b->dynamic())) PlaceBody(*b);
         }

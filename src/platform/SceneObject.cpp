@@ -146,6 +146,7 @@ std::unique_ptr<SceneObject> SceneObject::CopyTree(const SceneObject& from, RefM
 Component& SceneObject::AttachCopy(const Component& original) {
     auto copy = original._clone(original);
     copy->_hooks = original._hooks;
+    copy->_typeKey = original._typeKey;
     copy->_clone = original._clone;
     copy->_info = original._info;
     Component& ref = *copy;

@@ -55,6 +55,7 @@ public:
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& c = *owned;
         owned->_hooks = HooksOf<T>();
+        owned->_typeKey = ComponentTypeKey<T>();
         owned->_clone = [](const Component& src) -> std::unique_ptr<Component> {
             return std::make_unique<T>(static_cast<const T&>(src));
         };
@@ -65,13 +66,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyPending) return t;
+            if (auto* t = c->template As<T>(); t && !c->_destroyPending) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyPending) out.push_back(t);
+            if (auto* t = c->template As<T>(); t && !c->_destroyPending) out.push_back(t);
     }
     // Depth-first, this object first; inactive objects only when asked.
     template <class T>

@@ -15,7 +15,11 @@ namespace game {
 void Bullet::Update() {
     const platform::Vec3 position = transform().position();
     if (_targetV != platform::Vec3::Zero() && platform::Distance(position, _targetV) > kArrivalDistance) {
-        transform().LookAt(_targetV);
+        if (!_hasFacing || _facing != _targetV) {
+            transform().LookAt(_targetV);
+            _facing = _targetV;
+            _hasFacing = true;
+        }
         const float step = 2.0f * _weaponSO.speedBullet * world().time().dt;
         transform().SetPosition(platform::MoveTowards(position, _targetV, step));
         return;
@@ -47,6 +51,7 @@ void Bullet::Target(const WeaponSO& weaponSO, platform::Ref<platform::Transform>
     _weaponSO = weaponSO;
     _parent = parent;
     _targetV = {target.x, kFlightHeight, target.z};
+    _hasFacing = false;  // launched afresh from its spawn point
 }
 
 void Bullet::ActiveSelf(TypeOfExplosion typeOfExplosion) {

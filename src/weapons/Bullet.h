@@ -46,6 +46,12 @@ public:
     void ActiveSelf(TypeOfExplosion typeOfExplosion);
 
     static void Describe(platform::Describer<Bullet>& d);
+
+private:
+    // The point it last turned to face: flying straight at it, it keeps facing it, so the
+    // turn is made again only for a new point.
+    platform::Vec3 _facing;
+    bool _hasFacing = false;
 };
 
 }  // namespace game

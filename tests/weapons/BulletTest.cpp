@@ -56,6 +56,22 @@ TEST(Bullet, FliesStraightAtTwiceItsSpeedToHeightTwoAndEndsThereInItsOwnExplosio
     }
 }
 
+TEST(Bullet, ABulletFiredAgainFacesItsNewPoint) {
+    PoolWorld w;
+    const game::WeaponSO record = w.Record(TypeOfWeapon::Pistol, 2.5f, 5, 3, true);
+    PoolBullet::BulletInstan(record, w.points);
+    std::vector<Bullet*> fired;
+    for (int i = 0; i < 3; ++i) fired.push_back(Fire(w, record, {-0.5f, 0, 4}));
+    w.Run(1.0f);  // all three land and go back to the list
+    for (Bullet* b : fired) ASSERT_FALSE(b->object().activeSelf());
+    for (int i = 0; i < 3; ++i) Fire(w, record, {-6, 0, 0});
+    w.Run(0.1f);
+    for (Bullet* b : fired) {
+        EXPECT_TRUE(b->object().activeSelf());
+        EXPECT_LT(b->transform().forward().x, -0.9f) << "turned to its new point";
+    }
+}
+
 TEST(Bullet, APlayerBulletHurtsTheEnemyItHitsAndStopsThere) {
     PoolWorld w;
     const game::WeaponSO record = w.Record(TypeOfWeapon::Pistol, 2.5f, 7, 5);
