@@ -181,7 +181,12 @@ PhysicsWorld::PhysicsWorld(World& world) : _world(world) {
     info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
     _configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
-    _broadphase = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // Pairs are looked for once, when Bullet steps, not each time a body is placed: a horde of
+    // kinematic enemies is placed every frame, and Bullet only steps while something is
+    // thrown, so searching at each placement cost a tree walk per enemy for pairs nothing used.
+    broadphase->m_deferedcollide = true;
+    _broadphase = std::move(broadphase);
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                           _configuration.get());
