@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Collider.h"
 #include "platform/Joystick.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "platform/World.h"
@@ -41,6 +42,8 @@ TEST(AssetsScene, MapOneLoadsWithItsArenaManagersAndHud) {
     for (const char* manager : {"UIManager", "GameManager", "UpdateManager", "Spawn", "Blood", "Hero", "CameraRig"})
         EXPECT_NE(world.Find(manager), nullptr) << manager;
     EXPECT_EQ(world.Find("Blood")->transform().childCount(), 4) << "four blood pools";
+    EXPECT_FALSE(world.physics().LayersMeet(11, 11)) << "bullets are held apart from each other";
+    EXPECT_TRUE(world.physics().LayersMeet(11, 8)) << "and meet enemies";
 
     for (const char* widget : {"levelText", "amountEnemies", "gold", "tapToStart", "amountDeadEnemies", "goldNextMap",
                                "goldUpgrade", "finish/coinText", "success/coinText", "win/buttons/coinText"})
