@@ -206,20 +206,24 @@ float PunchWeight(float t, int vibrato, float elasticity) {
     return w < 0 ? w * elasticity : w;
 }
 
-// One pseudo-random key of a shake, each axis in -1..1. Keys 0 and `count` are the start.
-Vec3 ShakeKey(uint64_t seed, int key, int count) {
-    if (key <= 0 || key >= count) return {};
+// One pseudo-random key of a shake, each axis in -1..1. Keys 0 and `last` are the start.
+Vec3 ShakeKey(uint64_t seed, int key, int last) {
+    if (key <= 0 || key >= last) return {};
     Random r(seed * 0x9e3779b97f4a7c15ull + static_cast<uint64_t>(key));
     float x = r.Range(-1.0f, 1.0f), y = r.Range(-1.0f, 1.0f), z = r.Range(-1.0f, 1.0f);
     return {x, y, z};
 }
 
+// `vibrato` random keys between the start and the end, each reached in turn: a shake of
+// vibrato 1 goes out once and comes back (with keys at both ends counted among the vibrato,
+// it never left the start).
 Vec3 ShakeOffset(float t, uint64_t seed, int vibrato, Vec3 strength) {
     t = Clamp01(t);
-    float at = t * static_cast<float>(vibrato);
-    int key = std::min(static_cast<int>(at), vibrato - 1);
+    const int last = vibrato + 1;
+    float at = t * static_cast<float>(last);
+    int key = std::min(static_cast<int>(at), last - 1);
     float f = at - static_cast<float>(key);
-    Vec3 k = Lerp(ShakeKey(seed, key, vibrato), ShakeKey(seed, key + 1, vibrato), f);
+    Vec3 k = Lerp(ShakeKey(seed, key, last), ShakeKey(seed, key + 1, last), f);
     return k.Scale(strength) * (1 - t);
 }
 

@@ -201,15 +201,21 @@ TEST(Tween, AShakeStaysWithinItsStrengthEndsWhereItStartedAndReplaysTheSameWay) 
     EXPECT_EQ(first.back(), (Vec3{5, 5, 5}));
 }
 
-TEST(Tween, ARotationShakeEndsOnTheStartRotation) {
-    Fixture f;
-    f.box.transform().SetEulerAngles({10, 20, 0});
-    const Quat r0 = f.box.transform().localRotation();
-    f.tweens.ShakeRotation(f.box, 15.0f, 0.5f);
-    Frames(f.world, 15);
-    EXPECT_GT(Degrees(f.box.transform().localRotation(), r0), 0.5f);
-    Frames(f.world, 15);
-    EXPECT_EQ(f.box.transform().localRotation(), r0);
+TEST(Tween, ARotationShakeTurnsAwayEvenAtVibratoOneAndEndsOnTheStartRotation) {
+    for (int vibrato : {1, 10}) {
+        Fixture f;
+        f.box.transform().SetEulerAngles({10, 20, 0});
+        const Quat r0 = f.box.transform().localRotation();
+        f.tweens.ShakeRotation(f.box, 15.0f, 0.5f, vibrato);
+        float furthest = 0;
+        for (int i = 0; i < 20; ++i) {
+            Frames(f.world, 1);
+            furthest = std::max(furthest, Degrees(f.box.transform().localRotation(), r0));
+        }
+        EXPECT_GT(furthest, 0.5f) << "vibrato " << vibrato;
+        Frames(f.world, 15);
+        EXPECT_EQ(f.box.transform().localRotation(), r0) << "vibrato " << vibrato;
+    }
 }
 
 // --- Loops and completion -----------------------------------------------------------------------
