@@ -701,9 +701,10 @@ void PhysicsWorld::TakeInFieldChanges() {
         e.fields = now;
         UpdateColliderEntry(e);
         if (!triggerChanged) continue;
-        if (e.fields.isTrigger) {
+        // A change of layer in the same frame has already refiled the leaves as they are now.
+        if (e.fields.isTrigger && !e.triggerLeaf) {
             e.triggerLeaf = TriggerTree(e.treeLayer).insert(e.leaf->volume, &e);
-        } else {
+        } else if (!e.fields.isTrigger && e.triggerLeaf) {
             TriggerTree(e.treeLayer).remove(e.triggerLeaf);
             e.triggerLeaf = nullptr;
         }

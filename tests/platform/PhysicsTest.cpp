@@ -350,6 +350,20 @@ TEST(PhysicsQueries, AnObjectThatChangesLayerIsFoundOnItsNewLayerAtOnce) {
     RaycastHit hit;
     EXPECT_TRUE(w.physics().Raycast({-3, 0, 0}, {1, 0, 0}, 10, 1u << 5, hit));
     EXPECT_FALSE(w.physics().Raycast({-3, 0, 0}, {1, 0, 0}, 10, 1u << 3, hit));
+
+    // Turned into a trigger on yet another layer in the same frame: it enters what it meets
+    // once, and leaves the physics cleanly.
+    std::vector<std::string> log;
+    Listen(o, log);
+    Spawn(w, "ball", {0.3f, 0, 0}, Sphere(0.2f));
+    o.GetComponent<Collider>()->isTrigger = true;
+    o.SetLayer(6);
+    Frames(w, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"o<ball"}));
+    o.SetActive(false);
+    Frames(w, 1);
+    w.physics().OverlapSphere({0, 0, 0}, 0.1f, PhysicsWorld::kAllLayers, out);
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"ball"}));
 }
 
 TEST(PhysicsTriggers, LeavingThePhysicsEndsAnOverlapSoComingBackEntersAgain) {
