@@ -1,13 +1,23 @@
 #include "platform/TriggerLayers.h"
 
+#include "platform/Log.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/World.h"
 
 namespace platform {
 
 void TriggerLayers::OnEnable() {
-    _held = apart;
-    for (const Pair& p : _held) world().physics().HoldLayersApart(p.a, p.b);
+    _held.clear();
+    for (size_t i = 0; i < apart.size(); ++i) {
+        const Pair& p = apart[i];
+        if (p.a < 0 || p.a > 31 || p.b < 0 || p.b > 31) {
+            log::Error("{}: TriggerLayers.apart[{}]: layers {} and {} must both lie in 0..31; the pair is left out",
+                       object().name(), i, p.a, p.b);
+            continue;
+        }
+        _held.push_back(p);
+        world().physics().HoldLayersApart(p.a, p.b);
+    }
 }
 
 void TriggerLayers::OnDisable() {

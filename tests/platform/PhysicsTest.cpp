@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Collider.h"
+#include "platform/Log.h"
 #include "platform/PhysicsMemory.h"
 #include "platform/PhysicsShape.h"
 #include "platform/PhysicsWorld.h"
@@ -320,13 +321,17 @@ TEST(PhysicsTriggers, LayersHeldApartSendNoEntriesUntilTheLastHoldIsReleased) {
     Listen(a, log);
     Listen(b, log);
     auto holder = std::make_unique<SceneObject>("layers");
-    holder->AddComponent<TriggerLayers>().apart = {{11, 11}};
+    holder->AddComponent<TriggerLayers>().apart = {{11, 11}, {11, 40}};  // the second is refused
+    LogCapture errors;
     SceneObject& layers = w.Adopt(std::move(holder));
     w.physics().HoldLayersApart(11, 11);  // a second hold, as a second scene's settings would
     Frames(w, 2);
     EXPECT_EQ(log, (std::vector<std::string>{"a<enemy", "b<enemy"})) << "bullets still meet the enemy";
     EXPECT_FALSE(w.physics().LayersMeet(11, 11));
     EXPECT_TRUE(w.physics().LayersMeet(11, 8));
+    EXPECT_EQ(errors.Drain(), (std::vector<std::string>{
+                                  "[error] layers: TriggerLayers.apart[1]: layers 11 and 40 must both lie in 0..31; "
+                                  "the pair is left out"}));
 
     log.clear();
     layers.SetActive(false);
