@@ -1,21 +1,41 @@
 #pragma once
-// What the level benchmarks share: the arena floor with its walkable mesh, and enemies built
-// the way their templates build them (a capsule on the enemy layer, an agent, a kinematic
-// body without gravity, the animated model at child 0), so that two benchmarks measure the
-// same level.
+// What the level benchmarks share: the round's shared state and registrations, the arena floor
+// with its walkable mesh and the two managers, and enemies built the way their templates build
+// them (a capsule on the enemy layer, an agent, a kinematic body without gravity, the animated
+// model at child 0), so that two benchmarks measure the same level.
 
 #include <memory>
 #include <string>
 
+#include "core/GameManager.h"
+#include "core/UpdateManager.h"
+#include "data/Content.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemiesTypes.h"
+#include "enemies/Spawn.h"
+#include "menus/Home.h"
 #include "platform/Animator.h"
+#include "platform/Builtins.h"
 #include "platform/Collider.h"
 #include "platform/NavAgent.h"
 #include "platform/NavSystem.h"
 #include "platform/Rigidbody.h"
 #include "platform/World.h"
+#include "round/UIManager.h"
 
 namespace benchlevel {
+
+// The registrations and shared state of a round in play on map 1's first level, with a wave
+// `amountEnemies` long; before the world is made.
+inline void StartRound(int32_t amountEnemies) {
+    platform::RegisterBuiltins();
+    data::Content content;
+    game::RegisterEnemiesTypes(content);
+    game::UIManager::PlayGame = true;
+    game::GameManager::Level = 0;
+    game::Home::mapID = 1;
+    game::Spawn::amountEnemies = amountEnemies;
+}
 
 // A 60 × 60 floor with its top at y = 0, and the walkable mesh built on it.
 inline void BuildArena(platform::World& world) {
@@ -27,6 +47,13 @@ inline void BuildArena(platform::World& world) {
     fc.size = {60, 1, 60};
     world.Adopt(std::move(floor));
     world.navigation().BuildFromScene();
+}
+
+// The arena and the two managers every level frame runs with.
+inline void BuildLevel(platform::World& world) {
+    BuildArena(world);
+    world.CreateObject("GameManager").AddComponent<game::GameManager>();
+    world.CreateObject("UpdateManager").AddComponent<game::UpdateManager>();
 }
 
 // Enemy number i of a horde; its attack interval is spread by i so that target renewals fall

@@ -26,18 +26,12 @@
 #include <vector>
 
 #include "BenchLevel.h"
-#include "core/GameManager.h"
-#include "core/UpdateManager.h"
-#include "data/Content.h"
 #include "data/WeaponSO.h"
 #include "enemies/Academic.h"
 #include "enemies/Blood.h"
-#include "enemies/EnemiesTypes.h"
 #include "enemies/Goon.h"
 #include "enemies/Spawn.h"
 #include "hero/Hero.h"
-#include "menus/Home.h"
-#include "platform/Builtins.h"
 #include "platform/Collider.h"
 #include "platform/ParticleEffect.h"
 #include "platform/PhysicsMemory.h"
@@ -158,19 +152,9 @@ void EffectGroup(platform::World& world, SceneObject& parent, const std::string&
 
 void BM_CombatFrame(benchmark::State& state) {
     const int bullets = static_cast<int>(state.range(0));
-    platform::RegisterBuiltins();
-    data::Content content;
-    game::RegisterEnemiesTypes(content);
-    game::UIManager::PlayGame = true;
-    game::GameManager::Level = 0;
-    game::Home::mapID = 1;
-    game::Spawn::amountEnemies = 1 << 30;  // no kill ends the wave here
-
+    benchlevel::StartRound(1 << 30);  // no kill ends the wave here
     platform::World world;
-    benchlevel::BuildArena(world);
-
-    world.CreateObject("GameManager").AddComponent<game::GameManager>();
-    world.CreateObject("UpdateManager").AddComponent<game::UpdateManager>();
+    benchlevel::BuildLevel(world);
     world.CreateObject("UIManager").AddComponent<game::UIManager>();
     world.CreateObject("PoolBullet").AddComponent<game::PoolBullet>();
     // As map 1 has it: bullets have nothing to say to each other.

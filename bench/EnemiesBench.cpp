@@ -11,16 +11,10 @@
 #include <string>
 
 #include "BenchLevel.h"
-#include "core/GameManager.h"
-#include "core/UpdateManager.h"
-#include "data/Content.h"
 #include "enemies/Blood.h"
-#include "enemies/EnemiesTypes.h"
 #include "enemies/Enemy.h"
 #include "enemies/Spawn.h"
 #include "hero/Hero.h"
-#include "menus/Home.h"
-#include "platform/Builtins.h"
 #include "platform/Canvas.h"
 #include "platform/ParticleEffect.h"
 #include "platform/RectTransform.h"
@@ -43,19 +37,9 @@ std::unique_ptr<SceneObject> EnemyTree(int i) {
 
 void BM_LevelFrameWithEnemies(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    platform::RegisterBuiltins();
-    data::Content content;
-    game::RegisterEnemiesTypes(content);
-    game::UIManager::PlayGame = true;
-    game::GameManager::Level = 0;
-    game::Home::mapID = 1;
-    game::Spawn::amountEnemies = count;
-
+    benchlevel::StartRound(count);
     platform::World world;
-    benchlevel::BuildArena(world);
-
-    world.CreateObject("GameManager").AddComponent<game::GameManager>();
-    world.CreateObject("UpdateManager").AddComponent<game::UpdateManager>();
+    benchlevel::BuildLevel(world);
     SceneObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<platform::Canvas>();
     SceneObject& counter = world.CreateObject("amountEnemies", &canvas);

@@ -35,7 +35,7 @@ constexpr float kShapeTolerance = 1e-4f; // size changes below this keep the Bul
 
 uint32_t LayerBit(const SceneObject& o) {
     int l = o.layer();
-    return l >= 0 && l < 32 ? 1u << l : 0u;
+    return PhysicsWorld::IsLayer(l) ? 1u << l : 0u;
 }
 
 // The physics looks through every component of each moved object each frame; these are
@@ -47,13 +47,11 @@ Collider* AsCollider(Component& c) {
     return nullptr;
 }
 
-Rigidbody* AsRigidbody(Component& c) { return c.As<Rigidbody>(); }
-
 // The tree an object's colliders live in; a layer outside 0..31 (which no mask takes in)
 // shares the first.
 int TreeLayerOf(const SceneObject& o) {
     int l = o.layer();
-    return l >= 0 && l < 32 ? l : 0;
+    return PhysicsWorld::IsLayer(l) ? l : 0;
 }
 
 struct ColliderFields {
@@ -207,10 +205,6 @@ btDbvt& PhysicsWorld::TriggerTree(int layer) {
     if (!t) t = std::make_unique<btDbvt>();
     return *t;
 }
-
-namespace {
-bool IsLayer(int l) { return l >= 0 && l < 32; }
-}  // namespace
 
 bool PhysicsWorld::LayersMeet(int a, int b) const {
     if (!IsLayer(a) || !IsLayer(b)) return true;
@@ -509,14 +503,14 @@ void PhysicsWorld::ArrangeObject(SceneObject& o) {
 bool PhysicsWorld::ObjectHasEntries(const SceneObject& o) const {
     for (auto& comp : o.components()) {
         if (auto* c = AsCollider(*comp); c && c->_entry.get()) return true;
-        if (auto* r = AsRigidbody(*comp); r && r->_entry.get()) return true;
+        if (auto* r = comp->As<Rigidbody>(); r && r->_entry.get()) return true;
     }
     return false;
 }
 
 PhysicsWorld::BodyEntry* PhysicsWorld::FindBody(const SceneObject& o) const {
     for (auto& comp : o.components())
-        if (auto* r = AsRigidbody(*comp); r && r->_entry.get()) return r->_entry.get();
+        if (auto* r = comp->As<Rigidbody>(); r && r->_entry.get()) return r->_entry.get();
     return nullptr;
 }
 
@@ -684,7 +678,7 @@ void PhysicsWorld::SyncObject(SceneObject& o, bool skipDynamicBodies) {
     for (auto& comp : o.components()) {
         if (auto* c = AsCollider(*comp)) {
             if (ColliderEntry* e = c->_entry.get()) UpdateColliderEntry(*e);
-        } else if (auto* r = AsRigidbody(*comp)) {
+        } else if (auto* r = comp->As<Rigidbody>()) {
             BodyEntry* b = r->_entry.get();
             if (b && b->rb && !(skipDynamicBodies && b->dynamic())) PlaceBody(*b);
         }
@@ -786,12 +780,12 @@ void PhysicsWorld::FindOverlapPairs() {
     PairFinder finder;
     finder.out = &_newOverlaps;
     for (int a = 0; a < kLayers; ++a) {
-        const btDbvt* triggers = _triggerTrees[static_cast<size_t>(a)].get();
+        btDbvt* triggers = _triggerTrees[static_cast<size_t>(a)].get();
         if (!triggers || !triggers->m_root) continue;
         for (int b = 0; b < kLayers; ++b) {
             const btDbvt* all = _trees[static_cast<size_t>(b)].get();
             if (!all || !all->m_root || !LayersMeet(a, b)) continue;
-            _triggerTrees[static_cast<size_t>(a)]->collideTTpersistentStack(triggers->m_root, all->m_root, finder);
+            triggers->collideTTpersistentStack(triggers->m_root, all->m_root, finder);
         }
     }
     std::sort(_newOverlaps.begin(), _newOverlaps.end());
@@ -835,13 +829,17 @@ void PhysicsWorld::SendTriggerEntries() {
 
 // --- Queries ------------------------------------------------------------------------------
 
-void PhysicsWorld::QueryBox(Vec3 mn, Vec3 mx, uint32_t layerMask) {
-    _candidates.clear();
+void PhysicsWorld::PushLayerRoots(uint32_t layerMask) {
     _stack.clear();
     for (int l = 0; l < kLayers; ++l) {
         const btDbvt* t = _trees[static_cast<size_t>(l)].get();
         if (t && t->m_root && (layerMask >> l) & 1u) _stack.push_back(t->m_root);
     }
+}
+
+void PhysicsWorld::QueryBox(Vec3 mn, Vec3 mx, uint32_t layerMask) {
+    _candidates.clear();
+    PushLayerRoots(layerMask);
     while (!_stack.empty()) {
         const btDbvtNode* n = _stack.back();
         _stack.pop_back();
@@ -885,11 +883,7 @@ bool PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint3
     const ColliderEntry* found = nullptr;
     Vec3 foundNormal;
 
-    _stack.clear();
-    for (int l = 0; l < kLayers; ++l) {
-        const btDbvt* t = _trees[static_cast<size_t>(l)].get();
-        if (t && t->m_root && (layerMask >> l) & 1u) _stack.push_back(t->m_root);
-    }
+    PushLayerRoots(layerMask);
     while (!_stack.empty()) {
         const btDbvtNode* n = _stack.back();
         _stack.pop_back();

@@ -67,6 +67,8 @@ private:
 class PhysicsWorld {
 public:
     static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+    static constexpr int kLayers = 32;
+    static constexpr bool IsLayer(int l) { return l >= 0 && l < kLayers; }
     // Longest internal step; a longer frame is cut into equal steps no longer than this.
     static constexpr float kMaxSubstep = 1.0f / 60.0f;
 
@@ -191,6 +193,8 @@ private:
     // Leaves of the trees of the layers in the mask whose box meets [min, max], into
     // _candidates.
     void QueryBox(Vec3 min, Vec3 max, uint32_t layerMask);
+    // Clears _stack and puts on it the roots of the trees of the layers in the mask.
+    void PushLayerRoots(uint32_t layerMask);
     btDbvt& Tree(int layer);
     btDbvt& TriggerTree(int layer);
     void InsertLeaves(ColliderEntry& e);
@@ -206,7 +210,6 @@ private:
     // Our own trees of colliders' fattened bounds, one per layer, made when a layer is first
     // used: queries and trigger pairs start here, and layers set apart are never walked
     // against each other. The trigger trees hold the triggers alone.
-    static constexpr int kLayers = 32;
     std::array<std::unique_ptr<btDbvt>, kLayers> _trees;
     std::array<std::unique_ptr<btDbvt>, kLayers> _triggerTrees;
     std::array<uint16_t, kLayers * kLayers> _apartHolds{};  // [a * kLayers + b], kept symmetric

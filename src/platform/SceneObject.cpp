@@ -11,10 +11,13 @@ void SceneObject::SetLayer(int layer) {
     if (layer == _layer) return;
     _layer = layer;
     // The physics files colliders by layer; it takes the change in at this object's next sync.
-    if (_hasBody && _world && !_inMovedList) {
-        _inMovedList = true;
-        _world->movedBodies().push_back(this);
-    }
+    ReportMoved();
+}
+
+void SceneObject::ReportMoved() {
+    if (!_hasBody || !_world || _inMovedList) return;
+    _inMovedList = true;
+    _world->movedBodies().push_back(this);
 }
 
 SceneObject::SceneObject(std::string name) : _name(std::move(name)), _transform(*this) {}

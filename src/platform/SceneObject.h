@@ -121,6 +121,8 @@ private:
     Component& AttachCopy(const Component& original);
     void AdoptChild(std::unique_ptr<SceneObject> child);
     void RefreshActiveInHierarchy(bool parentActive);
+    // Puts an object with a body on the world's moved list (once) for the physics' next sync.
+    void ReportMoved();
     static Vec3 SafeDivide(Vec3 a, Vec3 b);
     static std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, RefMap& map,
                                                  std::vector<std::pair<const Component*, Component*>>& comps);

@@ -12,12 +12,7 @@ void Transform::MarkStale() {
     // stops there; bodies below were reported when they went stale.
     if (_stale) return;
     _stale = true;
-    if (_object->_hasBody) {
-        if (World* w = _object->_world; w && !_object->_inMovedList) {
-            _object->_inMovedList = true;
-            w->movedBodies().push_back(_object);
-        }
-    }
+    _object->ReportMoved();
     for (Transform* c : _children) c->MarkStale();
 }
 

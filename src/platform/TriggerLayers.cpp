@@ -10,7 +10,7 @@ void TriggerLayers::OnEnable() {
     _held.clear();
     for (size_t i = 0; i < apart.size(); ++i) {
         const Pair& p = apart[i];
-        if (p.a < 0 || p.a > 31 || p.b < 0 || p.b > 31) {
+        if (!PhysicsWorld::IsLayer(p.a) || !PhysicsWorld::IsLayer(p.b)) {
             log::Error("{}: TriggerLayers.apart[{}]: layers {} and {} must both lie in 0..31; the pair is left out",
                        object().name(), i, p.a, p.b);
             continue;
