@@ -1,7 +1,7 @@
 // One frame of the object loop: components with an Update, and running routines.
 #include <benchmark/benchmark.h>
 
-#include "platform/World.h"
+#include "platform/scene/World.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
-#include "platform/Collider.h"
-#include "platform/Math.h"
-#include "platform/NavAgent.h"
-#include "platform/NavCrowd.h"
-#include "platform/NavMeshBuilder.h"
-#include "platform/NavSystem.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/math/Math.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 
 using platform::Vec3;
 

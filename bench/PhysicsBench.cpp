@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Collider.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Rigidbody.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 
 using namespace platform;
 

@@ -13,11 +13,11 @@
 #include "core/GameTypes.h"
 #include "data/Content.h"
 #include "platform/Builtins.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Store.h"
-#include "platform/World.h"
+#include "platform/io/Files.h"
+#include "platform/io/Log.h"
+#include "platform/io/Random.h"
+#include "platform/io/Store.h"
+#include "platform/scene/World.h"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/Time.h"
+#include "platform/scene/Time.h"
 
 namespace app {
 

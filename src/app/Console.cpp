@@ -5,15 +5,15 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/Button.h"
-#include "platform/Input.h"
-#include "platform/Joystick.h"
-#include "platform/Random.h"
-#include "platform/Registry.h"
-#include "platform/Store.h"
-#include "platform/Text.h"
-#include "platform/TypeInfo.h"
-#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/io/Input.h"
+#include "platform/ui/Joystick.h"
+#include "platform/io/Random.h"
+#include "platform/scene/Registry.h"
+#include "platform/io/Store.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
 
 namespace app {
 

@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Log.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/io/Log.h"
+#include "platform/math/Math.h"
+#include "platform/scene/Ref.h"
 
 namespace platform {
 class World;

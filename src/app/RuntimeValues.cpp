@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/Registry.h"
-#include "platform/World.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/World.h"
 
 namespace app {
 

@@ -11,7 +11,7 @@
 
 #include <type_traits>
 
-#include "platform/Ref.h"
+#include "platform/scene/Ref.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/TypeInfo.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "core/GameManager.h"
 #include "core/UpdateManager.h"
 #include "data/Content.h"
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 
 namespace game {
 

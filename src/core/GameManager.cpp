@@ -1,8 +1,8 @@
 #include "core/GameManager.h"
 
 #include "enemies/Spawn.h"
-#include "platform/Store.h"
-#include "platform/World.h"
+#include "platform/io/Store.h"
+#include "platform/scene/World.h"
 #include "round/UIManager.h"
 #include "weapons/PoolBullet.h"
 

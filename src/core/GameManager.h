@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "core/ActionList.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/IGlobalObject.h"
-#include "platform/Ref.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <typeinfo>
 
-#include "platform/Component.h"
-#include "platform/Registry.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/SceneObject.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "core/Save.h"
 
-#include "platform/Files.h"
-#include "platform/Store.h"
-#include "platform/World.h"
+#include "platform/io/Files.h"
+#include "platform/io/Store.h"
+#include "platform/scene/World.h"
 
 namespace game {
 

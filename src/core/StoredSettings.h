@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/Store.h"
+#include "platform/io/Store.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include <initializer_list>
 
 #include "core/ActionList.h"
-#include "platform/Component.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "data/JsonFile.h"
 #include "data/ObjectBuilder.h"
 #include "data/TemplateStage.h"
-#include "platform/TemplateRef.h"
+#include "platform/scene/TemplateRef.h"
 
 namespace data {
 

@@ -28,7 +28,7 @@
 #include "data/ContentError.h"
 #include "data/RecordSet.h"
 #include "data/RecordTypes.h"
-#include "platform/World.h"
+#include "platform/scene/World.h"
 
 namespace data {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/ContentError.h"
-#include "platform/Files.h"
+#include "platform/io/Files.h"
 
 namespace data {
 

@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Registry.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace data {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <typeindex>
 
-#include "platform/TypeInfo.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace data {
 

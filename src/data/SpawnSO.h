@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/TemplateRef.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/TemplateRef.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "data/ContentError.h"
 #include "data/JsonFile.h"
 #include "data/ObjectBuilder.h"
-#include "platform/TemplateRef.h"
+#include "platform/scene/TemplateRef.h"
 
 namespace data {
 

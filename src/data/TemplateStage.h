@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "data/RecordSet.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeInfo.h"
-#include "platform/World.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
 
 namespace data {
 

@@ -2,7 +2,7 @@
 // The plain walker of the regular wave: the whole enemy base, nothing added.
 
 #include "enemies/Enemy.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "enemies/Blood.h"
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
+#include "platform/io/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
 
 namespace game {
 

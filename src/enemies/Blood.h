@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "enemies/TypeOfWarrior.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Ref.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Component.h"
+#include "platform/math/Math.h"
+#include "platform/media/ParticleEffect.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 #include "enemies/Pregnant.h"
 #include "enemies/Spawn.h"
 #include "enemies/Viper.h"
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include "enemies/Blood.h"
 #include "hero/Hero.h"
 #include "menus/Home.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 #include "round/UIManager.h"
 
 namespace game {

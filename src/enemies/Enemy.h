@@ -12,16 +12,16 @@
 #include <cstdint>
 
 #include "enemies/TypeOfWarrior.h"
-#include "platform/Animator.h"
-#include "platform/Bar.h"
-#include "platform/Collider.h"
-#include "platform/Component.h"
-#include "platform/NavAgent.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/Transform.h"
-#include "platform/TypeInfo.h"
+#include "platform/media/Animator.h"
+#include "platform/ui/Bar.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Component.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/media/ParticleEffect.h"
+#include "platform/scene/Ref.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

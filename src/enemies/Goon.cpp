@@ -1,9 +1,9 @@
 #include "enemies/Goon.h"
 
 #include "hero/Hero.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/io/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 #include "weapons/PoolBullet.h"
 
 namespace game {

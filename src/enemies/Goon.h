@@ -7,10 +7,10 @@
 
 #include "data/WeaponSO.h"
 #include "enemies/Enemy.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/Transform.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Ref.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

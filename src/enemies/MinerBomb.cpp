@@ -1,9 +1,9 @@
 #include "enemies/MinerBomb.h"
 
 #include "hero/CameraMove.h"
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
-#include "platform/World.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
 #include "weapons/Explosion.h"
 
 namespace game {

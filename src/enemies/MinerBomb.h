@@ -3,9 +3,9 @@
 // to 2, then blows up as an enemy-side fire explosion with a camera shake and goes. It carries
 // on alone, whatever becomes of the Miner or the round.
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Component.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "enemies/Operating.h"
 
 #include "hero/Hero.h"
-#include "platform/Animator.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/media/Animator.h"
+#include "platform/io/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 #include "weapons/PoolBullet.h"
 
 namespace game {

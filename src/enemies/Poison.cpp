@@ -1,10 +1,10 @@
 #include "enemies/Poison.h"
 
 #include "hero/Hero.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/SceneObject.h"
-#include "platform/TweenSystem.h"
-#include "platform/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/scene/World.h"
 
 namespace game {
 

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "platform/Collider.h"
-#include "platform/Component.h"
-#include "platform/Routine.h"
-#include "platform/TypeInfo.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Component.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

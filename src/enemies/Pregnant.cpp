@@ -1,12 +1,12 @@
 #include "enemies/Pregnant.h"
 
 #include "enemies/Spawn.h"
-#include "platform/Animator.h"
-#include "platform/Log.h"
-#include "platform/NavAgent.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/media/Animator.h"
+#include "platform/io/Log.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/io/Random.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 #include "round/UIManager.h"
 
 namespace game {

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "core/GameManager.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/World.h"
+#include "platform/io/Log.h"
+#include "platform/io/Random.h"
+#include "platform/scene/World.h"
 
 namespace game {
 

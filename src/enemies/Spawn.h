@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "data/SpawnSO.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/SceneObject.h"
-#include "platform/TemplateRef.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Component.h"
+#include "platform/math/Math.h"
+#include "platform/scene/Ref.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TemplateRef.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "enemies/Viper.h"
 
-#include "platform/Animator.h"
-#include "platform/NavAgent.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/media/Animator.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 
 namespace game {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "hero/Hero.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
-#include "platform/TweenSystem.h"
-#include "platform/World.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Time.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/scene/World.h"
 
 namespace game {
 

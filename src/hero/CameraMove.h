@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Transform.h"
-#include "platform/TypeInfo.h"
+#include "platform/media/Camera.h"
+#include "platform/scene/Component.h"
+#include "platform/math/Math.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

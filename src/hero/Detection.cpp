@@ -4,8 +4,8 @@
 #include "hero/HeroTurret.h"
 #include "hero/HeroTypeOfWeapon.h"
 #include "hero/SwapWeapon.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/io/Log.h"
+#include "platform/scene/SceneObject.h"
 
 namespace game {
 

@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-#include "platform/Collider.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/TypeInfo.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "hero/FloatingJoystick.h"
 
-#include "platform/Input.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/io/Input.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 
 namespace game {
 

@@ -4,10 +4,10 @@
 // falls back to the keyboard or pad axes while the stick is at rest. The hero and a boarded
 // turret read horizont and vertic each frame.
 
-#include "platform/Component.h"
-#include "platform/Joystick.h"
-#include "platform/Ref.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/Joystick.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include "hero/Hero.h"
 #include "hero/HeroTurret.h"
-#include "platform/Log.h"
-#include "platform/Store.h"
-#include "platform/World.h"
+#include "platform/io/Log.h"
+#include "platform/io/Store.h"
+#include "platform/scene/World.h"
 #include "weapons/PoolBullet.h"
 
 namespace game {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "data/WeaponSO.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "hero/HeroTypeOfWeapon.h"
 #include "hero/LookAt.h"
 #include "hero/SwapWeapon.h"
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 
 namespace game {
 

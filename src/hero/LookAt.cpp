@@ -1,7 +1,7 @@
 #include "hero/LookAt.h"
 
 #include "hero/CameraMove.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Keeps its object's forward axis pointed at the level camera (health bars, labels).
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Transform.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 // to swap to. The hero's pickup trigger reads it, runs the swap and removes the pickup.
 
 #include "data/WeaponSO.h"
-#include "platform/Component.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "menus/MenusTypes.h"
 
 #include "menus/Home.h"
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // A 4 × 4 matrix, column-major as GL reads it, in the game's left-handed space (+z forward):
 // the projection maps the view's +z into the screen.
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 namespace render {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Animator.h"
-#include "platform/Bar.h"
-#include "platform/Canvas.h"
-#include "platform/Camera.h"
-#include "platform/CharacterController.h"
-#include "platform/Collider.h"
-#include "platform/NavAgent.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Rigidbody.h"
-#include "platform/World.h"
+#include "platform/media/Animator.h"
+#include "platform/ui/Bar.h"
+#include "platform/ui/Canvas.h"
+#include "platform/media/Camera.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/media/ParticleEffect.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/World.h"
 #include "render/Palette.h"
 
 namespace render {

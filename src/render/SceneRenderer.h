@@ -16,8 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/RectTransform.h"
+#include "platform/math/Math.h"
+#include "platform/ui/RectTransform.h"
 #include "render/Gl.h"
 #include "render/Mat4.h"
 

@@ -4,12 +4,12 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/Bar.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/Joystick.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/ui/Bar.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 #include "render/Font.h"
 
 namespace render {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/Color.h"
-#include "platform/RectTransform.h"
-#include "platform/Text.h"
+#include "platform/ui/Canvas.h"
+#include "platform/math/Color.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "render/Gl.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "round/RoundTypes.h"
 
 #include "data/Content.h"
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 #include "round/UIManager.h"
 
 namespace game {

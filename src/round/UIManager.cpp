@@ -9,10 +9,10 @@
 #include "data/SpawnSO.h"
 #include "hero/Hero.h"
 #include "menus/Home.h"
-#include "platform/Log.h"
-#include "platform/Store.h"
-#include "platform/TweenSystem.h"
-#include "platform/World.h"
+#include "platform/io/Log.h"
+#include "platform/io/Store.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/scene/World.h"
 #include "weapons/PoolBullet.h"
 
 namespace game {

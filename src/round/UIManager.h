@@ -4,17 +4,17 @@
 // lost panel when the round ends. Its statics are the process-wide round flags every level
 // subsystem reads (`PlayGame` above all); they survive scene loads.
 
-#include "platform/Bar.h"
-#include "platform/Button.h"
-#include "platform/Component.h"
-#include "platform/Image.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
-#include "platform/Transform.h"
-#include "platform/TypeInfo.h"
+#include "platform/ui/Bar.h"
+#include "platform/ui/Button.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/Image.h"
+#include "platform/media/ParticleEffect.h"
+#include "platform/scene/Ref.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -5,12 +5,12 @@
 // Copied from the bullet template of a weapon record by PoolBullet::BulletInstan only.
 
 #include "data/WeaponSO.h"
-#include "platform/Collider.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Transform.h"
-#include "platform/TypeInfo.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Component.h"
+#include "platform/math/Math.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeInfo.h"
 #include "weapons/TypeOfExplosion.h"
 
 namespace game {

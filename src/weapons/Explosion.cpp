@@ -3,12 +3,12 @@
 #include "enemies/Enemy.h"
 #include "hero/CameraMove.h"
 #include "hero/Hero.h"
-#include "platform/Haptics.h"
-#include "platform/Log.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Rigidbody.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/media/Haptics.h"
+#include "platform/io/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 #include "round/UIManager.h"
 
 namespace game {

@@ -12,14 +12,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Collider.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/SoundSource.h"
-#include "platform/TypeInfo.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Component.h"
+#include "platform/math/Math.h"
+#include "platform/media/ParticleEffect.h"
+#include "platform/scene/Ref.h"
+#include "platform/routines/Routine.h"
+#include "platform/media/SoundSource.h"
+#include "platform/scene/TypeInfo.h"
 #include "weapons/TypeOfExplosion.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 // flag, explodes with this kind (not the bullet's) and deactivates the prop; the `Bomb`
 // respawner above it brings it back.
 
-#include "platform/Component.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/TypeInfo.h"
 #include "weapons/TypeOfExplosion.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/Content.h"
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 #include "weapons/Bomb.h"
 #include "weapons/Explosion.h"
 #include "weapons/ExplosionDetection.h"

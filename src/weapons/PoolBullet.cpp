@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/io/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 #include "round/UIManager.h"
 #include "weapons/Bullet.h"
 

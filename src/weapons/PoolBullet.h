@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "data/WeaponSO.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Transform.h"
+#include "platform/scene/Component.h"
+#include "platform/math/Math.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "data/Content.h"
 #include "data/WeaponSO.h"
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 #include "weapons/Bullet.h"
 #include "weapons/PoolBullet.h"
 

@@ -10,14 +10,14 @@
 #include "app/HeadlessRunner.h"
 #include "app/RuntimeValues.h"
 #include "platform/Builtins.h"
-#include "platform/Button.h"
-#include "platform/Input.h"
-#include "platform/Joystick.h"
-#include "platform/Log.h"
-#include "platform/Registry.h"
-#include "platform/Store.h"
-#include "platform/Text.h"
-#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/io/Input.h"
+#include "platform/ui/Joystick.h"
+#include "platform/io/Log.h"
+#include "platform/scene/Registry.h"
+#include "platform/io/Store.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/World.h"
 
 using platform::Json;
 using testing::HasSubstr;

@@ -26,7 +26,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 using testing::HasSubstr;
 

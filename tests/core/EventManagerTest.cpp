@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/EventManager.h"
-#include "platform/Log.h"
+#include "platform/io/Log.h"
 
 using game::ClientEventParams;
 using game::ClientEventType;

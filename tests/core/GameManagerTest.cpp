@@ -9,9 +9,9 @@
 #include "data/Content.h"
 #include "data/SpawnSO.h"
 #include "enemies/Spawn.h"
-#include "platform/Registry.h"
-#include "platform/Store.h"
-#include "platform/World.h"
+#include "platform/scene/Registry.h"
+#include "platform/io/Store.h"
+#include "platform/scene/World.h"
 #include "round/UIManager.h"
 
 using game::GameManager;

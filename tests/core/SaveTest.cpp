@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/Save.h"
-#include "platform/Files.h"
-#include "platform/World.h"
+#include "platform/io/Files.h"
+#include "platform/scene/World.h"
 
 namespace {
 

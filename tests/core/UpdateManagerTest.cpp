@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/UpdateManager.h"
-#include "platform/World.h"
+#include "platform/scene/World.h"
 #include "round/UIManager.h"
 
 using game::Action;

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "TestContent.h"
-#include "platform/World.h"
+#include "platform/scene/World.h"
 
 namespace fs = std::filesystem;
 using platform::World;

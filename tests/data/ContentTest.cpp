@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestContent.h"
-#include "platform/World.h"
+#include "platform/scene/World.h"
 
 using datatest::Gun;
 using datatest::Launcher;

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "data/Content.h"
-#include "platform/Component.h"
-#include "platform/Registry.h"
-#include "platform/SceneObject.h"
-#include "platform/TemplateRef.h"
-#include "platform/Transform.h"
-#include "platform/TypeInfo.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TemplateRef.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace datatest {
 

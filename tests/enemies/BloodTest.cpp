@@ -3,7 +3,7 @@
 #include <string>
 
 #include "EnemiesWorld.h"
-#include "platform/Log.h"
+#include "platform/io/Log.h"
 
 using namespace enemytest;
 using game::TypeOfWarrior;

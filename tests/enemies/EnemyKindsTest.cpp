@@ -15,7 +15,7 @@
 #include "enemies/Poison.h"
 #include "enemies/Pregnant.h"
 #include "enemies/Viper.h"
-#include "platform/Log.h"
+#include "platform/io/Log.h"
 #include "round/UIManager.h"
 #include "weapons/Bullet.h"
 #include "weapons/Explosion.h"

@@ -5,7 +5,7 @@
 
 #include "EnemiesWorld.h"
 #include "core/Action.h"
-#include "platform/Log.h"
+#include "platform/io/Log.h"
 
 using namespace enemytest;
 using game::Enemy;

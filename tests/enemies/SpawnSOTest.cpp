@@ -8,7 +8,7 @@
 #include "data/SpawnSO.h"
 #include "enemies/EnemiesTypes.h"
 #include "platform/Builtins.h"
-#include "platform/World.h"
+#include "platform/scene/World.h"
 
 namespace fs = std::filesystem;
 using game::SpawnSO;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "EnemiesWorld.h"
-#include "platform/Log.h"
+#include "platform/io/Log.h"
 
 using namespace enemytest;
 using game::Spawn;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Store.h"
+#include "platform/io/Store.h"
 
 namespace {
 

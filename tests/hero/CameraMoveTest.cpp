@@ -8,9 +8,9 @@
 #include "hero/CameraMove.h"
 #include "hero/Hero.h"
 #include "hero/LookAt.h"
-#include "platform/Camera.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/media/Camera.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 
 using namespace platform;
 using game::CameraMove;

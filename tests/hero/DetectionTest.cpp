@@ -10,7 +10,7 @@
 #include "ArmedWorld.h"
 #include "hero/Detection.h"
 #include "hero/SwapWeapon.h"
-#include "platform/Log.h"
+#include "platform/io/Log.h"
 
 using game::Detection;
 using game::TypeOfWeapon;

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/Animator.h"
-#include "platform/Audio.h"
-#include "platform/Camera.h"
-#include "platform/Haptics.h"
-#include "platform/Log.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Registry.h"
-#include "platform/SoundSource.h"
-#include "platform/World.h"
+#include "platform/media/Animator.h"
+#include "platform/media/Audio.h"
+#include "platform/media/Camera.h"
+#include "platform/media/Haptics.h"
+#include "platform/io/Log.h"
+#include "platform/media/ParticleEffect.h"
+#include "platform/scene/Registry.h"
+#include "platform/media/SoundSource.h"
+#include "platform/scene/World.h"
 
 using platform::Animator;
 using platform::Audio;

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ProbeComponent.h"
-#include "platform/Collider.h"
-#include "platform/TweenSystem.h"
-#include "platform/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/scene/World.h"
 
 using test::Journal;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
+#include "platform/io/Input.h"
 
 using platform::Input;
 using platform::Vec2;

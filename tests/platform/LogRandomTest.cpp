@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "platform/io/Log.h"
+#include "platform/io/Random.h"
 
 using platform::LogCapture;
 using platform::Random;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/CharacterController.h"
-#include "platform/Collider.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 
 using namespace platform;
 

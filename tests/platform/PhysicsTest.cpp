@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/Collider.h"
-#include "platform/Log.h"
-#include "platform/PhysicsMemory.h"
-#include "platform/PhysicsShape.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Rigidbody.h"
-#include "platform/SceneObject.h"
-#include "platform/TriggerLayers.h"
-#include "platform/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/io/Log.h"
+#include "platform/physics/PhysicsMemory.h"
+#include "platform/physics/PhysicsShape.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/physics/TriggerLayers.h"
+#include "platform/scene/World.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProbeComponent.h"
-#include "platform/World.h"
+#include "platform/scene/World.h"
 
 using platform::NextFrame;
 using platform::Routine;

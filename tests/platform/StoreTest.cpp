@@ -1,4 +1,4 @@
-#include "platform/Store.h"
+#include "platform/io/Store.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -20,7 +20,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/Log.h"
+#include "platform/io/Log.h"
 
 using platform::LogCapture;
 using platform::Store;

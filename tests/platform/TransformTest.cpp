@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/World.h"
+#include "platform/scene/World.h"
 
 using platform::Quat;
 using platform::Vec3;

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/Easing.h"
-#include "platform/TweenSystem.h"
-#include "platform/World.h"
+#include "platform/media/Camera.h"
+#include "platform/tween/Easing.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/scene/World.h"
 
 using platform::Camera;
 using platform::Ease;

@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bar.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Color.h"
-#include "platform/Image.h"
-#include "platform/Input.h"
-#include "platform/Joystick.h"
-#include "platform/Log.h"
-#include "platform/RectTransform.h"
-#include "platform/Registry.h"
-#include "platform/Text.h"
-#include "platform/World.h"
+#include "platform/ui/Bar.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/math/Color.h"
+#include "platform/ui/Image.h"
+#include "platform/io/Input.h"
+#include "platform/ui/Joystick.h"
+#include "platform/io/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/World.h"
 
 using namespace platform;
 

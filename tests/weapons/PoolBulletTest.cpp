@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/Content.h"
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 #include "weapons/PoolBullet.h"
 #include "weapons/PoolWorld.h"
 #include "weapons/WeaponsTypes.h"

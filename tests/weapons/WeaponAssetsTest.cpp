@@ -6,8 +6,8 @@
 #include "data/Content.h"
 #include "data/WeaponSO.h"
 #include "platform/Builtins.h"
-#include "platform/Collider.h"
-#include "platform/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/World.h"
 #include "weapons/Bullet.h"
 
 using game::TypeOfWeapon;

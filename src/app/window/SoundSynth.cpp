@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Log.h"
+#include "platform/io/Log.h"
 
 namespace app {
 

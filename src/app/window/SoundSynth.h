@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Audio.h"
+#include "platform/media/Audio.h"
 
 namespace app {
 

@@ -1,0 +1,26 @@
+#include "platform/media/Camera.h"
+
+#include "platform/scene/World.h"
+
+namespace platform {
+
+Camera* Camera::Main(const World& world) {
+    Camera* fallback = nullptr;
+    for (SceneObject* o : world.objects()) {
+        if (o->destroyPending() || !o->activeInHierarchy()) continue;
+        Camera* c = o->GetComponent<Camera>();
+        if (!c || !c->enabled()) continue;
+        if (c->isMain) return c;
+        if (!fallback) fallback = c;
+    }
+    return fallback;
+}
+
+void Camera::Describe(Describer<Camera>& d) {
+    d.Field("fieldOfView", &Camera::fieldOfView);
+    d.Field("nearClip", &Camera::nearClip);
+    d.Field("farClip", &Camera::farClip);
+    d.Field("isMain", &Camera::isMain);
+}
+
+}  // namespace platform

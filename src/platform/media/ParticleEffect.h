@@ -1,0 +1,44 @@
+#pragma once
+// A particle effect on its object: plays for its authored duration of scaled time (or until
+// stopped, when it loops). The renderer draws the look named by `kind` while it plays; the
+// component itself only keeps the clock, in Update.
+//
+// playOnAwake plays it each time it is enabled, so a pooled effect plays again when it is
+// taken out of the pool. Deactivating or disabling it stops it.
+
+#include <string>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace platform {
+
+class ParticleEffect final : public Component {
+public:
+    std::string kind;          // the look the renderer draws, e.g. "fire"
+    float duration = 1;        // seconds of scaled time per play
+    bool loop = false;         // plays again at the end until stopped
+    bool playOnAwake = true;
+
+    // Starts from the beginning, also when it is already playing. Does nothing on an effect
+    // that is disabled or on an inactive object.
+    void Play();
+    void Stop();
+    bool isPlaying() const { return _playing; }
+    // Seconds into the current play (of the current loop).
+    float elapsed() const { return static_cast<float>(_elapsed); }
+    int playCount() const { return _playCount; }  // calls of Play so far
+
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+
+    static void Describe(Describer<ParticleEffect>& d);
+
+private:
+    bool _playing = false;
+    double _elapsed = 0;  // seconds
+    int _playCount = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/nav/NavAgent.h"
+
+#include <limits>
+#include <string>
+
+#include "platform/nav/NavSystem.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
+
+namespace platform {
+
+void NavAgent::OnEnable() {
+    if (inWorld()) world().navigation().Register(*this);
+}
+
+void NavAgent::OnDisable() {
+    if (_state.id >= 0 && inWorld()) world().navigation().Unregister(*this);
+}
+
+bool NavAgent::SetDestination(Vec3 target) {
+    _state.hasDestination = true;
+    _state.destination = target;
+    if (_state.id < 0) return false;
+    return world().navigation().crowd().SetDestination(_state.id, target);
+}
+
+Vec3 NavAgent::destination() const {
+    if (!_state.hasDestination) return transform().position();
+    if (_state.id < 0) return _state.destination;
+    return world().navigation().crowd().destination(_state.id);
+}
+
+void NavAgent::ResetPath() {
+    _state.hasDestination = false;
+    if (_state.id >= 0) world().navigation().crowd().ResetPath(_state.id);
+}
+
+bool NavAgent::hasPath() const {
+    return _state.id >= 0 && world().navigation().crowd().hasPath(_state.id);
+}
+
+float NavAgent::remainingDistance() const {
+    if (_state.id < 0) return std::numeric_limits<float>::infinity();
+    return world().navigation().crowd().RemainingDistance(_state.id);
+}
+
+Vec3 NavAgent::velocity() const {
+    if (_state.id < 0) return Vec3{};
+    return world().navigation().crowd().velocity(_state.id);
+}
+
+bool NavAgent::Warp(Vec3 position) {
+    if (_state.id < 0) return false;
+    NavSystem& nav = world().navigation();
+    // Nowhere to land: the agent stays as it was rather than leaving the mesh.
+    Vec3 onMesh;
+    if (!nav.NearestPoint(position, onMesh)) return false;
+    nav.crowd().Place(_state.id, onMesh);
+    nav.WriteBack(_state.id, 0);
+    return true;
+}
+
+bool NavAgent::isOnNavMesh() const {
+    return _state.id >= 0 && world().navigation().crowd().onMesh(_state.id);
+}
+
+void NavAgent::Describe(Describer<NavAgent>& d) {
+    d.Field("speed", &NavAgent::speed);
+    d.Field("angularSpeed", &NavAgent::angularSpeed);
+    d.Field("acceleration", &NavAgent::acceleration);
+    d.Field("stoppingDistance", &NavAgent::stoppingDistance);
+    d.Field("radius", &NavAgent::radius);
+    d.Field("height", &NavAgent::height);
+    d.Field("baseOffset", &NavAgent::baseOffset);
+    d.Field("isStopped", &NavAgent::isStopped);
+    // Live state for the console; setting destination heads there, the rest are read-only.
+    d.Property<Vec3>("destination", [](const NavAgent& a) { return a.destination(); },
+                     [](NavAgent& a, Vec3 v) { a.SetDestination(v); });
+    auto readOnly = [](const char* name) {
+        return [name](NavAgent&, auto) { throw FieldError(std::string(name) + " is read-only"); };
+    };
+    d.Property<float>("remainingDistance", [](const NavAgent& a) { return a.remainingDistance(); },
+                      readOnly("remainingDistance"));
+    d.Property<bool>("hasPath", [](const NavAgent& a) { return a.hasPath(); }, readOnly("hasPath"));
+    d.Property<Vec3>("velocity", [](const NavAgent& a) { return a.velocity(); }, readOnly("velocity"));
+    d.Operation("SetDestination", &NavAgent::SetDestination);
+    d.Operation("Warp", &NavAgent::Warp);
+    d.Operation("ResetPath", &NavAgent::ResetPath);
+}
+
+}  // namespace platform

@@ -1,0 +1,542 @@
+#include "platform/nav/NavCrowd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <DetourNavMesh.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kQueryNodes = 2048;
+// Polygons of the corridor straightened for steering; corners past them don't change the first one.
+constexpr int kSteerPolys = 48;
+constexpr int kCornerRefreshInterval = 8;  // updates
+constexpr float kCornerDestSlack = 0.5f;   // metres the destination may move meanwhile
+constexpr float kCornerReached = 0.3f;     // metres
+// Polygons and corners straightened for the remaining distance.
+constexpr int kPathPolys = 4096;
+constexpr int kPathCorners = 512;
+// Neighbours within (ri + rj) times this push each other apart by steering.
+constexpr float kSeparationReach = 1.6f;
+constexpr float kSeparationWeight = 1.2f;
+// Longest chain of agents resting on one another back to one that arrived.
+constexpr int kMaxRestDepth = 48;
+// An agent counts as arrived this close past its stopping distance, metres.
+constexpr float kArriveSlack = 0.1f;
+// Agents that lost the mesh look for it again every this many updates.
+constexpr int kResnapInterval = 15;
+const float kSnapNear[3] = {2.0f, 4.0f, 2.0f};
+const float kSnapFar[3] = {12.0f, 24.0f, 12.0f};
+
+inline Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+inline float FlatLength(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+}  // namespace
+
+void NavCrowd::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+
+NavCrowd::NavCrowd()
+    : _path(kPathPolys), _corners(kPathCorners * 3), _cornerFlags(kPathCorners), _cornerRefs(kPathCorners) {
+    _filter.setIncludeFlags(0xffff);
+    _filter.setExcludeFlags(0);
+}
+
+NavCrowd::~NavCrowd() = default;
+
+void NavCrowd::SetMesh(const dtNavMesh* mesh) {
+    for (Agent& a : _agents) a.field = -1;
+    _fields.clear();
+    _graph.Clear();
+    _query.reset();
+    _mesh = nullptr;
+    _snapCached = false;
+    if (mesh) {
+        _query.reset(dtAllocNavMeshQuery());
+        if (_query && dtStatusSucceed(_query->init(mesh, kQueryNodes))) {
+            _mesh = mesh;
+            _graph.Build(*mesh);
+        } else {
+            _query.reset();
+        }
+    }
+    for (int id = 0; id < static_cast<int>(_agents.size()); ++id) {
+        Agent& a = _agents[id];
+        if (!a.used) continue;
+        if (_mesh) {
+            Place(id, a.pos);
+        } else {
+            a.poly = 0;
+            a.polyIndex = -1;
+            a.vel = a.moved = Vec3{};
+            if (a.wantsDestination) a.dest = a.requested;
+        }
+    }
+}
+
+int NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
+    int id;
+    if (!_freeIds.empty()) {
+        id = _freeIds.back();
+        _freeIds.pop_back();
+        _agents[id] = Agent{};
+    } else {
+        id = static_cast<int>(_agents.size());
+        _agents.emplace_back();
+        _push.resize(_agents.size());
+        _agentCell.resize(_agents.size());
+        _cells.resize(_agents.size());
+    }
+    Agent& a = _agents[id];
+    a.used = true;
+    a.params = params;
+    a.pos = a.target = position;
+    if (_mesh) Place(id, position);
+    return id;
+}
+
+void NavCrowd::Remove(int id) {
+    Agent& a = _agents[id];
+    if (!a.used) return;
+    ReleaseField(a);
+    a = Agent{};
+    _freeIds.push_back(id);
+}
+
+void NavCrowd::SetParams(int id, const NavAgentParams& params) { _agents[id].params = params; }
+
+bool NavCrowd::Snap(Vec3 p, dtPolyRef& ref, Vec3& out) const {
+    ref = 0;
+    if (!_mesh) return false;
+    if (_snapCached && _snapIn == p) {
+        ref = _snapRef;
+        out = _snapOut;
+        return ref != 0;
+    }
+    const float c[3] = {p.x, p.y, p.z};
+    float nearest[3] = {p.x, p.y, p.z};
+    _query->findNearestPoly(c, kSnapNear, &_filter, &ref, nearest);
+    if (!ref) _query->findNearestPoly(c, kSnapFar, &_filter, &ref, nearest);
+    out = {nearest[0], nearest[1], nearest[2]};
+    _snapCached = true;
+    _snapIn = p;
+    _snapRef = ref;
+    _snapOut = out;
+    return ref != 0;
+}
+
+bool NavCrowd::NearestPoint(Vec3 p, Vec3& onMesh) const {
+    dtPolyRef ref;
+    return Snap(p, ref, onMesh);
+}
+
+int NavCrowd::AcquireField(int goalIndex, Vec3 goalPosition) {
+    int spare = -1;
+    for (int i = 0; i < static_cast<int>(_fields.size()); ++i) {
+        NavFlowField& f = *_fields[i];
+        if (f.goal() == goalIndex) {
+            ++f.users;
+            return i;
+        }
+        if (f.users == 0 && (spare < 0 || f.lastUsedFrame < _fields[spare]->lastUsedFrame)) spare = i;
+    }
+    if (spare < 0) {
+        spare = static_cast<int>(_fields.size());
+        _fields.push_back(std::make_unique<NavFlowField>(_graph));
+    }
+    NavFlowField& f = *_fields[spare];
+    f.Build(goalIndex, goalPosition);
+    f.users = 1;
+    return spare;
+}
+
+void NavCrowd::ReleaseField(Agent& a) {
+    if (a.field < 0) return;
+    NavFlowField& f = *_fields[a.field];
+    --f.users;
+    f.lastUsedFrame = _frame;
+    a.field = -1;
+}
+
+bool NavCrowd::ResolveDestination(int id) {
+    Agent& a = _agents[id];
+    a.remainingFrame = -1;
+    dtPolyRef ref;
+    Vec3 snapped;
+    if (!Snap(a.requested, ref, snapped)) {
+        ReleaseField(a);
+        a.dest = a.requested;
+        return false;
+    }
+    a.dest = snapped;
+    const int goal = _graph.IndexOf(ref);
+    // Same goal polygon: the shared routes still hold, only the end point moved.
+    if (a.field >= 0 && _fields[a.field]->goal() == goal) return hasPath(id);
+    ReleaseField(a);
+    a.field = AcquireField(goal, snapped);
+    return hasPath(id);
+}
+
+bool NavCrowd::SetDestination(int id, Vec3 destination) {
+    Agent& a = _agents[id];
+    a.requested = destination;
+    a.wantsDestination = true;
+    if (!_mesh) {
+        a.dest = destination;
+        return false;
+    }
+    return ResolveDestination(id);
+}
+
+void NavCrowd::ResetPath(int id) {
+    Agent& a = _agents[id];
+    ReleaseField(a);
+    a.wantsDestination = false;
+    a.restDepth = a.restDepthNext = -1;
+    a.remainingFrame = -1;
+}
+
+bool NavCrowd::Place(int id, Vec3 position, bool keepVelocity) {
+    Agent& a = _agents[id];
+    if (!keepVelocity) a.vel = a.moved = Vec3{};
+    a.restDepth = a.restDepthNext = -1;
+    a.remainingFrame = -1;
+    dtPolyRef ref;
+    Vec3 snapped;
+    if (!Snap(position, ref, snapped)) {
+        a.pos = a.target = position;
+        a.poly = 0;
+        a.polyIndex = -1;
+        return false;
+    }
+    a.pos = a.target = snapped;
+    a.cornerPoly = -1;
+    a.poly = ref;
+    a.polyIndex = _graph.IndexOf(ref);
+    if (a.wantsDestination && a.field < 0) ResolveDestination(id);
+    return true;
+}
+
+void NavCrowd::SetStopped(int id, bool stopped) {
+    Agent& a = _agents[id];
+    a.stopped = stopped;
+    if (stopped) a.vel = a.moved = Vec3{};
+}
+
+bool NavCrowd::hasPath(int id) const {
+    const Agent& a = _agents[id];
+    return a.used && a.wantsDestination && a.field >= 0 && _fields[a.field]->Reaches(a.polyIndex);
+}
+
+int NavCrowd::WalkCorridor(const Agent& a, int maxPolys, bool& reachesGoal) const {
+    const NavFlowField& f = *_fields[a.field];
+    int n = 0, k = a.polyIndex;
+    for (; k >= 0 && n < maxPolys; k = f.next(k)) _path[n++] = _graph.RefOf(k);
+    reachesGoal = k < 0;
+    return n;
+}
+
+float NavCrowd::RemainingDistance(int id) const {
+    const Agent& a = _agents[id];
+    if (!hasPath(id)) return std::numeric_limits<float>::infinity();
+    if (a.remainingFrame == _frame) return a.remaining;
+    bool whole;
+    const int n = WalkCorridor(a, kPathPolys, whole);
+    const float start[3] = {a.pos.x, a.pos.y, a.pos.z};
+    const float end[3] = {a.dest.x, a.dest.y, a.dest.z};
+    int count = 0;
+    _query->findStraightPath(start, end, _path.data(), n, _corners.data(), _cornerFlags.data(), _cornerRefs.data(),
+                             &count, kPathCorners);
+    float length = 0;
+    Vec3 prev = a.pos;
+    for (int c = 0; c < count; ++c) {
+        const Vec3 p{_corners[c * 3], _corners[c * 3 + 1], _corners[c * 3 + 2]};
+        length += Distance(prev, p);
+        prev = p;
+    }
+    // A corridor too long for the buffers: the rest is taken as a straight line.
+    if (!whole || count == kPathCorners) length += Distance(prev, a.dest);
+    a.remaining = length;
+    a.remainingFrame = _frame;
+    return length;
+}
+
+void NavCrowd::BuildGrid() {
+    float maxRadius = 0.1f;
+    int live = 0;
+    float minX = std::numeric_limits<float>::max(), minZ = minX, maxX = -minX, maxZ = -minX;
+    for (const Agent& a : _agents)
+        if (a.used) {
+            maxRadius = std::max(maxRadius, a.params.radius);
+            minX = std::min(minX, a.pos.x);
+            maxX = std::max(maxX, a.pos.x);
+            minZ = std::min(minZ, a.pos.z);
+            maxZ = std::max(maxZ, a.pos.z);
+            ++live;
+        }
+    if (live == 0) return;
+    // Cells half as wide as the widest reach: a search then reads close to the square around
+    // the reach. Agents spread far apart get coarser cells rather than a huge grid.
+    _maxReach = 2.0f * maxRadius * kSeparationReach;
+    _cellSize = 0.5f * _maxReach;
+    for (;;) {
+        _gridWidth = static_cast<int>((maxX - minX) / _cellSize) + 1;
+        _gridDepth = static_cast<int>((maxZ - minZ) / _cellSize) + 1;
+        if (static_cast<long long>(_gridWidth) * _gridDepth <= kMaxGridCells) break;
+        _cellSize *= 1.5f;
+    }
+    _gridMinX = minX;
+    _gridMinZ = minZ;
+    const int cells = _gridWidth * _gridDepth;
+    _cellStart.assign(cells + 1, 0);
+    const float inv = 1.0f / _cellSize;
+    const int n = static_cast<int>(_agents.size());
+    for (int i = 0; i < n; ++i) {
+        if (!_agents[i].used) continue;
+        const Vec3 p = _agents[i].pos;
+        const int cx = std::min(static_cast<int>((p.x - minX) * inv), _gridWidth - 1);
+        const int cz = std::min(static_cast<int>((p.z - minZ) * inv), _gridDepth - 1);
+        _agentCell[i] = static_cast<unsigned>(cx + cz * _gridWidth);
+        ++_cellStart[_agentCell[i] + 1];
+    }
+    for (int c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
+    // Fill from each cell's end so that the starts are left in place afterwards; the copies
+    // sit in cell order, so the cells of one grid row are one run of memory.
+    for (int i = n - 1; i >= 0; --i) {
+        const Agent& a = _agents[i];
+        if (!a.used) continue;
+        _cells[--_cellStart[_agentCell[i] + 1]] = {a.pos.x, a.pos.y, a.pos.z, a.params.radius, 0.5f * a.params.height, i};
+    }
+    for (int c = 0; c < cells; ++c) _cellStart[c] = _cellStart[c + 1];
+    _cellStart[cells] = live;
+}
+
+void NavCrowd::FindNeighbours(int i) {
+    Agent& a = _agents[i];
+    a.neighbourCount = 0;
+    float dist[kMaxNeighbours];
+    const float halfHeight = 0.5f * a.params.height;
+    const float inv = 1.0f / _cellSize;
+    const float reachMax = a.params.radius * kSeparationReach + 0.5f * _maxReach;
+    const int x0 = std::max(static_cast<int>((a.pos.x - reachMax - _gridMinX) * inv), 0);
+    const int x1 = std::min(static_cast<int>((a.pos.x + reachMax - _gridMinX) * inv), _gridWidth - 1);
+    const int z0 = std::max(static_cast<int>((a.pos.z - reachMax - _gridMinZ) * inv), 0);
+    const int z1 = std::min(static_cast<int>((a.pos.z + reachMax - _gridMinZ) * inv), _gridDepth - 1);
+    for (int z = z0; z <= z1; ++z) {
+        const int row = z * _gridWidth;
+        for (int k = _cellStart[row + x0], end = _cellStart[row + x1 + 1]; k < end; ++k) {
+            const CellEntry& b = _cells[k];
+            if (b.id == i) continue;
+            if (std::fabs(b.y - a.pos.y) > halfHeight + b.halfHeight) continue;
+            const float reach = (a.params.radius + b.radius) * kSeparationReach;
+            const float dx = b.x - a.pos.x, dz = b.z - a.pos.z;
+            const float d2 = dx * dx + dz * dz;
+            if (d2 >= reach * reach) continue;
+            const int j = b.id;
+            // Keep the nearest few, sorted by distance.
+            int slot = a.neighbourCount;
+            if (slot == kMaxNeighbours) {
+                if (d2 >= dist[kMaxNeighbours - 1]) continue;
+                --slot;
+            } else {
+                ++a.neighbourCount;
+            }
+            while (slot > 0 && dist[slot - 1] > d2) {
+                dist[slot] = dist[slot - 1];
+                a.neighbours[slot] = a.neighbours[slot - 1];
+                --slot;
+            }
+            dist[slot] = d2;
+            a.neighbours[slot] = j;
+        }
+    }
+}
+
+void NavCrowd::RefreshCorners(int i) {
+    Agent& a = _agents[i];
+    a.cornerCount = 0;
+    a.cornersReachEnd = false;
+    a.cornerPoly = a.polyIndex;
+    a.cornerField = a.field;
+    a.cornerDest = a.dest;
+    bool whole;
+    const int n = WalkCorridor(a, kSteerPolys, whole);
+    const float start[3] = {a.pos.x, a.pos.y, a.pos.z};
+    const float end[3] = {a.dest.x, a.dest.y, a.dest.z};
+    int count = 0;
+    if (dtStatusFailed(_query->findStraightPath(start, end, _path.data(), n, _corners.data(), _cornerFlags.data(),
+                                                _cornerRefs.data(), &count, kSteerCorners + 1)) ||
+        count == 0)
+        return;
+    // Point 0 is the start itself.
+    for (int c = 1; c < count; ++c) a.corners[a.cornerCount++] = {_corners[c * 3], _corners[c * 3 + 1], _corners[c * 3 + 2]};
+    a.cornersReachEnd = whole && (_cornerFlags[count - 1] & DT_STRAIGHTPATH_END) != 0;
+}
+
+Vec3 NavCrowd::Steer(int i, float dt) {
+    Agent& a = _agents[i];
+    const NavAgentParams& p = a.params;
+    Vec3 desired;
+    bool arrived = false;
+
+    if (hasPath(i)) {
+        // Corners are straightened again on a change of polygon, goal or destination, once
+        // the first is reached, and otherwise every few updates (agents take turns).
+        if (a.cornerCount == 0 || a.cornerPoly != a.polyIndex || a.cornerField != a.field ||
+            (_frame + i) % kCornerRefreshInterval == 0 ||
+            FlatLength(a.dest - a.cornerDest) > kCornerDestSlack ||
+            (a.cornerCount > 0 && FlatLength(a.corners[0] - a.pos) < kCornerReached && !(a.cornerCount == 1 && a.cornersReachEnd)))
+            RefreshCorners(i);
+        // The last corner of a path in sight of its end is the destination, wherever it is now.
+        if (a.cornersReachEnd && a.cornerCount > 0) a.corners[a.cornerCount - 1] = a.dest;
+        Vec3 steerAt = a.pos, prev = a.pos;
+        float along = 0;
+        int c = 0;
+        for (; c < a.cornerCount; ++c) {
+            steerAt = a.corners[c];
+            along += FlatLength(steerAt - prev);
+            prev = steerAt;
+            if (FlatLength(steerAt - a.pos) > 0.05f) break;
+        }
+        float speed = p.speed;
+        if (a.cornersReachEnd) {
+            float toEnd = along;
+            for (int k = c + 1; k < a.cornerCount; ++k) {
+                toEnd += FlatLength(a.corners[k] - prev);
+                prev = a.corners[k];
+            }
+            const float left = toEnd - p.stoppingDistance;
+            if (left <= kArriveSlack) {
+                arrived = true;
+                speed = 0;
+            } else {
+                // Brake so as to come to rest at the stopping distance, and never step past it
+                // in one long frame.
+                if (p.acceleration > 0) speed = std::min(speed, std::sqrt(2.0f * p.acceleration * left));
+                speed = std::min(speed, left / dt);
+            }
+        }
+        desired = Flat(steerAt - a.pos).Normalized() * speed;
+    }
+
+    // Resting spreads through contact: bumping into a resting agent ahead of it that is bound
+    // for the same spot, this one rests as well. The depth counts the hops back to an arrived
+    // agent; a loop of agents resting on each other deepens each frame until it breaks.
+    int depth = arrived ? 0 : -1;
+    const Vec3 heading = desired.Normalized();
+    Vec3 separation;
+    for (int k = 0; k < a.neighbourCount; ++k) {
+        const Agent& b = _agents[a.neighbours[k]];
+        const Vec3 d = Flat(a.pos - b.pos);
+        const float dist = d.Length();
+        const float reach = (p.radius + b.params.radius) * kSeparationReach;
+        const Vec3 away = dist > 1e-4f ? d / dist : Vec3{};
+        separation += away * (1.0f - dist / reach);
+        if (depth != 0 && b.restDepth >= 0 && b.restDepth < kMaxRestDepth && b.wantsDestination &&
+            (depth < 0 || b.restDepth + 1 < depth) && dist < (p.radius + b.params.radius) * 1.1f &&
+            away.Dot(heading) < -0.5f && FlatLength(b.dest - a.dest) < p.radius + b.params.radius)
+            depth = b.restDepth + 1;
+    }
+    a.restDepthNext = depth;
+    if (depth >= 0) desired = Vec3{};
+    desired += separation * (p.speed * kSeparationWeight);
+    const float len = desired.Length();
+    if (len > p.speed) desired = desired * (p.speed / len);
+
+    // Velocity follows the desired one within the acceleration limit.
+    Vec3 dv = desired - a.vel;
+    const float maxDv = p.acceleration * dt;
+    const float dvLen = dv.Length();
+    if (dvLen > maxDv) dv = dv * (maxDv / dvLen);
+    return a.vel + dv;
+}
+
+void NavCrowd::Update(float dt) {
+    if (!(dt > 0) || !_mesh) return;
+    ++_frame;
+    BuildGrid();
+    const int n = static_cast<int>(_agents.size());
+
+    for (int i = 0; i < n; ++i) {
+        Agent& a = _agents[i];
+        if (!a.used) continue;
+        a.target = a.pos;
+        if (!a.poly) {
+            a.vel = a.moved = Vec3{};
+            if ((_frame + i) % kResnapInterval == 0) Place(i, a.pos);
+            continue;
+        }
+        if (a.stopped) {
+            a.vel = Vec3{};
+            a.restDepthNext = -1;
+            continue;
+        }
+        FindNeighbours(i);
+        a.vel = Steer(i, dt);
+        a.target = a.pos + a.vel * dt;
+    }
+
+    // Overlaps left after steering are pushed apart half each (all of it against a stopped
+    // agent, which does not give way).
+    for (int i = 0; i < n; ++i) {
+        Agent& a = _agents[i];
+        _push[i] = Vec3{};
+        if (!a.used || !a.poly || a.stopped) continue;
+        Vec3 push;
+        for (int k = 0; k < a.neighbourCount; ++k) {
+            const int j = a.neighbours[k];
+            const Agent& b = _agents[j];
+            const float minDist = a.params.radius + b.params.radius;
+            Vec3 d = Flat(a.target - b.target);
+            float dist = d.Length();
+            if (dist >= minDist) continue;
+            if (dist < 1e-4f) {
+                // Standing on the same point: part along a direction fixed by the pair.
+                const float angle = static_cast<float>(std::min(i, j) * 7 + std::max(i, j)) * 2.39996f;
+                d = Vec3{std::cos(angle), 0, std::sin(angle)} * (i < j ? 1.0f : -1.0f);
+                dist = 0;
+            } else {
+                d = d / dist;
+            }
+            push += d * ((minDist - dist) * (b.stopped || !b.poly ? 1.0f : 0.5f));
+        }
+        const float pl = push.Length();
+        if (pl > a.params.radius) push = push * (a.params.radius / pl);
+        _push[i] = push;
+    }
+
+    dtPolyRef visited[16];
+    for (int i = 0; i < n; ++i) {
+        Agent& a = _agents[i];
+        if (!a.used || !a.poly) continue;
+        a.restDepth = a.restDepthNext;
+        if (a.stopped) {
+            a.moved = Vec3{};
+            continue;
+        }
+        const Vec3 goal = a.target + _push[i];
+        const float from[3] = {a.pos.x, a.pos.y, a.pos.z};
+        const float to[3] = {goal.x, goal.y, goal.z};
+        float result[3];
+        int visitedCount = 0;
+        if (dtStatusFailed(_query->moveAlongSurface(a.poly, from, to, &_filter, result, visited, &visitedCount, 16)) ||
+            visitedCount == 0) {
+            a.moved = Vec3{};
+            continue;
+        }
+        const dtPolyRef poly = visited[visitedCount - 1];
+        float h;
+        if (dtStatusSucceed(_query->getPolyHeight(poly, result, &h))) result[1] = h;
+        const Vec3 np{result[0], result[1], result[2]};
+        a.moved = (np - a.pos) / dt;
+        a.pos = np;
+        if (poly != a.poly) {
+            a.poly = poly;
+            a.polyIndex = _graph.IndexOf(poly);
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,154 @@
+#include "platform/nav/NavSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <DetourNavMesh.h>
+
+#include "platform/io/Log.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
+
+namespace platform {
+
+namespace {
+
+// An object found farther than this from where its agent left it was moved by someone else.
+constexpr float kMovedTolerance = 1e-3f;
+// Turning follows the motion only above this speed, so that an agent at rest keeps its facing.
+constexpr float kTurnMinSpeed = 0.2f;
+
+NavAgentParams ParamsOf(const NavAgent& a) {
+    NavAgentParams p;
+    p.radius = a.radius;
+    p.height = a.height;
+    p.speed = a.speed;
+    p.acceleration = a.acceleration;
+    p.stoppingDistance = a.stoppingDistance;
+    return p;
+}
+
+}  // namespace
+
+NavSystem::NavSystem(World& world) : _world(world) {}
+
+NavSystem::~NavSystem() {
+    // Agents that outlive the system (the world tears its services down last) must not reach
+    // back into it from their OnDisable.
+    for (Slot& s : _slots)
+        if (NavAgent* a = s.agent.get()) a->_state.id = -1;
+}
+
+void NavSystem::AttachMesh(NavMeshPtr mesh) {
+    // The crowd lets go of the old mesh before it is freed.
+    _crowd.SetMesh(mesh.get());
+    _mesh = std::move(mesh);
+    // Every agent lands on the new mesh from where its object stands (not from where the old
+    // mesh had it: a new scene's agents registered while the last scene's mesh was still up).
+    for (int id = 0; id < static_cast<int>(_slots.size()); ++id) {
+        NavAgent* a = _slots[id].agent.get();
+        if (!a) continue;
+        _crowd.Place(id, a->transform().position() - Vec3::Up() * a->baseOffset);
+        WriteBack(id, 0);
+    }
+}
+
+void NavSystem::ClearMesh() { AttachMesh(nullptr); }
+
+bool NavSystem::Build(const std::vector<float>& verts, const std::vector<int>& tris, const NavBuildSettings& s,
+                      std::string* error) {
+    std::string why;
+    NavMeshPtr mesh = NavMeshBuilder::Build(verts, tris, s, &why);
+    AttachMesh(std::move(mesh));
+    if (error) *error = why;
+    return why.empty();
+}
+
+void NavSystem::BuildFromScene() {
+    _verts.clear();
+    _tris.clear();
+    _world.physics().CollectStaticGeometry(_verts, _tris);
+    std::string error;
+    if (!Build(_verts, _tris, settings, &error)) log::Error("scene {}: {}", _world.activeScene(), error);
+}
+
+void NavSystem::Register(NavAgent& agent) {
+    if (agent._state.id >= 0) return;
+    const Vec3 feet = agent.transform().position() - Vec3::Up() * agent.baseOffset;
+    const int id = _crowd.Add(feet, ParamsOf(agent));
+    if (id >= static_cast<int>(_slots.size())) _slots.resize(id + 1);
+    _slots[id].agent = &agent;
+    agent._state.id = id;
+    _crowd.SetStopped(id, agent.isStopped);
+    if (agent._state.hasDestination) _crowd.SetDestination(id, agent._state.destination);
+    // The object is left where it is until the first step: during a scene load the mesh up
+    // now is still the last scene's.
+    _slots[id].written = agent.transform().position();
+}
+
+void NavSystem::Unregister(NavAgent& agent) {
+    const int id = agent._state.id;
+    if (id < 0) return;
+    _crowd.Remove(id);
+    _slots[id] = Slot{};
+    agent._state.id = -1;
+}
+
+void NavSystem::WriteBack(int id, float dt) {
+    Slot& s = _slots[id];
+    NavAgent& a = *s.agent;
+    Transform& t = a.transform();
+    if (!_crowd.onMesh(id)) {
+        s.written = t.position();
+        return;
+    }
+    const Vec3 p = _crowd.position(id) + Vec3::Up() * a.baseOffset;
+    const Vec3 v = _crowd.velocity(id);
+    if (dt > 0 && a.angularSpeed > 0 && v.x * v.x + v.z * v.z > kTurnMinSpeed * kTurnMinSpeed) {
+        // Agents stand upright and turn about y only, by at most angularSpeed.
+        const Vec3 f = t.forward();
+        const float yaw = std::atan2(f.x, f.z) * kRadToDeg;
+        float turn = std::atan2(v.x, v.z) * kRadToDeg - yaw;
+        turn -= 360.0f * std::floor((turn + 180.0f) / 360.0f);  // into [-180, 180)
+        const float maxTurn = a.angularSpeed * dt;
+        turn = std::clamp(turn, -maxTurn, maxTurn);
+        if (std::fabs(turn) > 1e-3f || std::fabs(f.y) > 1e-4f)
+            t.SetPositionAndRotation(p, Quat::AngleAxis(yaw + turn, Vec3::Up()));
+        else
+            t.SetPosition(p);
+    } else {
+        t.SetPosition(p);
+    }
+    s.written = p;
+}
+
+void NavSystem::Step(float dt) {
+    if (!(dt > 0)) return;
+    const int n = static_cast<int>(_slots.size());
+    for (int id = 0; id < n; ++id) {
+        Slot& s = _slots[id];
+        NavAgent* a = s.agent.get();
+        if (!a) {
+            // A free id, or an agent gone without its OnDisable: nothing of it may stay.
+            _crowd.Remove(id);
+            continue;
+        }
+        const Vec3 now = a->transform().position();
+        const Vec3 moved = now - s.written;
+        if (moved.SqrLength() > kMovedTolerance * kMovedTolerance) {
+            // A nudge keeps the agent's pace; a throw starts it again from rest.
+            _crowd.Place(id, now - Vec3::Up() * a->baseOffset, moved.Length() < a->radius);
+            s.written = now;
+        }
+        _crowd.SetParams(id, ParamsOf(*a));
+        _crowd.SetStopped(id, a->isStopped);
+    }
+    _crowd.Update(dt);
+    for (int id = 0; id < n; ++id)
+        if (_slots[id].agent && _crowd.onMesh(id) && !_slots[id].agent->isStopped) WriteBack(id, dt);
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+// The navigation of one world: the walkable mesh of the loaded scene and every enabled
+// NavAgent on it.
+//
+// Who calls it: the World constructs it (it touches no other service then), calls
+// BuildFromScene right after a scene has been built and Step in phase 3 of each frame, before
+// the physics step. NavAgent registers in OnEnable and leaves in OnDisable. Game code may ask
+// for the nearest mesh point (to spawn on it) and tests may build a mesh from triangles.
+//
+// Each Step, before moving anyone, an agent whose object is no longer where the agent left
+// it (moved by game code, or by physics while the agent was off) is snapped back onto the
+// mesh from where the object now lies and re-plans to its destination.
+
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+
+class World;
+class NavAgent;
+
+class NavSystem {
+public:
+    explicit NavSystem(World& world);
+    ~NavSystem();
+    NavSystem(const NavSystem&) = delete;
+    NavSystem& operator=(const NavSystem&) = delete;
+
+    // What BuildFromScene carves the mesh for; set before the scene loads.
+    NavBuildSettings settings;
+
+    // Phase 3: moves every enabled agent's object over the mesh by the scaled step; a step of
+    // 0 (paused) moves nothing.
+    void Step(float scaledDt);
+
+    // After a scene is built: the mesh from the scene's static solid colliders (the floor
+    // among them). A scene without any has no mesh; its agents then have no path. A failed
+    // build is logged as an error and leaves no mesh.
+    void BuildFromScene();
+    // The mesh from world-space triangles (x, y, z per vertex, three indices a triangle).
+    // Returns false, with the reason in error, when the input is malformed or the build fails;
+    // no walkable ground is not an error (true, and no mesh).
+    bool Build(const std::vector<float>& verts, const std::vector<int>& tris, const NavBuildSettings& settings,
+               std::string* error = nullptr);
+    // Drops the mesh; agents stay registered, off any mesh.
+    void ClearMesh();
+    bool hasMesh() const { return _mesh != nullptr; }
+
+    // The mesh point nearest to p, within a few metres.
+    bool NearestPoint(Vec3 p, Vec3& onMesh) const { return _crowd.NearestPoint(p, onMesh); }
+
+    // For NavAgent.
+    void Register(NavAgent& agent);
+    void Unregister(NavAgent& agent);
+    NavCrowd& crowd() { return _crowd; }
+    const NavCrowd& crowd() const { return _crowd; }
+    // Puts the agent's object where its crowd entry stands (after a warp or a mesh change).
+    void WriteBack(int id, float dt);
+
+private:
+    void AttachMesh(NavMeshPtr mesh);
+
+    struct Slot {
+        Ref<NavAgent> agent;
+        Vec3 written;  // the object's world position as the agent last left it
+    };
+
+    World& _world;
+    NavMeshPtr _mesh;  // declared before the crowd, which refers to it
+    NavCrowd _crowd;
+    std::vector<Slot> _slots;  // by crowd id
+    std::vector<float> _verts;
+    std::vector<int> _tris;
+};
+
+}  // namespace platform

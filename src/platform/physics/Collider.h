@@ -1,0 +1,79 @@
+#pragma once
+// A solid or trigger volume on a scene object: a sphere, a capsule or a box, with the layer of
+// its object. While enabled on an active object it takes part in the physics: queries see it,
+// triggers report entries with it, bodies and character controllers collide with it when it is
+// solid. A Rigidbody on the same object uses it as its shape.
+//
+// Scale: the object's lossy scale, taken as uniform where a shape cannot follow it exactly
+// (a sphere takes the largest axis; a capsule takes the largest of x and z for its radius and
+// y for its height); a box follows each axis.
+//
+// Field changes made while enabled take effect at the next physics step (or sooner, when the
+// object moves). A Rigidbody takes the shape of its object's first solid collider; further
+// colliders on that object are seen by queries and triggers only.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/scene/Component.h"
+#include "platform/math/Math.h"
+#include "platform/physics/PhysicsShape.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+enum class ColliderShape : uint8_t { Sphere, Capsule, Box };
+
+// Content names the shapes (see TypeInfo.h).
+template <class E>
+struct EnumNames;
+template <>
+struct EnumNames<ColliderShape> {
+    static constexpr std::array<std::string_view, 3> names{"Sphere", "Capsule", "Box"};
+};
+
+// A world-aligned box.
+struct Bounds {
+    Vec3 min, max;
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+    Vec3 extents() const { return (max - min) * 0.5f; }
+    bool Contains(Vec3 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
+    }
+};
+
+class Collider : public Component {
+public:
+    ColliderShape shape = ColliderShape::Sphere;
+    Vec3 center;                 // local offset of the shape from the object's origin
+    float radius = 0.5f;         // sphere and capsule, local units
+    float height = 2.0f;         // capsule: full height along its local y, caps included
+    Vec3 size = Vec3::One();     // box: full size along its local axes
+    bool isTrigger = false;      // reports entries instead of blocking
+
+    void OnEnable() override;    // joins the physics
+    void OnDisable() override;   // leaves it, ending its overlaps
+    ~Collider() override;
+
+    // The shape's centre in world space.
+    Vec3 worldCenter() const { return worldShape().centre; }
+    // World-aligned bounds of the shape as placed now.
+    Bounds bounds() const;
+    // The solid in world space as placed now (the physics keeps its own copy, synced when the
+    // object moves).
+    PhysicsShape worldShape() const;
+    // In the physics now (enabled on an active object in a world).
+    bool inPhysics() const { return _entry.get() != nullptr; }
+
+protected:
+    // A character controller's capsule stays upright whatever the object's rotation.
+    bool _upright = false;
+
+private:
+    friend class PhysicsWorld;
+    PhysicsLink<PhysicsWorld::ColliderEntry> _entry;
+};
+
+}  // namespace platform

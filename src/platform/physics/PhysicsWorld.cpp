@@ -1,0 +1,1061 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsMemory.h"
+#include "platform/physics/PhysicsShape.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+
+namespace platform {
+
+namespace {
+
+btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+constexpr float kTreeMargin = 0.1f;      // fattening of tree boxes, so small moves do not reinsert
+// A collider on the move has its box stretched ahead of it by this many of its last moves (at
+// most kMaxLead metres), so that a bullet is refitted every few frames instead of every one.
+constexpr float kLeadMoves = 4.0f;
+constexpr float kMaxLead = 1.0f;
+constexpr float kFallbackRadius = 0.1f;  // shape of a body without a collider
+constexpr float kBoxMargin = 0.01f;      // Bullet rounds box edges by this much
+constexpr float kShapeTolerance = 1e-4f; // size changes below this keep the Bullet shape
+
+uint32_t LayerBit(const SceneObject& o) {
+    int l = o.layer();
+    return PhysicsWorld::IsLayer(l) ? 1u << l : 0u;
+}
+
+// The physics looks through every component of each moved object each frame; these are
+// pointer compares where a dynamic_cast would walk type information.
+Collider* AsCollider(Component& c) {
+    const void* key = c.typeKey();
+    if (key == ComponentTypeKey<Collider>()) return static_cast<Collider*>(&c);
+    if (key == ComponentTypeKey<CharacterController>()) return static_cast<CharacterController*>(&c);
+    return nullptr;
+}
+
+// The tree an object's colliders live in; a layer outside 0..31 (which no mask takes in)
+// shares the first.
+int TreeLayerOf(const SceneObject& o) {
+    int l = o.layer();
+    return PhysicsWorld::IsLayer(l) ? l : 0;
+}
+
+struct ColliderFields {
+    ColliderShape shape;
+    Vec3 center;
+    float radius, height;
+    Vec3 size;
+    bool isTrigger;
+    bool operator==(const ColliderFields&) const = default;
+
+    static ColliderFields Of(const Collider& c) {
+        return {c.shape, c.center, c.radius, c.height, c.size, c.isTrigger};
+    }
+};
+
+struct BodySettings {
+    bool kinematic, gravity;
+    float mass, drag, angularDrag;
+    bool freezeX, freezeY, freezeZ;
+    bool operator==(const BodySettings&) const = default;
+
+    static BodySettings Of(const Rigidbody& b) {
+        return {b.isKinematic, b.useGravity, b.mass, b.drag, b.angularDrag,
+                b.freezeRotationX, b.freezeRotationY, b.freezeRotationZ};
+    }
+};
+
+btDbvtVolume FatVolume(const PhysicsShape& s) {
+    Vec3 mn, mx;
+    s.Bounds(mn, mx);
+    Vec3 m{kTreeMargin, kTreeMargin, kTreeMargin};
+    return btDbvtVolume::FromMM(ToBt(mn - m), ToBt(mx + m));
+}
+
+// Bullet damping is a fraction lost per second: (1 - d)^t = e^(-drag t).
+float DampingOf(float drag) { return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); }
+
+bool SameShapeSize(const PhysicsShape& a, const PhysicsShape& b) {
+    if (a.kind != b.kind) return false;
+    auto near = [](float x, float y) { return std::fabs(x - y) <= kShapeTolerance; };
+    switch (a.kind) {
+        case PhysicsShape::Kind::Sphere: return near(a.radius, b.radius);
+        case PhysicsShape::Kind::Capsule: return near(a.radius, b.radius) && near(a.halfSegment, b.halfSegment);
+        case PhysicsShape::Kind::Box:
+            return near(a.halfExtents.x, b.halfExtents.x) && near(a.halfExtents.y, b.halfExtents.y) &&
+                   near(a.halfExtents.z, b.halfExtents.z);
+    }
+    return false;
+}
+
+// The shape's centre and rotation in its object's own frame (what a body needs).
+void LocalPlacement(const PhysicsShape& s, const SceneObject& o, Vec3& offset, Quat& rotation) {
+    Quat inv = o.transform().rotation().Inverse();
+    offset = inv * (s.centre - o.transform().position());
+    rotation = (inv * s.rotation).Normalized();
+}
+
+}  // namespace
+
+struct PhysicsWorld::ColliderEntry {
+    Collider* collider = nullptr;
+    SceneObject* object = nullptr;
+    uint64_t serial = 0;    // unique per joining: a collider that leaves and comes back is new
+    uint32_t objectId = 0;
+    size_t index = 0;       // in _colliders
+    ColliderFields fields{};
+    PhysicsShape shape;     // world space, as last synced
+    Vec3 lastCentre;        // of the shape, at the sync before
+    int treeLayer = 0;                  // whose trees hold its leaves
+    btDbvtNode* leaf = nullptr;         // in _trees[treeLayer]
+    btDbvtNode* triggerLeaf = nullptr;  // in _triggerTrees[treeLayer], while a trigger
+
+    // Bullet's copy of the solid, centred on its own origin, and the size it was built for.
+    std::unique_ptr<btConvexShape> convex;
+    PhysicsShape builtFor;
+    Vec3 builtOffset;
+    Quat builtRotation;
+    int shapeVersion = 0;
+    // Stands in the dynamics world for a solid collider on an object without a body.
+    std::unique_ptr<btCollisionObject> solid;
+    bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
+};
+
+struct PhysicsWorld::BodyEntry {
+    Rigidbody* body = nullptr;
+    SceneObject* object = nullptr;
+    size_t index = 0;  // in _bodies
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btSphereShape> fallback;
+    ColliderEntry* shapeSource = nullptr;
+    int shapeVersion = -1;
+    BodySettings applied{};
+    Vec3 startVelocity;  // for the first build
+    Vec3 pendingForce;   // newtons, for the next step
+    btTransform shapeOffset = btTransform::getIdentity();  // the body's origin in its object's frame
+    bool dynamic() const { return rb && !applied.kinematic; }
+    // Where the body stands for its object's current placement.
+    btTransform placement() const {
+        const Transform& t = object->transform();
+        return btTransform(ToBt(t.rotation()), ToBt(t.position())) * shapeOffset;
+    }
+};
+
+struct PhysicsWorld::Pair {
+    uint64_t lo, hi;  // serials, lo < hi
+    ColliderEntry* a;  // only valid while the pairs are being found
+    ColliderEntry* b;
+    bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+};
+
+struct PhysicsWorld::TriggerEntry {
+    uint32_t firstId, secondId;
+    uint64_t firstSerial, secondSerial;
+    Ref<Collider> first, second;  // first is on the object with the lower id
+};
+
+// --- Life -------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(World& world) : _world(world) {
+    PhysicsMemory::Install();
+    // Contacts come and go by the thousand when a blast throws a horde; pools this deep keep
+    // Bullet from falling back to the heap for each new contact.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 4096;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
+    _configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
+    _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // Pairs are looked for once, when Bullet steps, not each time a body is placed: a horde of
+    // kinematic enemies is placed every frame, and Bullet only steps while something is
+    // thrown, so searching at each placement cost a tree walk per enemy for pairs nothing used.
+    broadphase->m_deferedcollide = true;
+    _broadphase = std::move(broadphase);
+    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                          _configuration.get());
+    _dynamics->setGravity(ToBt(_gravity));
+    // Colliders that do not move are left asleep and their bounds are updated by us when they
+    // do, so a step costs nothing for the still ones.
+    _dynamics->setForceUpdateAllAabbs(false);
+}
+
+btDbvt& PhysicsWorld::Tree(int layer) {
+    auto& t = _trees[static_cast<size_t>(layer)];
+    if (!t) t = std::make_unique<btDbvt>();
+    return *t;
+}
+
+btDbvt& PhysicsWorld::TriggerTree(int layer) {
+    auto& t = _triggerTrees[static_cast<size_t>(layer)];
+    if (!t) t = std::make_unique<btDbvt>();
+    return *t;
+}
+
+bool PhysicsWorld::LayersMeet(int a, int b) const {
+    if (!IsLayer(a) || !IsLayer(b)) return true;
+    return _apartHolds[static_cast<size_t>(a * kLayers + b)] == 0;
+}
+
+void PhysicsWorld::HoldLayersApart(int a, int b) {
+    if (!IsLayer(a) || !IsLayer(b)) return;
+    ++_apartHolds[static_cast<size_t>(a * kLayers + b)];
+    if (a != b) ++_apartHolds[static_cast<size_t>(b * kLayers + a)];
+}
+
+void PhysicsWorld::ReleaseLayersApart(int a, int b) {
+    if (!IsLayer(a) || !IsLayer(b) || _apartHolds[static_cast<size_t>(a * kLayers + b)] == 0) return;
+    --_apartHolds[static_cast<size_t>(a * kLayers + b)];
+    if (a != b) --_apartHolds[static_cast<size_t>(b * kLayers + a)];
+    // Pairs that meet again are found at the next search; the ones already overlapping then
+    // enter, as they would have had they just come together.
+    _pairsDirty = true;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& b : _bodies) {
+        if (b->rb) _dynamics->removeRigidBody(b->rb.get());
+        b->body->_entry.Reset();
+    }
+    _bodies.clear();
+    for (auto& e : _colliders) {
+        if (e->solid) _dynamics->removeCollisionObject(e->solid.get());
+        e->collider->_entry.Reset();
+    }
+    _colliders.clear();
+}
+
+void PhysicsWorld::SetGravity(Vec3 g) {
+    _gravity = g;
+    _dynamics->setGravity(ToBt(g));
+}
+
+// --- Colliders ----------------------------------------------------------------------------
+
+namespace {
+constexpr int kSpareSearch = 32;  // spares looked at for one of the same kind before any is taken
+
+// Whether a Bullet shape built for one solid serves another: the same kind and size.
+bool SameSolid(const PhysicsShape& a, const PhysicsShape& b) {
+    constexpr float kSame = 1e-6f;
+    return a.kind == b.kind && std::fabs(a.radius - b.radius) < kSame &&
+           std::fabs(a.halfSegment - b.halfSegment) < kSame && (a.halfExtents - b.halfExtents).SqrLength() < kSame * kSame;
+}
+}  // namespace
+
+std::unique_ptr<PhysicsWorld::ColliderEntry> PhysicsWorld::TakeSpare(const Collider& c) {
+    if (_spareColliders.empty()) return std::make_unique<ColliderEntry>();
+    // One of the same kind and size keeps its Bullet shape.
+    const PhysicsShape wanted = c.worldShape();
+    size_t pick = _spareColliders.size() - 1;
+    for (size_t n = 0; n < _spareColliders.size() && n < kSpareSearch; ++n) {
+        const ColliderEntry& s = *_spareColliders[_spareColliders.size() - 1 - n];
+        if (s.convex && SameSolid(s.builtFor, wanted)) {
+            pick = _spareColliders.size() - 1 - n;
+            break;
+        }
+    }
+    std::unique_ptr<ColliderEntry> e = std::move(_spareColliders[pick]);
+    _spareColliders[pick] = std::move(_spareColliders.back());
+    _spareColliders.pop_back();
+    return e;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c._entry.get()) return;
+    // A pooled object (a bullet) joins and leaves all the time: its entry and Bullet shape are
+    // taken back from the spares, and the trees' nodes come from the physics memory's free
+    // lists, so that joining allocates nothing once warm.
+    std::unique_ptr<ColliderEntry> owned = TakeSpare(c);
+    ColliderEntry& e = *owned;
+    e.collider = &c;
+    e.object = &c.object();
+    e.serial = _nextSerial++;
+    e.objectId = c.object().id();
+    e.index = _colliders.size();
+    e.fields = ColliderFields::Of(c);
+    e.shape = c.worldShape();
+    e.onBodyObject = false;
+    if (e.convex && SameSolid(e.builtFor, e.shape)) {
+        e.builtFor = e.shape;
+        LocalPlacement(e.shape, *e.object, e.builtOffset, e.builtRotation);
+        ++e.shapeVersion;
+    } else {
+        BuildBulletShape(e);
+    }
+    e.lastCentre = e.shape.centre;
+    InsertLeaves(e);
+    c._entry.Set(&e, this);
+    _colliders.push_back(std::move(owned));
+    _pairsDirty = true;
+    c.object().SetHasBody(true);
+    ArrangeObject(c.object());
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    ColliderEntry* e = c._entry.get();
+    if (!e) return;
+    c._entry.Reset();
+    SceneObject& o = *e->object;
+    // A body that used this shape takes another (or its fallback) before the shape goes.
+    if (BodyEntry* b = FindBody(o); b && b->shapeSource == e) ArrangeObject(o);
+    EraseCollider(*e);
+    if (!ObjectHasEntries(o)) ForgetMoved(o);
+}
+
+void PhysicsWorld::DropCollider(Collider& c) {
+    ColliderEntry* e = c._entry.get();
+    if (!e) return;
+    c._entry.Reset();
+    for (auto& b : _bodies)
+        if (b->shapeSource == e) {
+            if (b->rb) _dynamics->removeRigidBody(b->rb.get());
+            b->rb.reset();
+            b->shapeSource = nullptr;
+        }
+    SceneObject* o = e->object;
+    EraseCollider(*e);
+    std::erase(_world.movedBodies(), o);
+}
+
+namespace {
+// Removes entry `i` of a list of entries that know their own index, in constant time.
+template <class Entries>
+void SwapRemove(Entries& list, size_t i) {
+    if (i + 1 != list.size()) {
+        std::swap(list[i], list.back());
+        list[i]->index = i;
+    }
+    list.pop_back();
+}
+}  // namespace
+
+void PhysicsWorld::EraseCollider(ColliderEntry& e) {
+    // Its pairs end with it: serials are never reused, so a pair of the old list that names it
+    // can never match a new pair, and the next search drops it. Scanning the list here instead
+    // made every bullet returning to its pool cost the whole list.
+    DetachSolid(e);
+    RemoveLeaves(e);
+    e.collider = nullptr;
+    e.object = nullptr;
+    const size_t i = e.index;
+    std::unique_ptr<ColliderEntry> gone = std::move(_colliders[i]);
+    if (i + 1 != _colliders.size()) {
+        _colliders[i] = std::move(_colliders.back());
+        _colliders[i]->index = i;
+    }
+    _colliders.pop_back();
+    _spareColliders.push_back(std::move(gone));
+}
+
+void PhysicsWorld::InsertLeaves(ColliderEntry& e) {
+    e.treeLayer = TreeLayerOf(*e.object);
+    e.leaf = Tree(e.treeLayer).insert(FatVolume(e.shape), &e);
+    if (e.fields.isTrigger) e.triggerLeaf = TriggerTree(e.treeLayer).insert(e.leaf->volume, &e);
+}
+
+void PhysicsWorld::RemoveLeaves(ColliderEntry& e) {
+    Tree(e.treeLayer).remove(e.leaf);
+    if (e.triggerLeaf) TriggerTree(e.treeLayer).remove(e.triggerLeaf);
+    e.leaf = e.triggerLeaf = nullptr;
+}
+
+void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
+    const PhysicsShape& s = e.shape;
+    switch (s.kind) {
+        case PhysicsShape::Kind::Sphere:
+            e.convex = std::make_unique<btSphereShape>(std::max(s.radius, 1e-3f));
+            break;
+        case PhysicsShape::Kind::Capsule:
+            e.convex = std::make_unique<btCapsuleShape>(std::max(s.radius, 1e-3f), 2 * s.halfSegment);
+            break;
+        case PhysicsShape::Kind::Box: {
+            Vec3 h = s.halfExtents;
+            float smallest = std::min({h.x, h.y, h.z});
+            auto box = std::make_unique<btBoxShape>(ToBt(Vec3{std::max(h.x, 1e-3f), std::max(h.y, 1e-3f),
+                                                              std::max(h.z, 1e-3f)}));
+            box->setMargin(std::clamp(smallest * 0.5f, 1e-4f, kBoxMargin));
+            e.convex = std::move(box);
+            break;
+        }
+    }
+    e.builtFor = s;
+    LocalPlacement(s, *e.object, e.builtOffset, e.builtRotation);
+    ++e.shapeVersion;
+}
+
+void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
+    e.shape = e.collider->worldShape();
+    if (TreeLayerOf(*e.object) != e.treeLayer) {
+        RemoveLeaves(e);
+        InsertLeaves(e);
+    }
+    Vec3 mn, mx;
+    e.shape.Bounds(mn, mx);
+    btDbvtVolume tight = btDbvtVolume::FromMM(ToBt(mn), ToBt(mx));
+    const Vec3 moved = e.shape.centre - e.lastCentre;
+    e.lastCentre = e.shape.centre;
+    // Refit when the box no longer holds the shape, or holds it far too loosely (it shrank).
+    const btDbvtVolume& current = e.leaf->volume;
+    constexpr float kLoose = (1.0f + kMaxLead) * (1.0f + kMaxLead);
+    bool loose = ((current.Maxs() - current.Mins()) - (tight.Maxs() - tight.Mins())).length2() > kLoose;
+    if (!current.Contain(tight) || loose) {
+        btDbvtVolume fat = FatVolume(e.shape);
+        Vec3 lead = moved * kLeadMoves;
+        if (const float length = lead.Length(); length > kMaxLead) lead = lead * (kMaxLead / length);
+        fat.SignedExpand(ToBt(lead));
+        Tree(e.treeLayer).update(e.leaf, fat);
+        if (e.triggerLeaf) TriggerTree(e.treeLayer).update(e.triggerLeaf, fat);
+    }
+
+    _pairsDirty = true;
+    bool rebuild = !SameShapeSize(e.shape, e.builtFor);
+    BodyEntry* body = nullptr;
+    if (!rebuild && e.onBodyObject) {
+        // A body stands at its shape's centre, so a shape that moved within its object moves the
+        // body's origin; a plain solid is simply placed at the centre.
+        Vec3 offset;
+        Quat rotation;
+        LocalPlacement(e.shape, *e.object, offset, rotation);
+        bool placementChanged = (offset - e.builtOffset).SqrLength() > kShapeTolerance * kShapeTolerance ||
+                                std::fabs(std::fabs(rotation.Dot(e.builtRotation)) - 1.0f) > 1e-5f;
+        if (placementChanged) {
+            body = FindBody(*e.object);
+            rebuild = body && body->shapeSource == &e;
+        }
+    }
+    if (rebuild) {
+        if (!body) body = FindBody(*e.object);
+        bool hadSolid = e.solid != nullptr;
+        DetachSolid(e);
+        // The old shapes live until the body that may still hold them has been rebuilt.
+        std::unique_ptr<btConvexShape> oldConvex = std::move(e.convex);
+        BuildBulletShape(e);
+        if (hadSolid) AttachSolid(e);
+        if (body && body->shapeSource == &e) RebuildBody(*body);
+        return;
+    }
+    if (e.solid) {
+        e.solid->setWorldTransform(btTransform(ToBt(e.shape.rotation), ToBt(e.shape.centre)));
+        _dynamics->updateSingleAabb(e.solid.get());
+    }
+}
+
+void PhysicsWorld::AttachSolid(ColliderEntry& e) {
+    if (e.solid) return;
+    auto co = std::make_unique<btCollisionObject>();
+    co->setCollisionShape(e.convex.get());
+    co->setWorldTransform(btTransform(ToBt(e.shape.rotation), ToBt(e.shape.centre)));
+    co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    co->setUserPointer(&e);
+    co->setFriction(0.6f);
+    _dynamics->addCollisionObject(co.get(), btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    co->forceActivationState(ISLAND_SLEEPING);
+    e.solid = std::move(co);
+}
+
+void PhysicsWorld::DetachSolid(ColliderEntry& e) {
+    if (!e.solid) return;
+    _dynamics->removeCollisionObject(e.solid.get());
+    e.solid.reset();
+}
+
+// Decides what stands for the object in the dynamics world: its body, shaped by its first
+// solid collider; or, without a body, one collision object per solid collider.
+void PhysicsWorld::ArrangeObject(SceneObject& o) {
+    BodyEntry* body = FindBody(o);
+    ColliderEntry* source = nullptr;
+    for (auto& comp : o.components()) {
+        auto* c = AsCollider(*comp);
+        ColliderEntry* e = c ? c->_entry.get() : nullptr;
+        if (!e) continue;
+        e->onBodyObject = body != nullptr;
+        if (body) {
+            DetachSolid(*e);
+            if (!source && !e->fields.isTrigger) source = e;
+        } else if (e->fields.isTrigger) {
+            DetachSolid(*e);
+        } else {
+            AttachSolid(*e);
+        }
+    }
+    if (body && (!body->rb || body->shapeSource != source || (source && body->shapeVersion != source->shapeVersion))) {
+        body->shapeSource = source;
+        RebuildBody(*body);
+    }
+}
+
+bool PhysicsWorld::ObjectHasEntries(const SceneObject& o) const {
+    for (auto& comp : o.components()) {
+        if (auto* c = AsCollider(*comp); c && c->_entry.get()) return true;
+        if (auto* r = comp->As<Rigidbody>(); r && r->_entry.get()) return true;
+    }
+    return false;
+}
+
+PhysicsWorld::BodyEntry* PhysicsWorld::FindBody(const SceneObject& o) const {
+    for (auto& comp : o.components())
+        if (auto* r = comp->As<Rigidbody>(); r && r->_entry.get()) return r->_entry.get();
+    return nullptr;
+}
+
+void PhysicsWorld::ForgetMoved(SceneObject& o) {
+    std::erase(_world.movedBodies(), &o);
+    o.ClearMovedFlag();
+    o.SetHasBody(false);
+}
+
+// --- Bodies -------------------------------------------------------------------------------
+
+void PhysicsWorld::AddBody(Rigidbody& r) {
+    if (r._entry.get()) return;
+    auto owned = std::make_unique<BodyEntry>();
+    BodyEntry& b = *owned;
+    b.body = &r;
+    b.object = &r.object();
+    b.index = _bodies.size();
+    b.startVelocity = r._velocity;
+    r._entry.Set(&b, this);
+    _bodies.push_back(std::move(owned));
+    r.object().SetHasBody(true);
+    ArrangeObject(r.object());
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& r) {
+    BodyEntry* b = r._entry.get();
+    if (!b) return;
+    if (b->dynamic()) r._velocity = FromBt(b->rb->getLinearVelocity());
+    EraseBody(*b);
+    SceneObject& o = r.object();
+    ArrangeObject(o);  // its solid colliders stand for it again
+    if (!ObjectHasEntries(o)) ForgetMoved(o);
+}
+
+void PhysicsWorld::DropBody(Rigidbody& r) {
+    BodyEntry* b = r._entry.get();
+    if (!b) return;
+    SceneObject* o = b->object;
+    EraseBody(*b);
+    std::erase(_world.movedBodies(), o);
+}
+
+void PhysicsWorld::EraseBody(BodyEntry& b) {
+    b.body->_entry.Reset();
+    if (b.rb) _dynamics->removeRigidBody(b.rb.get());
+    SwapRemove(_bodies, b.index);
+}
+
+void PhysicsWorld::RebuildBody(BodyEntry& b) {
+    Vec3 velocity = b.startVelocity, angular;
+    if (b.rb) {
+        if (b.dynamic()) {
+            velocity = FromBt(b.rb->getLinearVelocity());
+            angular = FromBt(b.rb->getAngularVelocity());
+        } else {
+            velocity = {};
+        }
+        _dynamics->removeRigidBody(b.rb.get());
+        b.rb.reset();
+    }
+    b.startVelocity = {};
+    b.applied = BodySettings::Of(*b.body);
+
+    // The body's origin is its shape's centre, with the shape's rotation; the object sits at an
+    // offset from it. Wrapping an off-centre shape in a compound instead made every contact of
+    // a thrown body build compound contact algorithms on the heap, and spun it round its feet.
+    btCollisionShape* shape;
+    if (ColliderEntry* e = b.shapeSource) {
+        shape = e->convex.get();
+        b.shapeOffset = btTransform(ToBt(e->builtRotation), ToBt(e->builtOffset));
+        b.shapeVersion = e->shapeVersion;
+    } else {
+        if (!b.fallback) b.fallback = std::make_unique<btSphereShape>(kFallbackRadius);
+        shape = b.fallback.get();
+        b.shapeOffset.setIdentity();
+        b.shapeVersion = -1;
+    }
+
+    const BodySettings& s = b.applied;
+    float mass = s.kinematic ? 0.0f : std::max(s.mass, 1e-3f);
+    btVector3 inertia(0, 0, 0);
+    if (!s.kinematic) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = b.placement();
+    info.m_linearDamping = DampingOf(s.drag);
+    info.m_angularDamping = DampingOf(s.angularDrag);
+    info.m_friction = 0.6f;
+    info.m_restitution = 0.0f;
+    auto rb = std::make_unique<btRigidBody>(info);
+    rb->setUserPointer(b.shapeSource);
+    // Bodies never sleep: kinematic ones are moved by game code, which Bullet would not notice.
+    rb->forceActivationState(DISABLE_DEACTIVATION);
+    if (s.kinematic) {
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        _dynamics->addRigidBody(rb.get(), btBroadphaseProxy::StaticFilter,
+                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    } else {
+        rb->setAngularFactor(btVector3(s.freezeX ? 0.0f : 1.0f, s.freezeY ? 0.0f : 1.0f, s.freezeZ ? 0.0f : 1.0f));
+        if (!s.gravity) {
+            rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rb->setGravity(btVector3(0, 0, 0));
+        }
+        _dynamics->addRigidBody(rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        rb->setLinearVelocity(ToBt(velocity));
+        rb->setAngularVelocity(ToBt(angular));
+    }
+    b.rb = std::move(rb);
+}
+
+void PhysicsWorld::TakeInBodySettings(BodyEntry& b) {
+    if (!b.rb || !(BodySettings::Of(*b.body) == b.applied)) RebuildBody(b);
+}
+
+Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& r) {
+    BodyEntry* b = r._entry.get();
+    if (!b) return r._velocity;
+    TakeInBodySettings(*b);
+    return b->dynamic() ? FromBt(b->rb->getLinearVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& r, Vec3 v) {
+    BodyEntry* b = r._entry.get();
+    if (!b) return;
+    TakeInBodySettings(*b);
+    if (!b->dynamic()) return;
+    b->rb->setLinearVelocity(ToBt(v));
+    b->rb->activate(true);
+}
+
+void PhysicsWorld::AddBodyForce(Rigidbody& r, Vec3 force) {
+    BodyEntry* b = r._entry.get();
+    if (!b) return;
+    TakeInBodySettings(*b);
+    if (b->dynamic()) b->pendingForce += force;
+}
+
+void PhysicsWorld::PlaceBody(BodyEntry& b) {
+    const btTransform placement = b.placement();
+    // A teleport for a dynamic body: it keeps its velocity but does not sweep from where it
+    // was. A kinematic body is placed the same way, so Bullet gives it no velocity of its own.
+    b.rb->setWorldTransform(placement);
+    b.rb->setInterpolationWorldTransform(placement);
+    if (b.dynamic()) b.rb->activate(true);
+    _dynamics->updateSingleAabb(b.rb.get());
+}
+
+// --- Sync and step ------------------------------------------------------------------------
+
+void PhysicsWorld::SyncMoved() { SyncMovedList(false); }
+
+void PhysicsWorld::SyncMovedList(bool skipDynamicBodies) {
+    auto& moved = _world.movedBodies();
+    for (SceneObject* o : moved) {
+        o->ClearMovedFlag();
+        SyncObject(*o, skipDynamicBodies);
+    }
+    moved.clear();
+}
+
+void PhysicsWorld::SyncObject(SceneObject& o, bool skipDynamicBodies) {
+    // Reading the placement refreshes the transform: a stale transform reports no further
+    // moves, so every object taken off the moved list must leave it fresh.
+    (void)o.transform().position();
+    for (auto& comp : o.components()) {
+        if (auto* c = AsCollider(*comp)) {
+            if (ColliderEntry* e = c->_entry.get()) UpdateColliderEntry(*e);
+        } else if (auto* r = comp->As<Rigidbody>()) {
+            BodyEntry* b = r->_entry.get();
+            if (b && b->rb && !(skipDynamicBodies && b->dynamic())) PlaceBody(*b);
+        }
+    }
+}
+
+void PhysicsWorld::TakeInFieldChanges() {
+    for (size_t i = 0; i < _colliders.size(); ++i) {
+        ColliderEntry& e = *_colliders[i];
+        ColliderFields now = ColliderFields::Of(*e.collider);
+        if (now == e.fields) continue;
+        _pairsDirty = true;
+        bool triggerChanged = now.isTrigger != e.fields.isTrigger;
+        e.fields = now;
+        UpdateColliderEntry(e);
+        if (!triggerChanged) continue;
+        // A change of layer in the same frame has already refiled the leaves as they are now.
+        if (e.fields.isTrigger && !e.triggerLeaf) {
+            e.triggerLeaf = TriggerTree(e.treeLayer).insert(e.leaf->volume, &e);
+        } else if (!e.fields.isTrigger && e.triggerLeaf) {
+            TriggerTree(e.treeLayer).remove(e.triggerLeaf);
+            e.triggerLeaf = nullptr;
+        }
+        ArrangeObject(*e.object);
+    }
+    for (auto& b : _bodies) TakeInBodySettings(*b);
+}
+
+void PhysicsWorld::Step(float scaledDt) {
+    SyncMoved();
+    TakeInFieldChanges();
+    if (!(scaledDt > 0)) return;
+
+    // Without a dynamic body there is nothing for Bullet to move: everything else follows its
+    // transform, which the sync has already applied.
+    bool anyDynamic = std::any_of(_bodies.begin(), _bodies.end(), [](auto& b) { return b->dynamic(); });
+    if (anyDynamic) {
+        int steps = std::max(1, static_cast<int>(std::ceil(scaledDt / kMaxSubstep - 1e-3f)));
+        float h = scaledDt / static_cast<float>(steps);
+        for (int i = 0; i < steps; ++i) {
+            // Bullet clears forces after each of its steps; ours last for the whole frame.
+            for (auto& b : _bodies)
+                if (b->dynamic() && b->pendingForce.SqrLength() > 0) b->rb->applyCentralForce(ToBt(b->pendingForce));
+            _dynamics->stepSimulation(h, 0, h);
+        }
+        for (auto& b : _bodies) b->pendingForce = {};
+        WriteBackDynamicBodies();
+        // The transforms just written come back through the moved list; their bodies are the
+        // source, so only their colliders (and bodies of children that moved along) are synced.
+        SyncMovedList(true);
+    }
+    for (auto* trees : {&_trees, &_triggerTrees})
+        for (auto& t : *trees)
+            if (t && t->m_root) t->optimizeIncremental(1 + t->m_leaves / 100);
+
+    // Pairs change only when a collider moved, joined or changed; leaving is handled at once.
+    if (_pairsDirty) {
+        FindOverlapPairs();
+        _pairsDirty = false;
+        SendTriggerEntries();
+    }
+}
+
+void PhysicsWorld::WriteBackDynamicBodies() {
+    for (auto& b : _bodies) {
+        if (!b->dynamic()) continue;
+        const btTransform t = b->rb->getWorldTransform() * b->shapeOffset.inverse();
+        b->object->transform().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()).Normalized());
+    }
+}
+
+// --- Triggers -----------------------------------------------------------------------------
+
+namespace {
+
+// Walks the trigger tree against the tree of all colliders in one go, so that the two share
+// their upper levels instead of one query per trigger.
+struct PairFinder final : btDbvt::ICollide {
+    std::vector<PhysicsWorld::Pair>* out;
+    void Process(const btDbvtNode* triggerLeaf, const btDbvtNode* leaf) override;
+};
+
+}  // namespace
+
+void PairFinder::Process(const btDbvtNode* triggerLeaf, const btDbvtNode* leaf) {
+    auto* t = static_cast<PhysicsWorld::ColliderEntry*>(triggerLeaf->data);
+    auto* other = static_cast<PhysicsWorld::ColliderEntry*>(leaf->data);
+    if (other == t || other->object == t->object) return;
+    // Two triggers meet twice (each from its own leaf); the pair is kept from the older one.
+    if (other->fields.isTrigger && other->serial < t->serial) return;
+    if (!t->shape.Overlaps(other->shape)) return;
+    bool tFirst = t->serial < other->serial;
+    out->push_back(tFirst ? PhysicsWorld::Pair{t->serial, other->serial, t, other}
+                          : PhysicsWorld::Pair{other->serial, t->serial, other, t});
+}
+
+void PhysicsWorld::FindOverlapPairs() {
+    _newOverlaps.clear();
+    PairFinder finder;
+    finder.out = &_newOverlaps;
+    for (int a = 0; a < kLayers; ++a) {
+        btDbvt* triggers = _triggerTrees[static_cast<size_t>(a)].get();
+        if (!triggers || !triggers->m_root) continue;
+        for (int b = 0; b < kLayers; ++b) {
+            const btDbvt* all = _trees[static_cast<size_t>(b)].get();
+            if (!all || !all->m_root || !LayersMeet(a, b)) continue;
+            triggers->collideTTpersistentStack(triggers->m_root, all->m_root, finder);
+        }
+    }
+    std::sort(_newOverlaps.begin(), _newOverlaps.end());
+
+    _entries.clear();
+    auto old = _overlaps.begin();
+    for (const Pair& p : _newOverlaps) {
+        while (old != _overlaps.end() && *old < p) ++old;
+        if (old != _overlaps.end() && old->lo == p.lo && old->hi == p.hi) continue;
+        bool aFirst = p.a->objectId != p.b->objectId ? p.a->objectId < p.b->objectId : p.a->serial < p.b->serial;
+        ColliderEntry* first = aFirst ? p.a : p.b;
+        ColliderEntry* second = aFirst ? p.b : p.a;
+        _entries.push_back({first->objectId, second->objectId, first->serial, second->serial,
+                            Ref<Collider>(first->collider), Ref<Collider>(second->collider)});
+    }
+    std::swap(_overlaps, _newOverlaps);
+    std::sort(_entries.begin(), _entries.end(), [](const TriggerEntry& a, const TriggerEntry& b) {
+        if (a.firstId != b.firstId) return a.firstId < b.firstId;
+        if (a.secondId != b.secondId) return a.secondId < b.secondId;
+        if (a.firstSerial != b.firstSerial) return a.firstSerial < b.firstSerial;
+        return a.secondSerial < b.secondSerial;
+    });
+}
+
+void PhysicsWorld::SendTriggerEntries() {
+    // Handlers may disable, deactivate or destroy either side, or add colliders: the list is
+    // ours (nothing a handler calls touches it) and each side is checked before each call.
+    auto live = [](Collider* c) {
+        return c && c->inPhysics() && c->isActiveAndEnabled() && !c->destroyPending() &&
+               !c->object().destroyPending();
+    };
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        Collider* a = _entries[i].first.get();
+        Collider* b = _entries[i].second.get();
+        if (!live(a) || !live(b)) continue;
+        a->object().SendTriggerEnter(*b);
+        if (!live(a) || !live(b)) continue;
+        b->object().SendTriggerEnter(*a);
+    }
+}
+
+// --- Queries ------------------------------------------------------------------------------
+
+void PhysicsWorld::PushLayerRoots(uint32_t layerMask) {
+    _stack.clear();
+    for (int l = 0; l < kLayers; ++l) {
+        const btDbvt* t = _trees[static_cast<size_t>(l)].get();
+        if (t && t->m_root && (layerMask >> l) & 1u) _stack.push_back(t->m_root);
+    }
+}
+
+void PhysicsWorld::QueryBox(Vec3 mn, Vec3 mx, uint32_t layerMask) {
+    _candidates.clear();
+    PushLayerRoots(layerMask);
+    while (!_stack.empty()) {
+        const btDbvtNode* n = _stack.back();
+        _stack.pop_back();
+        const btVector3& lo = n->volume.Mins();
+        const btVector3& hi = n->volume.Maxs();
+        if (lo.x() > mx.x || hi.x() < mn.x || lo.y() > mx.y || hi.y() < mn.y || lo.z() > mx.z || hi.z() < mn.z)
+            continue;
+        if (n->isinternal()) {
+            _stack.push_back(n->childs[0]);
+            _stack.push_back(n->childs[1]);
+        } else {
+            _candidates.push_back(static_cast<ColliderEntry*>(n->data));
+        }
+    }
+}
+
+void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, std::vector<Collider*>& out) {
+    out.clear();
+    SyncMoved();
+    Vec3 r{radius, radius, radius};
+    QueryBox(centre - r, centre + r, layerMask);
+    size_t kept = 0;
+    for (ColliderEntry* e : _candidates)
+        if ((layerMask & LayerBit(*e->object)) && e->shape.OverlapsSphere(centre, radius)) _candidates[kept++] = e;
+    _candidates.resize(kept);
+    std::sort(_candidates.begin(), _candidates.end(), [](const ColliderEntry* a, const ColliderEntry* b) {
+        return a->objectId != b->objectId ? a->objectId < b->objectId : a->serial < b->serial;
+    });
+    for (ColliderEntry* e : _candidates) out.push_back(e->collider);
+}
+
+bool PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
+                           const SceneObject* ignore, RaycastHit& hit) {
+    float length = direction.Length();
+    if (length < 1e-9f || !(maxDistance >= 0)) return false;
+    SyncMoved();
+    Vec3 d = direction / length;
+    float best = std::min(maxDistance, 1e7f);
+    constexpr float kHuge = std::numeric_limits<float>::max();
+    Vec3 inv{d.x != 0 ? 1 / d.x : kHuge, d.y != 0 ? 1 / d.y : kHuge, d.z != 0 ? 1 / d.z : kHuge};
+    const ColliderEntry* found = nullptr;
+    Vec3 foundNormal;
+
+    PushLayerRoots(layerMask);
+    while (!_stack.empty()) {
+        const btDbvtNode* n = _stack.back();
+        _stack.pop_back();
+        // Slab test of the ray's remaining length against the node's box.
+        const btVector3& lo = n->volume.Mins();
+        const btVector3& hi = n->volume.Maxs();
+        float t0 = 0, t1 = best;
+        bool miss = false;
+        for (int axis = 0; axis < 3 && !miss; ++axis) {
+            float o = axis == 0 ? origin.x : (axis == 1 ? origin.y : origin.z);
+            float iv = axis == 0 ? inv.x : (axis == 1 ? inv.y : inv.z);
+            float a = (lo[axis] - o) * iv, b = (hi[axis] - o) * iv;
+            if (a > b) std::swap(a, b);
+            if (std::isnan(a) || std::isnan(b)) continue;  // parallel and on the slab's plane
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            miss = t0 > t1;
+        }
+        if (miss) continue;
+        if (n->isinternal()) {
+            _stack.push_back(n->childs[0]);
+            _stack.push_back(n->childs[1]);
+            continue;
+        }
+        const auto* e = static_cast<const ColliderEntry*>(n->data);
+        if ((!hitTriggers && e->fields.isTrigger) || !(layerMask & LayerBit(*e->object))) continue;
+        if (ignore && e->object->transform().IsChildOf(ignore->transform())) continue;
+        float t;
+        Vec3 normal;
+        if (!e->shape.Raycast(origin, d, best, t, normal)) continue;
+        bool better = !found || t < best ||
+                      (t == best && (e->objectId != found->objectId ? e->objectId < found->objectId
+                                                                    : e->serial < found->serial));
+        if (!better) continue;
+        found = e;
+        best = t;
+        foundNormal = normal;
+    }
+    if (!found) return false;
+    hit.collider = found->collider;
+    hit.distance = best;
+    hit.point = origin + d * best;
+    hit.normal = foundNormal;
+    return true;
+}
+
+namespace {
+
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+    uint32_t mask;
+    const SceneObject* ignore;
+    btVector3 direction;
+    btVector3 normal{0, 0, 0}, point{0, 0, 0};
+    PhysicsWorld::ColliderEntry* entry = nullptr;
+
+    SweepCallback(uint32_t m, const SceneObject& i, Vec3 dir) : mask(m), ignore(&i), direction(ToBt(dir)) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* e = static_cast<const PhysicsWorld::ColliderEntry*>(co->getUserPointer());
+        if (!e || e->fields.isTrigger || !(mask & LayerBit(*e->object))) return false;
+        return !e->object->transform().IsChildOf(ignore->transform());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // A surface the capsule is leaving (touched from the side it moves away from) does not block.
+        if (n.dot(direction) >= 0 || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        normal = n;
+        point = r.m_hitPointLocal;
+        entry = static_cast<PhysicsWorld::ColliderEntry*>(r.m_hitCollisionObject->getUserPointer());
+        return r.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::SweepCapsule(const PhysicsShape& capsule, Vec3 motion, uint32_t layerMask,
+                                const SceneObject& ignore, SweepHit& hit) {
+    float length = motion.Length();
+    if (length < 1e-7f) return false;
+    btCapsuleShape shape(std::max(capsule.radius, 1e-3f), 2 * capsule.halfSegment);
+    btQuaternion q = ToBt(capsule.rotation);
+    btTransform from(q, ToBt(capsule.centre)), to(q, ToBt(capsule.centre + motion));
+    SweepCallback cb(layerMask, ignore, motion / length);
+    _dynamics->convexSweepTest(&shape, from, to, cb, 0);
+    if (!cb.hasHit() || !cb.entry) return false;
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.normal = FromBt(cb.normal).Normalized();
+    hit.point = FromBt(cb.point);
+    hit.collider = cb.entry->collider;
+    return true;
+}
+
+Vec3 PhysicsWorld::ResolveCapsuleOverlaps(PhysicsShape& capsule, float gap, uint32_t layerMask,
+                                          const SceneObject& ignore) {
+    Vec3 total;
+    for (int round = 0; round < 4; ++round) {
+        Vec3 mn, mx;
+        capsule.Bounds(mn, mx);
+        QueryBox(mn, mx, layerMask);
+        // The deepest overlap first; the others are looked at again from the new place.
+        Vec3 deepest;
+        for (ColliderEntry* e : _candidates) {
+            if (e->fields.isTrigger || !(layerMask & LayerBit(*e->object))) continue;
+            if (e->object->transform().IsChildOf(ignore.transform())) continue;
+            Vec3 push;
+            if (e->shape.CapsulePenetration(capsule.segmentA(), capsule.segmentB(), capsule.radius, gap, push) &&
+                push.SqrLength() > deepest.SqrLength())
+                deepest = push;
+        }
+        if (deepest.SqrLength() == 0) break;
+        capsule.centre += deepest;
+        total += deepest;
+    }
+    return total;
+}
+
+// --- Navigation geometry ------------------------------------------------------------------
+
+namespace {
+
+void AppendBox(std::vector<float>& verts, std::vector<int>& tris, Vec3 centre, Quat rotation, Vec3 h) {
+    int base = static_cast<int>(verts.size() / 3);
+    // Corner i has +x when bit 0 is set, +y for bit 1, +z for bit 2.
+    for (int i = 0; i < 8; ++i) {
+        Vec3 local{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
+        Vec3 p = centre + rotation * local;
+        verts.insert(verts.end(), {p.x, p.y, p.z});
+    }
+    // For each face axis a with in-face axes u, v such that u × v = a.
+    const int faces[3][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
+    for (const auto& f : faces) {
+        int a = f[0], u = f[1], v = f[2];
+        for (int side : {-1, 1}) {
+            auto corner = [&](int du, int dv) {
+                int bits = 0;
+                if (side > 0) bits |= 1 << a;
+                if (du > 0) bits |= 1 << u;
+                if (dv > 0) bits |= 1 << v;
+                return base + bits;
+            };
+            int q[4] = {corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};
+            if (side > 0) tris.insert(tris.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+            else tris.insert(tris.end(), {q[0], q[2], q[1], q[0], q[3], q[2]});
+        }
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::CollectStaticGeometry(std::vector<float>& verts, std::vector<int>& tris) const {
+    std::vector<const ColliderEntry*> statics;
+    for (auto& e : _colliders)
+        if (!e->collider->isTrigger && e->object->isStatic() && e->object->activeInHierarchy())
+            statics.push_back(e.get());
+    std::sort(statics.begin(), statics.end(), [](const ColliderEntry* a, const ColliderEntry* b) {
+        return a->objectId != b->objectId ? a->objectId < b->objectId : a->serial < b->serial;
+    });
+    for (const ColliderEntry* e : statics) {
+        PhysicsShape s = e->collider->worldShape();
+        switch (s.kind) {
+            case PhysicsShape::Kind::Box: AppendBox(verts, tris, s.centre, s.rotation, s.halfExtents); break;
+            case PhysicsShape::Kind::Sphere:
+                AppendBox(verts, tris, s.centre, Quat::Identity(), Vec3{s.radius, s.radius, s.radius});
+                break;
+            case PhysicsShape::Kind::Capsule:
+                AppendBox(verts, tris, s.centre, s.rotation, Vec3{s.radius, s.halfSegment + s.radius, s.radius});
+                break;
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,230 @@
+#pragma once
+// The physics of one world: Bullet behind our own types. It keeps every enabled collider on an
+// active object (Collider, CharacterController) and every Rigidbody, steps the bodies, reports
+// trigger entries and answers queries.
+//
+// Who calls it: World::Step calls Step once a frame (phase 3); components call Add/Remove from
+// their OnEnable/OnDisable; game code calls the queries at any time. Transforms of objects with
+// a body report their changes to World::movedBodies(), and those bodies are synced before each
+// query and each step, so a query always sees the placement game code set last.
+//
+// Layers: a query's mask has bit n set to take in the colliders of objects on layer n. Two
+// layers may be set apart: then their colliders send each other no trigger entries (bodies
+// still collide, and queries still see both).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+struct btDbvt;
+struct btDbvtNode;
+
+namespace platform {
+
+class World;
+class PhysicsWorld;
+class SceneObject;
+class Collider;
+class Rigidbody;
+struct PhysicsShape;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec3 point;         // where the ray enters the collider
+    Vec3 normal;        // unit surface normal there, facing the ray
+    float distance = 0; // from the ray's origin, world units
+};
+
+// A component's pointer to its own entry in the physics. A copy of the component (a template
+// instance) starts without one: it joins the physics when it is enabled.
+template <class T>
+class PhysicsLink {
+public:
+    PhysicsLink() = default;
+    PhysicsLink(const PhysicsLink&) {}
+    PhysicsLink& operator=(const PhysicsLink&) { return *this; }
+    T* get() const { return _target; }
+    PhysicsWorld* physics() const { return _physics; }
+    void Set(T* target, PhysicsWorld* physics) {
+        _target = target;
+        _physics = physics;
+    }
+    void Reset() { Set(nullptr, nullptr); }
+
+private:
+    T* _target = nullptr;
+    PhysicsWorld* _physics = nullptr;
+};
+
+class PhysicsWorld {
+public:
+    static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+    static constexpr int kLayers = 32;
+    static constexpr bool IsLayer(int l) { return l >= 0 && l < kLayers; }
+    // Longest internal step; a longer frame is cut into equal steps no longer than this.
+    static constexpr float kMaxSubstep = 1.0f / 60.0f;
+
+    // The physics' own records, defined in PhysicsWorld.cpp; named here so that components
+    // can point at theirs.
+    struct ColliderEntry;
+    struct BodyEntry;
+    struct Pair;
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Phase 3 of the frame: takes in moved bodies and changed fields, steps the bodies by the
+    // scaled step (in equal parts no longer than kMaxSubstep), writes dynamic bodies back to
+    // their transforms, then sends trigger entries. A step of 0 (paused) moves nothing and
+    // sends no entry; forces added meanwhile wait for the next step that advances time.
+    //
+    // Trigger entries: a pair (a trigger against any collider of another object) that began
+    // to overlap in this step, not one that stays overlapped. Pairs are sent in order of the
+    // lower object id of the pair, then the higher one; in each pair the object with the lower
+    // id hears first. A collider that leaves the physics ends its overlaps, so coming back
+    // into the same place enters again. A pair is skipped when, by its turn, either collider
+    // is no longer enabled on an active object.
+    void Step(float scaledDt);
+
+    // Colliders whose shape meets the sphere (triggers included), sorted by their object's id
+    // (creation order), then by the order they joined the physics. `out` is cleared first and
+    // keeps its capacity, so a reused vector costs no allocation.
+    void OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, std::vector<Collider*>& out);
+
+    // The first collider a ray enters within maxDistance (direction need not be unit; a zero
+    // direction hits nothing). Ties go to the lower object id. A ray that starts inside a
+    // collider passes out of it without hitting it. Triggers only when asked.
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit& hit,
+                 bool hitTriggers = false) {
+        return CastRay(origin, direction, maxDistance, layerMask, hitTriggers, nullptr, hit);
+    }
+
+    // World-space triangles (x, y, z per vertex; three indices a triangle, wound so that the
+    // right-hand normal (v1 - v0) × (v2 - v0) faces out) of every solid collider on a static,
+    // active object; for the navigation mesh at scene load. Boxes are exact; spheres and
+    // capsules are given as their bounding boxes (capsules along their axis). Appends.
+    void CollectStaticGeometry(std::vector<float>& verts, std::vector<int>& tris) const;
+
+    Vec3 gravity() const { return _gravity; }  // units/s², (0, -9.81, 0) unless set
+    void SetGravity(Vec3 g);
+
+    // Whether trigger entries pass between layers a and b (0 to 31, either order). Every pair
+    // meets unless something holds it apart; each hold is released by its holder, and the
+    // pair meets again once no hold is left (two scenes' settings may overlap while one
+    // replaces the other). Overlaps already under way are not ended.
+    bool LayersMeet(int a, int b) const;
+    void HoldLayersApart(int a, int b);
+    void ReleaseLayersApart(int a, int b);
+
+    // --- For the engine's own components ------------------------------------------------------
+    // Takes in the transforms game code changed since the last sync (World::movedBodies()).
+    void SyncMoved();
+    // From Collider::OnEnable / OnDisable.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    // From Rigidbody::OnEnable / OnDisable.
+    void AddBody(Rigidbody& b);
+    void RemoveBody(Rigidbody& b);
+    // From the destructors, for a component destroyed while still in the physics: its object
+    // is being torn down, so nothing else of that object is looked at.
+    void DropCollider(Collider& c);
+    void DropBody(Rigidbody& b);
+    // Rigidbody operations on a body in the physics; the body's fields are taken in first.
+    Vec3 BodyVelocity(const Rigidbody& b);
+    void SetBodyVelocity(Rigidbody& b, Vec3 v);
+    void AddBodyForce(Rigidbody& b, Vec3 force);
+
+    // Character controller support: a capsule (upright is not assumed: axis from rotation)
+    // swept by `motion` against solid colliders on the mask, not counting `ignore` and its
+    // descendants. On a hit: the distance moved before touching, the surface normal (facing
+    // the capsule) and the collider.
+    struct SweepHit {
+        float distance = 0;
+        Vec3 normal;
+        Vec3 point;
+        Collider* collider = nullptr;
+    };
+    bool SweepCapsule(const PhysicsShape& capsule, Vec3 motion, uint32_t layerMask, const SceneObject& ignore,
+                      SweepHit& hit);
+    // A ray against solid colliders only, not counting `ignore` and its descendants.
+    bool RaycastSolid(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, const SceneObject& ignore,
+                      RaycastHit& hit) {
+        return CastRay(origin, direction, maxDistance, layerMask, false, &ignore, hit);
+    }
+    // Moves `capsule` out of the solid colliders it overlaps, to `gap` from them; returns the
+    // total move (zero when it was free).
+    Vec3 ResolveCapsuleOverlaps(PhysicsShape& capsule, float gap, uint32_t layerMask, const SceneObject& ignore);
+
+private:
+    struct TriggerEntry;
+
+    bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
+                 const SceneObject* ignore, RaycastHit& hit);
+    void SyncMovedList(bool skipDynamicBodies);
+    void SyncObject(SceneObject& o, bool skipDynamicBodies);
+    void PlaceBody(BodyEntry& b);
+    void BuildBulletShape(ColliderEntry& e);
+    void UpdateColliderEntry(ColliderEntry& e);
+    void TakeInFieldChanges();
+    void ArrangeObject(SceneObject& o);
+    void RebuildBody(BodyEntry& b);
+    void AttachSolid(ColliderEntry& e);
+    void DetachSolid(ColliderEntry& e);
+    void TakeInBodySettings(BodyEntry& b);
+    std::unique_ptr<ColliderEntry> TakeSpare(const Collider& c);
+    void EraseCollider(ColliderEntry& e);
+    void EraseBody(BodyEntry& b);
+    void ForgetMoved(SceneObject& o);
+    bool ObjectHasEntries(const SceneObject& o) const;
+    BodyEntry* FindBody(const SceneObject& o) const;
+    void WriteBackDynamicBodies();
+    void FindOverlapPairs();
+    void SendTriggerEntries();
+    // Leaves of the trees of the layers in the mask whose box meets [min, max], into
+    // _candidates.
+    void QueryBox(Vec3 min, Vec3 max, uint32_t layerMask);
+    // Clears _stack and puts on it the roots of the trees of the layers in the mask.
+    void PushLayerRoots(uint32_t layerMask);
+    btDbvt& Tree(int layer);
+    btDbvt& TriggerTree(int layer);
+    void InsertLeaves(ColliderEntry& e);
+    void RemoveLeaves(ColliderEntry& e);
+
+    World& _world;
+    Vec3 _gravity{0, -9.81f, 0};
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
+    // Our own trees of colliders' fattened bounds, one per layer, made when a layer is first
+    // used: queries and trigger pairs start here, and layers set apart are never walked
+    // against each other. The trigger trees hold the triggers alone.
+    std::array<std::unique_ptr<btDbvt>, kLayers> _trees;
+    std::array<std::unique_ptr<btDbvt>, kLayers> _triggerTrees;
+    std::array<uint16_t, kLayers * kLayers> _apartHolds{};  // [a * kLayers + b], kept symmetric
+
+    std::vector<std::unique_ptr<ColliderEntry>> _colliders;  // any order; entries know their index
+    std::vector<std::unique_ptr<ColliderEntry>> _spareColliders;  // left the physics, reused by AddCollider
+    std::vector<std::unique_ptr<BodyEntry>> _bodies;
+    uint64_t _nextSerial = 1;
+    bool _pairsDirty = false;  // something moved, joined or changed since the last pair search
+
+    std::vector<Pair> _overlaps;      // pairs overlapping after the last step, sorted
+    std::vector<Pair> _newOverlaps;
+    std::vector<TriggerEntry> _entries;
+    std::vector<const btDbvtNode*> _stack;
+    std::vector<ColliderEntry*> _candidates;
+};
+
+}  // namespace platform

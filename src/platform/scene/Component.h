@@ -1,0 +1,145 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The world calls the hooks at fixed
+// points of the frame (see World::Step); a component overrides only the hooks it needs, and
+// the world never calls a hook the concrete class did not override.
+//
+// Lifecycle, for an object that is (or becomes) active in the hierarchy:
+//   Awake once, then OnEnable (each component in turn, parents before children);
+//   Start once, at the start of the next frame's update phase, before any Update of it;
+//   Update and LateUpdate each frame while enabled and active;
+//   OnDisable when the component is disabled or its object leaves the active hierarchy;
+//   OnDestroy once, at the end of the frame in which it was destroyed, if Awake ran.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
+
+#include "platform/scene/Ref.h"
+#include "platform/routines/Routine.h"
+
+namespace platform {
+
+class SceneObject;
+class Transform;
+class World;
+class Collider;
+struct ComponentInfo;
+using RefMap = std::unordered_map<const SceneObject*, SceneObject*>;
+
+// One address per concrete component class: telling a final class apart by it is a pointer
+// compare, where a dynamic_cast walks the class's type information (and compares type names
+// when the classes differ).
+template <class T>
+const void* ComponentTypeKey() {
+    static const char key = 0;
+    return &key;
+}
+
+class Component : public Handled {
+public:
+    Component() = default;
+    // A copy (template instantiation) takes the field values; it is not awake, not started
+    // and owns no routine.
+    Component(const Component& other) : Handled(other), _enabled(other._enabled) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Called on both objects when a trigger begins to overlap another collider.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    // After a template copy: references the class does not describe for reflection can be
+    // redirected here to the copies of objects of the same tree (map: original -> copy).
+    virtual void OnCopied(const Component& /*original*/, const RefMap& /*map*/) {}
+
+    SceneObject& object() const { return *_object; }
+    Transform& transform() const;
+    // The world this component lives in; only valid once its object is in a world.
+    World& world() const;
+    bool inWorld() const;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool on);
+    // Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Routines owned by this component: the first step runs now, up to the first wait.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    // A delayed call after `seconds` of scaled time; a routine of this component, so it is
+    // dropped if the object leaves the active hierarchy first.
+    RoutineHandle Invoke(std::function<void()> call, float seconds);
+
+    // Deferred to the end of the frame, like destroying an object.
+    void Destroy();
+    bool destroyPending() const { return _destroyPending; }
+
+    // The registered description of the concrete class, or null for an unregistered one.
+    const ComponentInfo* info() const;
+
+    // Bits of the hooks the concrete class overrides; set when the component is created.
+    enum Hook : uint32_t {
+        kAwake = 1, kOnEnable = 2, kStart = 4, kUpdate = 8, kLateUpdate = 16,
+        kOnDisable = 32, kOnDestroy = 64, kOnTriggerEnter = 128,
+    };
+    uint32_t hooks() const { return _hooks; }
+
+    // This component as a T, or null: a pointer compare for a final class, a dynamic_cast
+    // otherwise.
+    template <class T>
+    T* As() {
+        if constexpr (std::is_final_v<T>) {
+            return _typeKey == ComponentTypeKey<T>() ? static_cast<T*>(this) : nullptr;
+        } else {
+            return dynamic_cast<T*>(this);
+        }
+    }
+    const void* typeKey() const { return _typeKey; }
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend class RoutineScheduler;
+
+    SceneObject* _object = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _startQueued = false;
+    bool _onEnableCalled = false;  // OnEnable ran and OnDisable has not yet
+    bool _destroyPending = false;
+    bool _gone = false;  // OnDestroy has run
+    uint32_t _hooks = 0;
+    const void* _typeKey = nullptr;  // ComponentTypeKey of the concrete class
+    uint32_t _liveRoutines = 0;
+    uint64_t _sequence = 0;  // creation order in the world
+    mutable const ComponentInfo* _info = nullptr;
+    mutable bool _infoLooked = false;
+    std::unique_ptr<Component> (*_clone)(const Component&) = nullptr;
+};
+
+// Which hooks T overrides: a hook T inherits unchanged keeps Component's member type.
+template <class T>
+constexpr uint32_t HooksOf() {
+    uint32_t h = 0;
+    if (!std::is_same_v<decltype(&T::Awake), void (Component::*)()>) h |= Component::kAwake;
+    if (!std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>) h |= Component::kOnEnable;
+    if (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) h |= Component::kStart;
+    if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= Component::kUpdate;
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= Component::kLateUpdate;
+    if (!std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>) h |= Component::kOnDisable;
+    if (!std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>) h |= Component::kOnDestroy;
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+        h |= Component::kOnTriggerEnter;
+    return h;
+}
+
+}  // namespace platform

@@ -1,0 +1,140 @@
+#include "platform/scene/Transform.h"
+
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+
+namespace platform {
+
+Transform::Transform(SceneObject& owner) : Handled(owner.handleKey()), _object(&owner) {}
+
+void Transform::MarkStale() {
+    // A stale node's descendants are already stale (they were marked with it), so the walk
+    // stops there; bodies below were reported when they went stale.
+    if (_stale) return;
+    _stale = true;
+    _object->ReportMoved();
+    for (Transform* c : _children) c->MarkStale();
+}
+
+void Transform::Refresh() const {
+    if (!_stale) return;
+    if (_parent) {
+        _parent->Refresh();
+        _worldRotation = (_parent->_worldRotation * _localRotation).Normalized();
+        _worldScale = _parent->_worldScale.Scale(_localScale);
+        _worldPosition = _parent->_worldPosition + _parent->_worldRotation * _parent->_worldScale.Scale(_localPosition);
+    } else {
+        _worldPosition = _localPosition;
+        _worldRotation = _localRotation;
+        _worldScale = _localScale;
+    }
+    _stale = false;
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+    _localPosition = p;
+    _stale = false;  // force the walk: a clean node must report its subtree
+    MarkStale();
+}
+
+void Transform::SetLocalRotation(Quat q) {
+    _localRotation = q.Normalized();
+    _stale = false;
+    MarkStale();
+}
+
+void Transform::SetLocalScale(Vec3 s) {
+    _localScale = s;
+    _stale = false;
+    MarkStale();
+}
+
+Vec3 Transform::position() const {
+    Refresh();
+    return _worldPosition;
+}
+
+Quat Transform::rotation() const {
+    Refresh();
+    return _worldRotation;
+}
+
+Vec3 Transform::lossyScale() const {
+    Refresh();
+    return _worldScale;
+}
+
+static Vec3 SafeInverseScale(Vec3 s) {
+    auto inv = [](float v) { return std::fabs(v) > 1e-9f ? 1.0f / v : 0.0f; };
+    return {inv(s.x), inv(s.y), inv(s.z)};
+}
+
+void Transform::SetPosition(Vec3 p) {
+    if (!_parent) return SetLocalPosition(p);
+    SetLocalPosition(_parent->InverseTransformPoint(p));
+}
+
+void Transform::SetRotation(Quat q) {
+    if (!_parent) return SetLocalRotation(q);
+    SetLocalRotation(_parent->rotation().Inverse() * q);
+}
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+    SetRotation(q);
+    SetPosition(p);
+}
+
+void Transform::Rotate(Vec3 eulerDegrees) { SetLocalRotation(_localRotation * Quat::Euler(eulerDegrees)); }
+
+void Transform::LookAt(Vec3 worldTarget, Vec3 up) {
+    Vec3 d = worldTarget - position();
+    if (d.SqrLength() < 1e-12f) return;
+    SetRotation(Quat::LookRotation(d, up));
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Refresh();
+    return _worldPosition + _worldRotation * _worldScale.Scale(local);
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Refresh();
+    return SafeInverseScale(_worldScale).Scale(_worldRotation.Inverse() * (world - _worldPosition));
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return _children[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty() && at) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : at->_children)
+            if (c->_object->name() == part && !c->_object->destroyPending()) {
+                next = c;
+                break;
+            }
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(at == this ? nullptr : at);
+}
+
+int Transform::siblingIndex() const {
+    if (!_parent) return 0;
+    for (size_t i = 0; i < _parent->_children.size(); ++i)
+        if (_parent->_children[i] == this) return static_cast<int>(i);
+    return 0;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+}  // namespace platform

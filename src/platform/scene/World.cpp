@@ -1,0 +1,387 @@
+#include "platform/scene/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/io/Log.h"
+
+#include "platform/media/Audio.h"
+#include "platform/media/Haptics.h"
+#include "platform/io/Input.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/io/Random.h"
+#include "platform/io/Store.h"
+#include "platform/tween/TweenSystem.h"
+
+namespace platform {
+
+namespace {
+World* g_current = nullptr;
+World* g_previous = nullptr;  // a test may keep a second world alive for a moment
+
+template <class Fn>
+void PreOrder(SceneObject& o, Fn&& fn) {
+    fn(o);
+    // Index loop: a hook may add children while the walk is under way.
+    for (size_t i = 0; i < o.transform().children().size(); ++i) PreOrder(o.transform().children()[i]->object(), fn);
+}
+}  // namespace
+
+World::World() : _routines(_time) {
+    g_previous = g_current;
+    g_current = this;
+    _physics = std::make_unique<PhysicsWorld>(*this);
+    _navigation = std::make_unique<NavSystem>(*this);
+    _tweens = std::make_unique<TweenSystem>(*this);
+    _input = std::make_unique<Input>();
+    _random = std::make_unique<Random>();
+    _audio = std::make_unique<Audio>();
+    _haptics = std::make_unique<Haptics>();
+    _store = std::make_unique<Store>();
+}
+
+World::~World() {
+    // Objects go first, while the services their OnDisable and OnDestroy reach still exist.
+    DestroyEverything();
+    _templates.clear();
+    _tweens.reset();
+    _navigation.reset();
+    _physics.reset();
+    if (g_current == this) g_current = g_previous;
+    if (g_previous == this) g_previous = nullptr;
+}
+
+World& World::Current() {
+    if (!g_current) throw std::logic_error("no world exists");
+    return *g_current;
+}
+
+bool World::HasCurrent() { return g_current != nullptr; }
+
+void World::SetStore(std::unique_ptr<Store> store) { _store = std::move(store); }
+
+// --- The frame ---------------------------------------------------------------------------
+
+void World::Step(double realSeconds) {
+    _phase = Phase::Time;
+    float real = static_cast<float>(std::clamp(realSeconds, 0.0, static_cast<double>(Time::kMaxStep)));
+    _time.realDt = real;
+    _time.dt = real * _time.scale;
+    _time.frame += 1;
+    _time.time += _time.dt;
+    _time.realtime += real;
+
+    _phase = Phase::Input;
+    _input->BeginFrame();
+
+    _phase = Phase::Physics;
+    _navigation->Step(_time.dt);
+    _physics->Step(_time.dt);
+
+    _phase = Phase::Start;
+    RunStarts();
+
+    _phase = Phase::Update;
+    // Components created during the phase are not started yet and wait for the next frame.
+    // An object destroyed during the frame still takes part until the frame ends.
+    for (size_t i = 0, n = _updateList.size(); i < n; ++i) {
+        Component* c = _updateList[i];
+        if (c->_started && c->_enabled && c->_object->_activeInHierarchy) c->Update();
+    }
+
+    _phase = Phase::Routines;
+    _routines.ResumeDue();
+
+    _phase = Phase::Tweens;
+    _tweens->Advance(_time.dt, _time.realDt);
+
+    _phase = Phase::LateUpdate;
+    for (size_t i = 0, n = _lateUpdateList.size(); i < n; ++i) {
+        Component* c = _lateUpdateList[i];
+        if (c->_started && c->_enabled && c->_object->_activeInHierarchy) c->LateUpdate();
+    }
+
+    _phase = Phase::EndOfFrame;
+    FlushDestroyed();
+    if (_pendingScene >= 0) {
+        int n = _pendingScene;
+        _pendingScene = -1;
+        try {
+            LoadSceneNow(n);
+        } catch (const std::exception& e) {
+            log::Error("scene {} not loaded: {}", n, e.what());
+        }
+    }
+    _phase = Phase::Idle;
+}
+
+void World::RunStarts() {
+    // Starts queued by a Start run in the next frame's phase, like any other new component.
+    std::vector<PendingStart> queue;
+    queue.swap(_startQueue);
+    for (auto& p : queue) {
+        if (!HandleTable::Alive(p.key)) continue;
+        Component& c = *p.component;
+        c._startQueued = false;
+        if (c._started || c._destroyPending || !c.isActiveAndEnabled()) continue;
+        c._started = true;
+        if (c._hooks & Component::kStart) c.Start();
+    }
+}
+
+// --- Objects and their lifecycle -----------------------------------------------------------
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+    return Adopt(std::make_unique<SceneObject>(std::move(name)), parent);
+}
+
+SceneObject& World::Adopt(std::unique_ptr<SceneObject> tree, SceneObject* parent) {
+    SceneObject& root = *tree;
+    if (parent) parent->AdoptChild(std::move(tree));
+    else _roots.push_back(std::move(tree));
+    RegisterTree(root);
+    root.RefreshActiveInHierarchy(!parent || parent->_activeInHierarchy);
+    if (root._activeInHierarchy) EnterHierarchy(root);
+    return root;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent) {
+    return Adopt(original.Clone(), parent);
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+    auto copy = original.Clone();
+    Transform& t = copy->transform();
+    if (parent) {
+        t.SetLocalRotation(parent->transform().rotation().Inverse() * rotation);
+        t.SetLocalPosition(parent->transform().InverseTransformPoint(position));
+    } else {
+        t.SetLocalRotation(rotation);
+        t.SetLocalPosition(position);
+    }
+    return Adopt(std::move(copy), parent);
+}
+
+void World::RegisterTree(SceneObject& root) {
+    PreOrder(root, [this](SceneObject& o) {
+        o._world = this;
+        o._id = _nextId++;
+        _objects.push_back(&o);
+        for (auto& c : o._components) {
+            c->_sequence = _nextSequence++;
+            if (c->_hooks & Component::kUpdate) _updateList.push_back(c.get());
+            if (c->_hooks & Component::kLateUpdate) _lateUpdateList.push_back(c.get());
+        }
+        if (o._hasBody && !o._inMovedList) {
+            o._inMovedList = true;
+            _movedBodies.push_back(&o);
+        }
+    });
+}
+
+void World::Register(Component& c) {
+    c._sequence = _nextSequence++;
+    if (c._hooks & Component::kUpdate) _updateList.push_back(&c);
+    if (c._hooks & Component::kLateUpdate) _lateUpdateList.push_back(&c);
+    if (!c._object->_activeInHierarchy) return;
+    c._awoken = true;
+    if (c._hooks & Component::kAwake) c.Awake();
+    if (c._enabled && c._object->_activeInHierarchy && !c._destroyPending) EnableComponent(c);
+}
+
+void World::EnterHierarchy(SceneObject& root) { ActivateTree(root); }
+
+void World::ActivateTree(SceneObject& top) {
+    top.RefreshActiveInHierarchy(!top.parent() || top.parent()->_activeInHierarchy);
+    PreOrder(top, [this](SceneObject& o) {
+        for (size_t i = 0; i < o._components.size(); ++i) {
+            // A hook may have deactivated or destroyed what is still to come.
+            if (!o._activeInHierarchy || o._destroyPending) return;
+            Component& c = *o._components[i];
+            if (c._destroyPending) continue;
+            if (!c._awoken) {
+                c._awoken = true;
+                if (c._hooks & Component::kAwake) c.Awake();
+            }
+            if (c._enabled && o._activeInHierarchy) EnableComponent(c);
+        }
+    });
+}
+
+void World::DeactivateTree(SceneObject& top) {
+    top.RefreshActiveInHierarchy(!top.parent() || top.parent()->_activeInHierarchy);
+    PreOrder(top, [this](SceneObject& o) {
+        if (o._activeInHierarchy) return;  // re-activated by a hook meanwhile
+        for (size_t i = 0; i < o._components.size(); ++i) {
+            Component& c = *o._components[i];
+            DisableComponent(c);
+            _routines.StopOwnedBy(c);
+        }
+    });
+}
+
+void World::EnableComponent(Component& c) {
+    if (c._onEnableCalled || !c._object->_activeInHierarchy) return;
+    if (!c._awoken) {
+        c._awoken = true;
+        if (c._hooks & Component::kAwake) c.Awake();
+        if (!c._enabled || !c._object->_activeInHierarchy) return;
+    }
+    c._onEnableCalled = true;
+    if (c._hooks & Component::kOnEnable) c.OnEnable();
+    if (!c._started && !c._startQueued) {
+        c._startQueued = true;
+        _startQueue.push_back({&c, c.handleKey()});
+    }
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c._onEnableCalled) return;
+    c._onEnableCalled = false;
+    if (c._hooks & Component::kOnDisable) c.OnDisable();
+}
+
+void World::QueueDestroy(SceneObject& o) {
+    if (o._destroyPending) return;
+    PreOrder(o, [](SceneObject& x) {
+        x._destroyPending = true;
+        for (auto& c : x._components) c->_destroyPending = true;
+    });
+    _destroyQueue.push_back(&o);
+}
+
+void World::QueueDestroy(Component& c) {
+    if (c._destroyPending) return;
+    c._destroyPending = true;
+    _componentDestroyQueue.push_back(&c);
+}
+
+void World::DestroyTree(SceneObject& top) {
+    // Hooks first, parents before children, while every object of the tree still exists.
+    PreOrder(top, [this](SceneObject& o) {
+        for (size_t i = 0; i < o._components.size(); ++i) {
+            Component& c = *o._components[i];
+            if (c._gone) continue;  // a child destroyed on its own in the same frame
+            c._gone = true;
+            c._destroyPending = true;
+            DisableComponent(c);
+            if (c._awoken && (c._hooks & Component::kOnDestroy)) c.OnDestroy();
+            _routines.StopOwnedBy(c);
+        }
+    });
+}
+
+void World::FlushDestroyed() {
+    if (_destroyQueue.empty() && _componentDestroyQueue.empty()) return;
+    // OnDestroy may destroy more: run until nothing is left, then free in one sweep.
+    std::vector<SceneObject*> doomed;
+    std::vector<Component*> doomedComponents;
+    while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
+        auto objects = std::move(_destroyQueue);
+        _destroyQueue.clear();
+        for (SceneObject* o : objects) {
+            DestroyTree(*o);
+            doomed.push_back(o);
+        }
+        auto comps = std::move(_componentDestroyQueue);
+        _componentDestroyQueue.clear();
+        for (Component* c : comps) {
+            if (c->_object->_destroyPending || c->_gone) continue;  // goes with its object
+            c->_gone = true;
+            DisableComponent(*c);
+            if (c->_awoken && (c->_hooks & Component::kOnDestroy)) c->OnDestroy();
+            _routines.StopOwnedBy(*c);
+            doomedComponents.push_back(c);
+        }
+    }
+
+    auto dead = [](Component* c) { return c->_destroyPending; };
+    std::erase_if(_updateList, dead);
+    std::erase_if(_lateUpdateList, dead);
+    std::erase_if(_startQueue, [](const PendingStart& p) {
+        return !HandleTable::Alive(p.key) || p.component->_destroyPending;
+    });
+    std::erase_if(_objects, [](SceneObject* o) { return o->_destroyPending; });
+    std::erase_if(_movedBodies, [](SceneObject* o) { return o->_destroyPending; });
+
+    for (Component* c : doomedComponents) {
+        auto& list = c->_object->_components;
+        list.erase(std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }));
+    }
+    for (SceneObject* o : doomed) {
+        // A child of a doomed parent goes with it; free each tree once, from its top.
+        SceneObject* p = o->parent();
+        if (p && p->_destroyPending) continue;
+        if (p) {
+            auto& kids = p->_ownedChildren;
+            auto& tk = p->_transform._children;
+            tk.erase(std::find(tk.begin(), tk.end(), &o->_transform));
+            kids.erase(std::find_if(kids.begin(), kids.end(), [o](auto& k) { return k.get() == o; }));
+        } else {
+            _roots.erase(std::find_if(_roots.begin(), _roots.end(), [o](auto& k) { return k.get() == o; }));
+        }
+    }
+}
+
+std::unique_ptr<SceneObject> World::TakeRoot(SceneObject& root) {
+    auto it = std::find_if(_roots.begin(), _roots.end(), [&](auto& p) { return p.get() == &root; });
+    if (it == _roots.end()) return nullptr;
+    auto owned = std::move(*it);
+    _roots.erase(it);
+    return owned;
+}
+
+void World::GiveRoot(std::unique_ptr<SceneObject> root) { _roots.push_back(std::move(root)); }
+
+SceneObject* World::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (SceneObject* o : _objects) {
+        if (o->_destroyPending || o->name() != head) continue;
+        if (slash == std::string_view::npos) return o;
+        if (SceneObject* c = o->FindChild(path.substr(slash + 1))) return c;
+    }
+    return nullptr;
+}
+
+SceneObject* World::FindById(uint32_t id) const {
+    auto it = std::lower_bound(_objects.begin(), _objects.end(), id, [](SceneObject* o, uint32_t v) { return o->_id < v; });
+    if (it == _objects.end() || (*it)->_id != id || (*it)->_destroyPending) return nullptr;
+    return *it;
+}
+
+// --- Templates and scenes ------------------------------------------------------------------
+
+void World::AddTemplate(std::string name, std::unique_ptr<SceneObject> tree) {
+    _templates[std::move(name)] = std::move(tree);
+}
+
+const SceneObject* World::FindTemplate(std::string_view name) const {
+    auto it = _templates.find(name);
+    return it == _templates.end() ? nullptr : it->second.get();
+}
+
+void World::RequestLoadScene(int sceneNumber) { _pendingScene = sceneNumber; }
+
+void World::UnloadScene() {
+    for (auto& root : _roots)
+        if (!root->_survives) QueueDestroy(*root);
+    FlushDestroyed();
+}
+
+void World::DestroyEverything() {
+    for (auto& root : _roots) QueueDestroy(*root);
+    FlushDestroyed();
+}
+
+void World::LoadSceneNow(int sceneNumber) {
+    if (!_sceneBuilder) throw std::runtime_error("no scene builder is installed");
+    SceneAdopter adopt = _sceneBuilder(*this, sceneNumber);  // throws before anything changes
+    UnloadScene();
+    adopt(*this);
+    _activeScene = sceneNumber;
+    _navigation->BuildFromScene();
+}
+
+}  // namespace platform
