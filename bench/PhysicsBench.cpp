@@ -10,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/PhysicsEngine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
@@ -108,13 +109,13 @@ void Step1000Kinematic(benchmark::State& state, bool withDynamicBody) {
         w.Adopt(std::move(o));
     }
     const int movers = static_cast<int>(state.range(0));
-    w.physics().Step(1.0f / 60);
+    PhysicsEngine::Step(w.physics(), 1.0f / 60);
     int frame = 0;
     for (auto _ : state) {
         ++frame;
         float dx = (frame & 1) ? 0.05f : -0.05f;
         for (int i = 0; i < movers; ++i) objects[static_cast<size_t>(i)]->transform().Translate({dx, 0, 0});
-        w.physics().Step(1.0f / 60);
+        PhysicsEngine::Step(w.physics(), 1.0f / 60);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/internal/PhysicsEngine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
@@ -58,20 +59,20 @@ void CharacterController::SimpleMove(Vec3 horizontalVelocity) {
 void CharacterController::Move(Vec3 displacement) {
     if (!inPhysics()) return;
     PhysicsWorld& physics = world().physics();
-    physics.SyncMoved();
+    PhysicsEngine::SyncMoved(physics);
     PhysicsShape capsule = worldShape();
     const Vec3 start = capsule.centre;
     const float skin = std::max(skinWidth, 1e-4f);
 
     // Something may have moved into the capsule since the last move.
-    physics.ResolveCapsuleOverlaps(capsule, skin, collisionMask, object());
+    PhysicsEngine::ResolveCapsuleOverlaps(physics, capsule, skin, collisionMask, object());
 
     bool ground = false;
     Vec3 horizontal{displacement.x, 0, displacement.z};
     if (horizontal.SqrLength() > kMinMove * kMinMove) Slide(physics, capsule, horizontal, true, ground);
     if (std::fabs(displacement.y) > kMinMove) Slide(physics, capsule, {0, displacement.y, 0}, false, ground);
 
-    physics.ResolveCapsuleOverlaps(capsule, skin, collisionMask, object());
+    PhysicsEngine::ResolveCapsuleOverlaps(physics, capsule, skin, collisionMask, object());
     _grounded = ground || (displacement.y <= 0 && ProbeGround(physics, capsule));
 
     Vec3 moved = capsule.centre - start;
@@ -93,7 +94,7 @@ bool CharacterController::IsGround(PhysicsWorld& physics, const PhysicsShape& ca
     Vec3 beyond = -Vec3{hit.normal.x, 0, hit.normal.z}.Normalized();
     constexpr float kReach = 0.02f, kAbove = 0.05f;
     RaycastHit below;
-    return physics.RaycastSolid(hit.point + beyond * kReach + Vec3::Up() * kAbove, -Vec3::Up(), 2 * kAbove,
+    return PhysicsEngine::RaycastSolid(physics, hit.point + beyond * kReach + Vec3::Up() * kAbove, -Vec3::Up(), 2 * kAbove,
                                 collisionMask, object(), below) &&
            below.normal.y >= groundCos;
 }
@@ -113,7 +114,7 @@ bool CharacterController::Slide(PhysicsWorld& physics, PhysicsShape& capsule, Ve
         // leaves the skin between it and the capsule.
         Vec3 dir = remaining / length;
         PhysicsWorld::SweepHit hit;
-        if (!physics.SweepCapsule(capsule, dir * (length + skin), collisionMask, object(), hit) ||
+        if (!PhysicsEngine::SweepCapsule(physics, capsule, dir * (length + skin), collisionMask, object(), hit) ||
             hit.distance - skin >= length) {
             capsule.centre += remaining;
             break;
@@ -143,7 +144,7 @@ bool CharacterController::Slide(PhysicsWorld& physics, PhysicsShape& capsule, Ve
 bool CharacterController::ProbeGround(PhysicsWorld& physics, const PhysicsShape& capsule) {
     const float skin = std::max(skinWidth, 1e-4f);
     PhysicsWorld::SweepHit hit;
-    return physics.SweepCapsule(capsule, {0, -(2 * skin + 0.005f), 0}, collisionMask, object(), hit) &&
+    return PhysicsEngine::SweepCapsule(physics, capsule, {0, -(2 * skin + 0.005f), 0}, collisionMask, object(), hit) &&
            IsGround(physics, capsule, hit);
 }
 

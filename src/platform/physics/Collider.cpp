@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/internal/PhysicsEngine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
 namespace platform {
 
-void Collider::OnEnable() { world().physics().AddCollider(*this); }
+void Collider::OnEnable() { PhysicsEngine::AddCollider(world().physics(), *this); }
 
 void Collider::OnDisable() {
-    if (PhysicsWorld* physics = _entry.physics()) physics->RemoveCollider(*this);
+    if (PhysicsWorld* physics = _entry.physics()) PhysicsEngine::RemoveCollider(*physics, *this);
 }
 
 Collider::~Collider() {
-    if (PhysicsWorld* physics = _entry.physics()) physics->DropCollider(*this);
+    if (PhysicsWorld* physics = _entry.physics()) PhysicsEngine::DropCollider(*physics, *this);
 }
 
 PhysicsShape Collider::worldShape() const {

@@ -14,6 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "platform/scene/internal/WorldEngine.h"
 
 namespace platform {
 
@@ -329,7 +330,7 @@ void PhysicsWorld::DropCollider(Collider& c) {
         }
     SceneObject* o = e->object;
     EraseCollider(*e);
-    std::erase(_world.movedBodies(), o);
+    std::erase(WorldEngine::MovedBodies(_world), o);
 }
 
 namespace {
@@ -515,7 +516,7 @@ PhysicsWorld::BodyEntry* PhysicsWorld::FindBody(const SceneObject& o) const {
 }
 
 void PhysicsWorld::ForgetMoved(SceneObject& o) {
-    std::erase(_world.movedBodies(), &o);
+    std::erase(WorldEngine::MovedBodies(_world), &o);
     o.ClearMovedFlag();
     o.SetHasBody(false);
 }
@@ -551,7 +552,7 @@ void PhysicsWorld::DropBody(Rigidbody& r) {
     if (!b) return;
     SceneObject* o = b->object;
     EraseBody(*b);
-    std::erase(_world.movedBodies(), o);
+    std::erase(WorldEngine::MovedBodies(_world), o);
 }
 
 void PhysicsWorld::EraseBody(BodyEntry& b) {
@@ -663,7 +664,7 @@ void PhysicsWorld::PlaceBody(BodyEntry& b) {
 void PhysicsWorld::SyncMoved() { SyncMovedList(false); }
 
 void PhysicsWorld::SyncMovedList(bool skipDynamicBodies) {
-    auto& moved = _world.movedBodies();
+    auto& moved = WorldEngine::MovedBodies(_world);
     for (SceneObject* o : moved) {
         o->ClearMovedFlag();
         SyncObject(*o, skipDynamicBodies);

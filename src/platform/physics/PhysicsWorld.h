@@ -4,8 +4,9 @@
 // trigger entries and answers queries.
 //
 // Who calls it: World::Step calls Step once a frame (phase 3); components call Add/Remove from
-// their OnEnable/OnDisable; game code calls the queries at any time. Transforms of objects with
-// a body report their changes to World::movedBodies(), and those bodies are synced before each
+// their OnEnable/OnDisable (both through internal/PhysicsEngine.h); game code calls the queries
+// at any time. Transforms of objects with
+// a body report their changes to WorldEngine::MovedBodies, and those bodies are synced before each
 // query and each step, so a query always sees the placement game code set last.
 //
 // Layers: a query's mask has bit n set to take in the colliders of objects on layer n. Two
@@ -77,24 +78,18 @@ public:
     struct ColliderEntry;
     struct BodyEntry;
     struct Pair;
+    // What a character controller's sweep touched first.
+    struct SweepHit {
+        float distance = 0;  // moved before touching, world units
+        Vec3 normal;         // unit surface normal, facing the capsule
+        Vec3 point;
+        Collider* collider = nullptr;
+    };
 
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
-
-    // Phase 3 of the frame: takes in moved bodies and changed fields, steps the bodies by the
-    // scaled step (in equal parts no longer than kMaxSubstep), writes dynamic bodies back to
-    // their transforms, then sends trigger entries. A step of 0 (paused) moves nothing and
-    // sends no entry; forces added meanwhile wait for the next step that advances time.
-    //
-    // Trigger entries: a pair (a trigger against any collider of another object) that began
-    // to overlap in this step, not one that stays overlapped. Pairs are sent in order of the
-    // lower object id of the pair, then the higher one; in each pair the object with the lower
-    // id hears first. A collider that leaves the physics ends its overlaps, so coming back
-    // into the same place enters again. A pair is skipped when, by its turn, either collider
-    // is no longer enabled on an active object.
-    void Step(float scaledDt);
 
     // Colliders whose shape meets the sphere (triggers included), sorted by their object's id
     // (creation order), then by the order they joined the physics. `out` is cleared first and
@@ -126,8 +121,26 @@ public:
     void HoldLayersApart(int a, int b);
     void ReleaseLayersApart(int a, int b);
 
-    // --- For the engine's own components ------------------------------------------------------
-    // Takes in the transforms game code changed since the last sync (World::movedBodies()).
+private:
+    // The runtime's own calls: the frame loop's step, components joining and leaving, the
+    // character controller's sweeps. Reached through PhysicsEngine (internal/PhysicsEngine.h),
+    // which the game cannot include.
+    friend class PhysicsEngine;
+
+    // Phase 3 of the frame: takes in moved bodies and changed fields, steps the bodies by the
+    // scaled step (in equal parts no longer than kMaxSubstep), writes dynamic bodies back to
+    // their transforms, then sends trigger entries. A step of 0 (paused) moves nothing and
+    // sends no entry; forces added meanwhile wait for the next step that advances time.
+    //
+    // Trigger entries: a pair (a trigger against any collider of another object) that began
+    // to overlap in this step, not one that stays overlapped. Pairs are sent in order of the
+    // lower object id of the pair, then the higher one; in each pair the object with the lower
+    // id hears first. A collider that leaves the physics ends its overlaps, so coming back
+    // into the same place enters again. A pair is skipped when, by its turn, either collider
+    // is no longer enabled on an active object.
+    void Step(float scaledDt);
+
+    // Takes in the transforms game code changed since the last sync (WorldEngine::MovedBodies).
     void SyncMoved();
     // From Collider::OnEnable / OnDisable.
     void AddCollider(Collider& c);
@@ -148,12 +161,6 @@ public:
     // swept by `motion` against solid colliders on the mask, not counting `ignore` and its
     // descendants. On a hit: the distance moved before touching, the surface normal (facing
     // the capsule) and the collider.
-    struct SweepHit {
-        float distance = 0;
-        Vec3 normal;
-        Vec3 point;
-        Collider* collider = nullptr;
-    };
     bool SweepCapsule(const PhysicsShape& capsule, Vec3 motion, uint32_t layerMask, const SceneObject& ignore,
                       SweepHit& hit);
     // A ray against solid colliders only, not counting `ignore` and its descendants.
@@ -165,7 +172,6 @@ public:
     // total move (zero when it was free).
     Vec3 ResolveCapsuleOverlaps(PhysicsShape& capsule, float gap, uint32_t layerMask, const SceneObject& ignore);
 
-private:
     struct TriggerEntry;
 
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,

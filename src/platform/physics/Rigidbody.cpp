@@ -1,32 +1,33 @@
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/physics/internal/PhysicsEngine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
 namespace platform {
 
-void Rigidbody::OnEnable() { world().physics().AddBody(*this); }
+void Rigidbody::OnEnable() { PhysicsEngine::AddBody(world().physics(), *this); }
 
 void Rigidbody::OnDisable() {
-    if (PhysicsWorld* physics = _entry.physics()) physics->RemoveBody(*this);
+    if (PhysicsWorld* physics = _entry.physics()) PhysicsEngine::RemoveBody(*physics, *this);
 }
 
 Rigidbody::~Rigidbody() {
-    if (PhysicsWorld* physics = _entry.physics()) physics->DropBody(*this);
+    if (PhysicsWorld* physics = _entry.physics()) PhysicsEngine::DropBody(*physics, *this);
 }
 
 Vec3 Rigidbody::velocity() const {
     PhysicsWorld* physics = _entry.physics();
-    return physics ? physics->BodyVelocity(*this) : _velocity;
+    return physics ? PhysicsEngine::BodyVelocity(*physics, *this) : _velocity;
 }
 
 void Rigidbody::SetVelocity(Vec3 v) {
-    if (PhysicsWorld* physics = _entry.physics()) physics->SetBodyVelocity(*this, v);
+    if (PhysicsWorld* physics = _entry.physics()) PhysicsEngine::SetBodyVelocity(*physics, *this, v);
     else _velocity = v;
 }
 
 void Rigidbody::AddForce(Vec3 force) {
-    if (PhysicsWorld* physics = _entry.physics()) physics->AddBodyForce(*this, force);
+    if (PhysicsWorld* physics = _entry.physics()) PhysicsEngine::AddBodyForce(*physics, *this, force);
 }
 
 void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier) {
@@ -37,7 +38,7 @@ void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float 
     if (d >= radius) return;
     Vec3 direction = (p - (centre - Vec3::Up() * upwardsModifier)).Normalized();
     if (direction.SqrLength() == 0) direction = Vec3::Up();  // at the very centre: straight up
-    physics->AddBodyForce(*this, direction * (force * (1.0f - d / radius)));
+    PhysicsEngine::AddBodyForce(*physics, *this, direction * (force * (1.0f - d / radius)));
 }
 
 }  // namespace platform

@@ -17,7 +17,7 @@ void SceneObject::SetLayer(int layer) {
 void SceneObject::ReportMoved() {
     if (!_hasBody || !_world || _inMovedList) return;
     _inMovedList = true;
-    _world->movedBodies().push_back(this);
+    _world->_movedBodies.push_back(this);
 }
 
 SceneObject::SceneObject(std::string name) : _name(std::move(name)), _transform(*this) {}

@@ -146,7 +146,7 @@ public:
     // For physics bodies: report transform changes to the world's moved list.
     void SetHasBody(bool b) { _hasBody = b; }
     bool hasBody() const { return _hasBody; }
-    // Called by the physics once it has synced this object's body from World::movedBodies().
+    // Called by the physics once it has synced this object's body from WorldEngine::MovedBodies.
     void ClearMovedFlag() { _inMovedList = false; }
 };
 

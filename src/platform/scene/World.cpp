@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/io/Random.h"
 #include "platform/io/Store.h"
+#include "platform/physics/internal/PhysicsEngine.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace platform {
@@ -77,7 +78,7 @@ void World::Step(double realSeconds) {
 
     _phase = Phase::Physics;
     _navigation->Step(_time.dt);
-    _physics->Step(_time.dt);
+    PhysicsEngine::Step(*_physics, _time.dt);
 
     _phase = Phase::Start;
     RunStarts();

@@ -122,16 +122,14 @@ public:
     // The app replaces the in-memory store with the stored settings file.
     void SetStore(std::unique_ptr<Store> store);
 
-    // --- For the engine's own parts ---------------------------------------------------------
-    // Objects with a body whose transform changed since the physics last synced.
-    std::vector<SceneObject*>& movedBodies() { return _movedBodies; }
-    // The phase the frame is in (for tests of the loop and for guarding re-entrancy).
+    // The phase the frame is in.
     enum class Phase { Idle, Time, Input, Physics, Start, Update, Routines, Tweens, LateUpdate, EndOfFrame };
-    Phase phase() const { return _phase; }
 
 private:
     friend class SceneObject;
     friend class Component;
+    // The engine's own view of the loop (internal/WorldEngine.h), which the game cannot include.
+    friend class WorldEngine;
 
     void Register(Component& c);
     void RegisterTree(SceneObject& root);
