@@ -62,7 +62,7 @@ platform::Routine Enemy::CheckTarget() {
     while (true) {
         co_await platform::WaitSeconds(_floatingValue.intervalUpdateTarget);
         if (!_alive) co_return;
-        // Nothing sets EndRound yet; the test stays so that whatever sets it ends the round.
+        // Whatever sets EndRound (the console, today) ends every enemy at its next check.
         if (UIManager::EndRound) {
             Death();
             co_return;

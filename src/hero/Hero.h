@@ -39,7 +39,7 @@ public:
     };
     // Siblings and managers. `floatingJoystick` is set in the scene and `detection` in the
     // template; the siblings are taken from the hero's object and the managers from their
-    // singletons at Start. The boost sibling joins here when its class exists.
+    // singletons at Start.
     struct Scripts {
         platform::Ref<FloatingJoystick> floatingJoystick;
         platform::Ref<Detection> detection;  // the contact volume on a child; the hero never reads it
@@ -54,8 +54,8 @@ public:
         float _health = 0;          // maximum health
         float speedMove = 0;        // ground speed = speedMove × 10 × stick deflection, units/s
         float timerCheckEnemy = 0;  // seconds between two target scans
-        float buffDamage = 0;       // raised by BuffAttribute; nothing reads it yet
-        float buffSpeedAttack = 0;  // raised by BuffAttribute; nothing reads it yet
+        float buffDamage = 0;       // raised by BuffAttribute; the hero's shots do not read it
+        float buffSpeedAttack = 0;  // raised by BuffAttribute; the hero's firing does not read it
 
         float health() const { return _health; }
         float buffHealth() const { return _health; }

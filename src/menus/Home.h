@@ -1,7 +1,6 @@
 #pragma once
-// The home screen. For now only its shared selection: the map picked to play, which the level
-// scenes read (enemy toughness, the first map's tutorial tap). The screen itself, with map
-// browsing and its buttons, comes with the home scene.
+// The home screen's shared selection: the map picked to play, which the level scenes read
+// (enemy toughness, the first map's tutorial tap).
 
 #include <cstdint>
 

@@ -63,8 +63,8 @@ public:
     // A round is being played: enemies act and count, the hero takes damage, bullets fire.
     static bool PlayGame;
     static float showIntersTimer;  // real seconds since the last automatic interstitial
-    // Kills an enemy at its next target update when true; cleared where a round starts and
-    // set by nothing yet.
+    // Kills an enemy at its next target update when true; cleared where a round starts. Only
+    // the console sets it (`set UIManager.EndRound true`).
     static bool EndRound;
 
     // --- Authored fields (declaration order of the data model) ----------------------------

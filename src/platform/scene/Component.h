@@ -9,6 +9,15 @@
 //   Update and LateUpdate each frame while enabled and active;
 //   OnDisable when the component is disabled or its object leaves the active hierarchy;
 //   OnDestroy once, at the end of the frame in which it was destroyed, if Awake ran.
+//
+// Exit order, as World walks the tree (the same pre-order walk as entering):
+//   Deactivating: parents before children, each object's components in the order they were
+//   added: OnDisable, then the routines that component owns stop.
+//   Destroying (end of frame, in the order the objects were destroyed): parents before
+//   children, each component in turn: OnDisable (if enabled), OnDestroy (if Awake ran), then
+//   its routines stop, while every object of the tree still exists. An OnDestroy that destroys
+//   more is served in the same end of frame. Only then is the memory freed, children first.
+//   A component destroyed on its own goes after the objects destroyed in the same round.
 
 #include <cstdint>
 #include <functional>
