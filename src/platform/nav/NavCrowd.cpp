@@ -260,41 +260,11 @@ NavStatus NavCrowd::StatusOf(int i) const {
     return _fields[a.field]->Reaches(a.polyIndex) ? NavStatus::Succeeded() : NavStatus::Succeeded(NavStatus::Partial);
 }
 
-Vec3 NavCrowd::position(NavAgentHandle agent) const {
-    const Agent* a = Find(agent);
-    return a ? a->pos : Vec3{};
-}
-
-Vec3 NavCrowd::velocity(NavAgentHandle agent) const {
-    const Agent* a = Find(agent);
-    return a ? a->moved : Vec3{};
-}
-
-bool NavCrowd::onMesh(NavAgentHandle agent) const {
-    const Agent* a = Find(agent);
-    return a && a->poly != 0;
-}
-
-bool NavCrowd::hasDestination(NavAgentHandle agent) const {
-    const Agent* a = Find(agent);
-    return a && a->wantsDestination;
-}
-
-Vec3 NavCrowd::destination(NavAgentHandle agent) const {
-    const Agent* a = Find(agent);
-    return a ? a->dest : Vec3{};
-}
-
 bool NavCrowd::hasPath(NavAgentHandle agent) const { return Find(agent) && HasPath(static_cast<int>(agent.index())); }
 
 NavStatus NavCrowd::PathStatus(NavAgentHandle agent) const {
     if (!Find(agent)) return NavStatus::Failed(NavStatus::InvalidHandle);
     return StatusOf(static_cast<int>(agent.index()));
-}
-
-bool NavCrowd::resting(NavAgentHandle agent) const {
-    const Agent* a = Find(agent);
-    return a && a->restDepth >= 0;
 }
 
 int NavCrowd::WalkCorridor(const Agent& a, int maxPolys, bool& reachesGoal) const {

@@ -214,4 +214,35 @@ private:
     mutable dtPolyRef _snapRef = 0;
 };
 
+// The plain reads, inline: NavSystem asks them of every agent each step.
+inline Vec3 NavCrowd::position(NavAgentHandle agent) const {
+    const Agent* a = Find(agent);
+    return a ? a->pos : Vec3{};
+}
+
+inline Vec3 NavCrowd::velocity(NavAgentHandle agent) const {
+    const Agent* a = Find(agent);
+    return a ? a->moved : Vec3{};
+}
+
+inline bool NavCrowd::onMesh(NavAgentHandle agent) const {
+    const Agent* a = Find(agent);
+    return a && a->poly != 0;
+}
+
+inline bool NavCrowd::hasDestination(NavAgentHandle agent) const {
+    const Agent* a = Find(agent);
+    return a && a->wantsDestination;
+}
+
+inline Vec3 NavCrowd::destination(NavAgentHandle agent) const {
+    const Agent* a = Find(agent);
+    return a ? a->dest : Vec3{};
+}
+
+inline bool NavCrowd::resting(NavAgentHandle agent) const {
+    const Agent* a = Find(agent);
+    return a && a->restDepth >= 0;
+}
+
 }  // namespace platform
