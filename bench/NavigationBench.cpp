@@ -90,13 +90,13 @@ void BM_NavCrowdConverging(benchmark::State& state) {
     params.speed = 3.5f;
     params.acceleration = 8.0f;
     params.stoppingDistance = 1.0f;
-    std::vector<int> ids;
+    std::vector<platform::NavAgentHandle> ids;
     for (int i = 0; i < count; ++i) ids.push_back(crowd.Add(SpawnPoint(i, count), params));
     int frame = 0;
     auto step = [&] {
         // As game code does it: every agent is told the target's position every frame.
         const Vec3 target = TargetAt(frame++);
-        for (int id : ids) crowd.SetDestination(id, target);
+        for (platform::NavAgentHandle id : ids) crowd.SetDestination(id, target);
         crowd.Update(kDt);
     };
     for (int f = 0; f < kWarmupFrames; ++f) step();

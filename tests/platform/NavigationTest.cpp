@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,14 +24,22 @@
 using platform::Collider;
 using platform::ColliderShape;
 using platform::NavAgent;
+using platform::NavAgentHandle;
 using platform::NavAgentParams;
 using platform::NavBuildSettings;
 using platform::NavCrowd;
 using platform::NavMeshBuilder;
 using platform::NavMeshPtr;
+using platform::NavStatus;
 using platform::SceneObject;
 using platform::Vec3;
 using platform::World;
+
+namespace platform {
+void PrintTo(const NavStatus& s, std::ostream* os) {
+    *os << (s.succeeded() ? "success" : "failure") << " 0x" << std::hex << (s.bits() & 0xffff) << std::dec;
+}
+}  // namespace platform
 
 namespace {
 
@@ -155,22 +164,97 @@ TEST(NavMeshBuilder, TakesGroundWhicheverWayItsTrianglesWind) {
     }
 }
 
-TEST(NavCrowd, ADestinationOffTheMeshOrCutOffFromTheAgentGivesNoPath) {
+TEST(NavCrowd, ADestinationOffTheMeshFailsAndOneCutOffFromTheAgentIsPartialAndNeitherMovesIt) {
     // Two floors with a wide gap: nothing connects them.
     Soup soup;
     AddBox(soup.verts, soup.tris, {-10, -1, -5}, {-2, 0, 5});
     AddBox(soup.verts, soup.tris, {2, -1, -5}, {10, 0, 5});
     NavMeshPtr mesh = NavMeshBuilder::Build(soup.verts, soup.tris, NavBuildSettings{});
     ASSERT_TRUE(mesh);
+    struct Case { const char* what; Vec3 destination; NavStatus expected; };
+    const Case cases[] = {
+        {"across the gap", {6, 0, 0}, NavStatus::Succeeded(NavStatus::Partial)},
+        {"far from any ground", {-6, 0, 100}, NavStatus::Failed(NavStatus::DestinationOffMesh)},
+    };
+    for (const Case& c : cases) {
+        NavCrowd crowd;
+        crowd.SetMesh(mesh.get());
+        const NavAgentHandle id = crowd.Add({-6, 0, 0}, NavAgentParams{});
+        EXPECT_EQ(crowd.SetDestination(id, c.destination), c.expected) << c.what;
+        EXPECT_EQ(crowd.PathStatus(id), c.expected) << c.what;
+        EXPECT_FALSE(crowd.hasPath(id)) << c.what;
+        EXPECT_EQ(crowd.RemainingDistance(id), kInf) << c.what;
+        for (int frame = 0; frame < 30; ++frame) crowd.Update(kDt);
+        EXPECT_LT(FlatDistance(crowd.position(id), {-6, 0, 0}), 0.01f) << c.what;
+        EXPECT_EQ(crowd.PathStatus(id), c.expected) << c.what << ", after standing";
+        EXPECT_EQ(crowd.SetDestination(id, {-4, 0, 0}), NavStatus::Succeeded()) << c.what;
+        EXPECT_TRUE(crowd.hasPath(id)) << c.what;
+    }
+}
+
+TEST(NavCrowd, AnAnswerFailsWithNoMeshOrAnAgentOffItOrNoDestination) {
+    Soup soup;
+    AddBox(soup.verts, soup.tris, {-5, -1, -5}, {5, 0, 5});
+    NavMeshPtr mesh = NavMeshBuilder::Build(soup.verts, soup.tris, NavBuildSettings{});
+    ASSERT_TRUE(mesh);
     NavCrowd crowd;
+    const NavAgentHandle id = crowd.Add({0, 0, 0}, NavAgentParams{});
+    EXPECT_EQ(crowd.PathStatus(id), NavStatus::Failed(NavStatus::NoDestination));
+    EXPECT_EQ(crowd.SetDestination(id, {3, 0, 3}), NavStatus::Failed(NavStatus::NoMesh));
+    EXPECT_EQ(crowd.Place(id, {1, 0, 1}), NavStatus::Failed(NavStatus::NoMesh));
+
     crowd.SetMesh(mesh.get());
-    const int id = crowd.Add({-6, 0, 0}, NavAgentParams{});
-    EXPECT_FALSE(crowd.SetDestination(id, {6, 0, 0}));
-    EXPECT_FALSE(crowd.SetDestination(id, {-6, 0, 100}));
-    EXPECT_FALSE(crowd.hasPath(id));
-    for (int frame = 0; frame < 30; ++frame) crowd.Update(kDt);
-    EXPECT_LT(FlatDistance(crowd.position(id), {-6, 0, 0}), 0.01f);
-    EXPECT_TRUE(crowd.SetDestination(id, {-4, 0, 0}));
+    EXPECT_EQ(crowd.PathStatus(id), NavStatus::Succeeded()) << "the kept request is taken up";
+    EXPECT_EQ(crowd.Place(id, {0, 0, 60}), NavStatus::Failed(NavStatus::AgentOffMesh));
+    EXPECT_FALSE(crowd.onMesh(id));
+    EXPECT_EQ(crowd.SetDestination(id, {3, 0, 3}), NavStatus::Failed(NavStatus::AgentOffMesh));
+    EXPECT_EQ(crowd.Place(id, {1, 0, 1}), NavStatus::Succeeded());
+    EXPECT_EQ(crowd.PathStatus(id), NavStatus::Succeeded());
+    EXPECT_EQ(crowd.ResetPath(id), NavStatus::Succeeded());
+    EXPECT_EQ(crowd.PathStatus(id), NavStatus::Failed(NavStatus::NoDestination));
+}
+
+TEST(NavCrowd, AStaleHandleIsRefusedAndNeverReachesTheAgentThatTookItsSlot) {
+    BoxRoom room;
+    NavCrowd crowd;
+    crowd.SetMesh(room.mesh.get());
+    const NavAgentHandle old = crowd.Add({-6, 0, -6}, NavAgentParams{});
+    ASSERT_EQ(crowd.Remove(old), NavStatus::Succeeded());
+    const NavAgentHandle taker = crowd.Add({6, 0, -6}, NavAgentParams{});
+    ASSERT_EQ(taker.index(), old.index()) << "the slot is reused";
+    ASSERT_NE(taker, old);
+    ASSERT_EQ(crowd.SetDestination(taker, {6, 0, 6}), NavStatus::Succeeded());
+
+    const NavStatus refused = NavStatus::Failed(NavStatus::InvalidHandle);
+    for (NavAgentHandle stale : {old, NavAgentHandle{}}) {
+        EXPECT_FALSE(crowd.contains(stale));
+        NavAgentParams slow;
+        slow.speed = 0.1f;
+        EXPECT_EQ(crowd.SetParams(stale, slow), refused);
+        EXPECT_EQ(crowd.SetDestination(stale, {-6, 0, 6}), refused);
+        EXPECT_EQ(crowd.Place(stale, {-6, 0, 6}), refused);
+        EXPECT_EQ(crowd.SetStopped(stale, true), refused);
+        EXPECT_EQ(crowd.ResetPath(stale), refused);
+        EXPECT_EQ(crowd.Remove(stale), refused);
+        EXPECT_EQ(crowd.PathStatus(stale), refused);
+        EXPECT_EQ(crowd.position(stale), Vec3{});
+        EXPECT_EQ(crowd.velocity(stale), Vec3{});
+        EXPECT_EQ(crowd.destination(stale), Vec3{});
+        EXPECT_FALSE(crowd.onMesh(stale));
+        EXPECT_FALSE(crowd.hasDestination(stale));
+        EXPECT_FALSE(crowd.hasPath(stale));
+        EXPECT_FALSE(crowd.resting(stale));
+        EXPECT_EQ(crowd.RemainingDistance(stale), kInf);
+    }
+
+    // The taker kept its place, destination, speed and motion, and walks to its goal.
+    EXPECT_TRUE(crowd.contains(taker));
+    EXPECT_LT(FlatDistance(crowd.position(taker), {6, 0, -6}), 0.01f);
+    EXPECT_NEAR(crowd.destination(taker).z, 6, 0.01);
+    for (int frame = 0; frame < 60; ++frame) crowd.Update(kDt);
+    EXPECT_GT(crowd.velocity(taker).Length(), 3.0f) << "neither stopped nor slowed";
+    for (int frame = 0; frame < 60 * 4; ++frame) crowd.Update(kDt);
+    EXPECT_LT(FlatDistance(crowd.position(taker), {6, 0, 6}), 0.15f);
 }
 
 TEST(NavCrowd, ManyAgentsConvergingOnOnePointGatherWithoutStacking) {
@@ -181,7 +265,7 @@ TEST(NavCrowd, ManyAgentsConvergingOnOnePointGatherWithoutStacking) {
     NavAgentParams params;
     params.radius = 0.4f;
     params.stoppingDistance = 0.5f;
-    std::vector<int> ids;
+    std::vector<NavAgentHandle> ids;
     for (int i = 0; i < 60; ++i) {
         const float angle = i * 0.10471975f;
         ids.push_back(crowd.Add({8.5f * std::cos(angle), 0, 8.5f * std::sin(angle)}, params));
@@ -206,8 +290,8 @@ TEST(NavCrowd, ReachesItsDestinationAsSurelyInLongFramesAsInShortOnes) {
     for (float dt : {1.0f / 120.0f, 1.0f / 3.0f}) {
         NavCrowd crowd;
         crowd.SetMesh(room.mesh.get());
-        const int id = crowd.Add({0, 0, -6}, NavAgentParams{});
-        ASSERT_TRUE(crowd.SetDestination(id, {0, 0, 6}));
+        const NavAgentHandle id = crowd.Add({0, 0, -6}, NavAgentParams{});
+        ASSERT_TRUE(crowd.SetDestination(id, {0, 0, 6}).complete());
         for (float t = 0; t < 8; t += dt) {
             crowd.Update(dt);
             ASSERT_FALSE(room.InsideBox(crowd.position(id), 0.2f)) << "dt=" << dt << " t=" << t;
@@ -221,7 +305,7 @@ TEST(NavCrowd, AnAgentChasingAMovingTargetKeepsUpWithItAroundTheBox) {
     BoxRoom room;
     NavCrowd crowd;
     crowd.SetMesh(room.mesh.get());
-    const int id = crowd.Add({0, 0, -7}, NavAgentParams{});
+    const NavAgentHandle id = crowd.Add({0, 0, -7}, NavAgentParams{});
     // The target circles the box at 2 m/s; the agent runs at 3.5 m/s, so it closes in and
     // follows, crossing from polygon to polygon as the target does.
     float worst = 0;
@@ -345,14 +429,19 @@ TEST(NavAgent, WarpMovesItAndItsObjectOntoTheMeshOrNowhere) {
     EXPECT_TRUE(agent.isOnNavMesh());
 
     // The block's top is ground too, but an island: standing there, the goal is out of reach.
+    EXPECT_TRUE(agent.pathStatus().complete());
     EXPECT_TRUE(agent.Warp({0, 3, 0}));
     EXPECT_NEAR(At(agent).y, 2, 0.05);
     EXPECT_FALSE(agent.hasPath());
+    EXPECT_TRUE(agent.pathStatus().partial());
+    EXPECT_FALSE(agent.SetDestination(goal)) << "a partial path is no path to the game";
+    EXPECT_TRUE(agent.pathStatus().partial());
     arena.Run(0.5f);
     EXPECT_LT(FlatDistance(At(agent), {0, 0, 0}), 0.01f);
 
     EXPECT_TRUE(agent.Warp({-7, 0, 7}));
     EXPECT_TRUE(agent.hasPath());
+    EXPECT_TRUE(agent.pathStatus().complete());
     arena.Run(8);
     EXPECT_LT(FlatDistance(At(agent), goal), 0.2f);
 }

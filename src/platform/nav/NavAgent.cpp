@@ -15,54 +15,61 @@ void NavAgent::OnEnable() {
 }
 
 void NavAgent::OnDisable() {
-    if (_state.id >= 0 && inWorld()) world().navigation().Unregister(*this);
+    if (_state.handle && inWorld()) world().navigation().Unregister(*this);
 }
 
 bool NavAgent::SetDestination(Vec3 target) {
     _state.hasDestination = true;
     _state.destination = target;
-    if (_state.id < 0) return false;
-    return world().navigation().crowd().SetDestination(_state.id, target);
+    if (!_state.handle) return false;
+    return world().navigation().crowd().SetDestination(_state.handle, target).complete();
 }
 
 Vec3 NavAgent::destination() const {
     if (!_state.hasDestination) return transform().position();
-    if (_state.id < 0) return _state.destination;
-    return world().navigation().crowd().destination(_state.id);
+    if (!_state.handle) return _state.destination;
+    return world().navigation().crowd().destination(_state.handle);
 }
 
 void NavAgent::ResetPath() {
     _state.hasDestination = false;
-    if (_state.id >= 0) world().navigation().crowd().ResetPath(_state.id);
+    if (_state.handle) world().navigation().crowd().ResetPath(_state.handle);
 }
 
 bool NavAgent::hasPath() const {
-    return _state.id >= 0 && world().navigation().crowd().hasPath(_state.id);
+    return _state.handle && world().navigation().crowd().hasPath(_state.handle);
+}
+
+NavStatus NavAgent::pathStatus() const {
+    if (!_state.handle) {
+        return NavStatus::Failed(_state.hasDestination ? NavStatus::InvalidHandle : NavStatus::NoDestination);
+    }
+    return world().navigation().crowd().PathStatus(_state.handle);
 }
 
 float NavAgent::remainingDistance() const {
-    if (_state.id < 0) return std::numeric_limits<float>::infinity();
-    return world().navigation().crowd().RemainingDistance(_state.id);
+    if (!_state.handle) return std::numeric_limits<float>::infinity();
+    return world().navigation().crowd().RemainingDistance(_state.handle);
 }
 
 Vec3 NavAgent::velocity() const {
-    if (_state.id < 0) return Vec3{};
-    return world().navigation().crowd().velocity(_state.id);
+    if (!_state.handle) return Vec3{};
+    return world().navigation().crowd().velocity(_state.handle);
 }
 
 bool NavAgent::Warp(Vec3 position) {
-    if (_state.id < 0) return false;
+    if (!_state.handle) return false;
     NavSystem& nav = world().navigation();
     // Nowhere to land: the agent stays as it was rather than leaving the mesh.
     Vec3 onMesh;
     if (!nav.NearestPoint(position, onMesh)) return false;
-    nav.crowd().Place(_state.id, onMesh);
-    nav.WriteBack(_state.id, 0);
+    nav.crowd().Place(_state.handle, onMesh);
+    nav.WriteBack(_state.handle, 0);
     return true;
 }
 
 bool NavAgent::isOnNavMesh() const {
-    return _state.id >= 0 && world().navigation().crowd().onMesh(_state.id);
+    return _state.handle && world().navigation().crowd().onMesh(_state.handle);
 }
 
 void NavAgent::Describe(Describer<NavAgent>& d) {

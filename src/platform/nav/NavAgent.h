@@ -12,6 +12,8 @@
 
 #include "platform/scene/Component.h"
 #include "platform/math/Math.h"
+#include "platform/nav/NavAgentHandle.h"
+#include "platform/nav/NavStatus.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace platform {
@@ -42,6 +44,11 @@ public:
     void ResetPath();
     // A path to the destination exists from where the agent stands.
     bool hasPath() const;
+    // How the destination stands from where the agent is now: complete when hasPath, partial
+    // when both lie on the mesh with no route between them (the agent then holds its place),
+    // else a failure whose detail says why: NoDestination; InvalidHandle while the agent is
+    // not enabled in a world; NoMesh, AgentOffMesh or DestinationOffMesh.
+    NavStatus pathStatus() const;
     // Length of the rest of the path, metres, along its corridor (not the straight line);
     // infinity while it has no path. Falls to about stoppingDistance on arrival.
     float remainingDistance() const;
@@ -58,7 +65,7 @@ private:
     friend class NavSystem;
     // Runtime state that a copy (a template instance) does not take over.
     struct State {
-        int id = -1;  // crowd id while registered
+        NavAgentHandle handle;  // in the world's crowd while registered, else null
         bool hasDestination = false;
         Vec3 destination;
         State() = default;

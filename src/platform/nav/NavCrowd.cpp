@@ -62,11 +62,11 @@ void NavCrowd::SetMesh(const dtNavMesh* mesh) {
             _query.reset();
         }
     }
-    for (int id = 0; id < static_cast<int>(_agents.size()); ++id) {
-        Agent& a = _agents[id];
+    for (int i = 0; i < static_cast<int>(_agents.size()); ++i) {
+        Agent& a = _agents[i];
         if (!a.used) continue;
         if (_mesh) {
-            Place(id, a.pos);
+            PlaceAt(i, a.pos, false);
         } else {
             a.poly = 0;
             a.polyIndex = -1;
@@ -76,36 +76,45 @@ void NavCrowd::SetMesh(const dtNavMesh* mesh) {
     }
 }
 
-int NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
-    int id;
-    if (!_freeIds.empty()) {
-        id = _freeIds.back();
-        _freeIds.pop_back();
-        _agents[id] = Agent{};
+NavAgentHandle NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
+    int i;
+    if (!_freeSlots.empty()) {
+        i = _freeSlots.back();
+        _freeSlots.pop_back();
+        _agents[i] = Agent{};
     } else {
-        id = static_cast<int>(_agents.size());
+        i = static_cast<int>(_agents.size());
         _agents.emplace_back();
+        _generations.push_back(1);
         _push.resize(_agents.size());
         _agentCell.resize(_agents.size());
         _cells.resize(_agents.size());
     }
-    Agent& a = _agents[id];
+    Agent& a = _agents[i];
     a.used = true;
     a.params = params;
     a.pos = a.target = position;
-    if (_mesh) Place(id, position);
-    return id;
+    if (_mesh) PlaceAt(i, position, false);
+    return NavAgentHandle(static_cast<uint32_t>(i), _generations[i]);
 }
 
-void NavCrowd::Remove(int id) {
-    Agent& a = _agents[id];
-    if (!a.used) return;
-    ReleaseField(a);
-    a = Agent{};
-    _freeIds.push_back(id);
+NavStatus NavCrowd::Remove(NavAgentHandle agent) {
+    Agent* a = Find(agent);
+    if (!a) return NavStatus::Failed(NavStatus::InvalidHandle);
+    ReleaseField(*a);
+    *a = Agent{};
+    uint32_t& generation = _generations[agent.index()];
+    if (++generation == 0) generation = 1;
+    _freeSlots.push_back(static_cast<int>(agent.index()));
+    return NavStatus::Succeeded();
 }
 
-void NavCrowd::SetParams(int id, const NavAgentParams& params) { _agents[id].params = params; }
+NavStatus NavCrowd::SetParams(NavAgentHandle agent, const NavAgentParams& params) {
+    Agent* a = Find(agent);
+    if (!a) return NavStatus::Failed(NavStatus::InvalidHandle);
+    a->params = params;
+    return NavStatus::Succeeded();
+}
 
 bool NavCrowd::Snap(Vec3 p, dtPolyRef& ref, Vec3& out) const {
     ref = 0;
@@ -160,46 +169,55 @@ void NavCrowd::ReleaseField(Agent& a) {
     a.field = -1;
 }
 
-bool NavCrowd::ResolveDestination(int id) {
-    Agent& a = _agents[id];
+void NavCrowd::ResolveDestination(int i) {
+    Agent& a = _agents[i];
     a.remainingFrame = -1;
     dtPolyRef ref;
     Vec3 snapped;
     if (!Snap(a.requested, ref, snapped)) {
         ReleaseField(a);
         a.dest = a.requested;
-        return false;
+        return;
     }
     a.dest = snapped;
     const int goal = _graph.IndexOf(ref);
     // Same goal polygon: the shared routes still hold, only the end point moved.
-    if (a.field >= 0 && _fields[a.field]->goal() == goal) return hasPath(id);
+    if (a.field >= 0 && _fields[a.field]->goal() == goal) return;
     ReleaseField(a);
     a.field = AcquireField(goal, snapped);
-    return hasPath(id);
 }
 
-bool NavCrowd::SetDestination(int id, Vec3 destination) {
-    Agent& a = _agents[id];
-    a.requested = destination;
-    a.wantsDestination = true;
+NavStatus NavCrowd::SetDestination(NavAgentHandle agent, Vec3 destination) {
+    Agent* a = Find(agent);
+    if (!a) return NavStatus::Failed(NavStatus::InvalidHandle);
+    a->requested = destination;
+    a->wantsDestination = true;
     if (!_mesh) {
-        a.dest = destination;
-        return false;
+        a->dest = destination;
+        return NavStatus::Failed(NavStatus::NoMesh);
     }
-    return ResolveDestination(id);
+    const int i = static_cast<int>(agent.index());
+    ResolveDestination(i);
+    return StatusOf(i);
 }
 
-void NavCrowd::ResetPath(int id) {
-    Agent& a = _agents[id];
-    ReleaseField(a);
-    a.wantsDestination = false;
-    a.restDepth = a.restDepthNext = -1;
-    a.remainingFrame = -1;
+NavStatus NavCrowd::ResetPath(NavAgentHandle agent) {
+    Agent* a = Find(agent);
+    if (!a) return NavStatus::Failed(NavStatus::InvalidHandle);
+    ReleaseField(*a);
+    a->wantsDestination = false;
+    a->restDepth = a->restDepthNext = -1;
+    a->remainingFrame = -1;
+    return NavStatus::Succeeded();
 }
 
-bool NavCrowd::Place(int id, Vec3 position, bool keepVelocity) {
-    Agent& a = _agents[id];
+NavStatus NavCrowd::Place(NavAgentHandle agent, Vec3 position, bool keepVelocity) {
+    if (!Find(agent)) return NavStatus::Failed(NavStatus::InvalidHandle);
+    return PlaceAt(static_cast<int>(agent.index()), position, keepVelocity);
+}
+
+NavStatus NavCrowd::PlaceAt(int i, Vec3 position, bool keepVelocity) {
+    Agent& a = _agents[i];
     if (!keepVelocity) a.vel = a.moved = Vec3{};
     a.restDepth = a.restDepthNext = -1;
     a.remainingFrame = -1;
@@ -209,25 +227,44 @@ bool NavCrowd::Place(int id, Vec3 position, bool keepVelocity) {
         a.pos = a.target = position;
         a.poly = 0;
         a.polyIndex = -1;
-        return false;
+        return NavStatus::Failed(_mesh ? NavStatus::AgentOffMesh : NavStatus::NoMesh);
     }
     a.pos = a.target = snapped;
     a.cornerPoly = -1;
     a.poly = ref;
     a.polyIndex = _graph.IndexOf(ref);
-    if (a.wantsDestination && a.field < 0) ResolveDestination(id);
-    return true;
+    if (a.wantsDestination && a.field < 0) ResolveDestination(i);
+    return NavStatus::Succeeded();
 }
 
-void NavCrowd::SetStopped(int id, bool stopped) {
-    Agent& a = _agents[id];
-    a.stopped = stopped;
-    if (stopped) a.vel = a.moved = Vec3{};
+NavStatus NavCrowd::SetStopped(NavAgentHandle agent, bool stopped) {
+    Agent* a = Find(agent);
+    if (!a) return NavStatus::Failed(NavStatus::InvalidHandle);
+    a->stopped = stopped;
+    if (stopped) a->vel = a->moved = Vec3{};
+    return NavStatus::Succeeded();
 }
 
-bool NavCrowd::hasPath(int id) const {
-    const Agent& a = _agents[id];
+bool NavCrowd::HasPath(int i) const {
+    const Agent& a = _agents[i];
     return a.used && a.wantsDestination && a.field >= 0 && _fields[a.field]->Reaches(a.polyIndex);
+}
+
+NavStatus NavCrowd::StatusOf(int i) const {
+    const Agent& a = _agents[i];
+    if (!a.wantsDestination) return NavStatus::Failed(NavStatus::NoDestination);
+    if (!_mesh) return NavStatus::Failed(NavStatus::NoMesh);
+    if (!a.poly) return NavStatus::Failed(NavStatus::AgentOffMesh);
+    // A destination on the mesh always holds a field; without one it was not snapped.
+    if (a.field < 0) return NavStatus::Failed(NavStatus::DestinationOffMesh);
+    return _fields[a.field]->Reaches(a.polyIndex) ? NavStatus::Succeeded() : NavStatus::Succeeded(NavStatus::Partial);
+}
+
+bool NavCrowd::hasPath(NavAgentHandle agent) const { return Find(agent) && HasPath(static_cast<int>(agent.index())); }
+
+NavStatus NavCrowd::PathStatus(NavAgentHandle agent) const {
+    if (!Find(agent)) return NavStatus::Failed(NavStatus::InvalidHandle);
+    return StatusOf(static_cast<int>(agent.index()));
 }
 
 int NavCrowd::WalkCorridor(const Agent& a, int maxPolys, bool& reachesGoal) const {
@@ -238,9 +275,11 @@ int NavCrowd::WalkCorridor(const Agent& a, int maxPolys, bool& reachesGoal) cons
     return n;
 }
 
-float NavCrowd::RemainingDistance(int id) const {
-    const Agent& a = _agents[id];
-    if (!hasPath(id)) return std::numeric_limits<float>::infinity();
+float NavCrowd::RemainingDistance(NavAgentHandle agent) const {
+    if (!Find(agent)) return std::numeric_limits<float>::infinity();
+    const int i = static_cast<int>(agent.index());
+    const Agent& a = _agents[i];
+    if (!HasPath(i)) return std::numeric_limits<float>::infinity();
     if (a.remainingFrame == _frame) return a.remaining;
     bool whole;
     const int n = WalkCorridor(a, kPathPolys, whole);
@@ -381,7 +420,7 @@ Vec3 NavCrowd::Steer(int i, float dt) {
     Vec3 desired;
     bool arrived = false;
 
-    if (hasPath(i)) {
+    if (HasPath(i)) {
         // Corners are straightened again on a change of polygon, goal or destination, once
         // the first is reached, and otherwise every few updates (agents take turns).
         if (a.cornerCount == 0 || a.cornerPoly != a.polyIndex || a.cornerField != a.field ||
@@ -465,7 +504,7 @@ void NavCrowd::Update(float dt) {
         a.target = a.pos;
         if (!a.poly) {
             a.vel = a.moved = Vec3{};
-            if ((_frame + i) % kResnapInterval == 0) Place(i, a.pos);
+            if ((_frame + i) % kResnapInterval == 0) PlaceAt(i, a.pos, false);
             continue;
         }
         if (a.stopped) {

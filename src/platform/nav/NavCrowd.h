@@ -13,7 +13,9 @@
 // them bound for the same spot rest too, so a horde gathers round its target instead of
 // crushing into it.
 //
-// Paths are ready as soon as SetDestination returns: there is no pending state.
+// Agents are named by generation-checked handles, and the calls that can go more than one way
+// answer with a NavStatus. Paths are ready as soon as SetDestination returns: there is no
+// pending state.
 // Nothing allocates per frame; Add may grow the agent arrays, SetDestination may build a
 // field for a goal polygon not seen before.
 
@@ -23,8 +25,10 @@
 #include <DetourNavMeshQuery.h>
 
 #include "platform/math/Math.h"
+#include "platform/nav/NavAgentHandle.h"
 #include "platform/nav/NavFlowField.h"
 #include "platform/nav/NavGraph.h"
+#include "platform/nav/NavStatus.h"
 
 namespace platform {
 
@@ -48,40 +52,74 @@ public:
     void SetMesh(const dtNavMesh* mesh);
     bool hasMesh() const { return _mesh != nullptr; }
 
-    // Ids are small integers, reused after Remove.
-    int Add(Vec3 position, const NavAgentParams& params);
-    void Remove(int id);
-    void SetParams(int id, const NavAgentParams& params);
+    // --- Agents -----------------------------------------------------------------------------
+    // Every call taking a handle refuses a null or stale one (its agent removed, its slot
+    // perhaps taken by another since): a setter changes nothing and fails with InvalidHandle,
+    // a query gives the answer noted beside it for "no agent". A handle never reaches the
+    // agent that took its slot, short of the slot being reused 2^32 - 1 times meanwhile.
 
-    // Returns whether the destination lies near the mesh and the agent has a path to it. The
-    // request is kept either way and retried when a mesh is attached or the agent is placed.
-    bool SetDestination(int id, Vec3 destination);
-    void ResetPath(int id);
-    // Puts the agent on the mesh point nearest to position (at rest unless asked to keep its
-    // velocity, as after a nudge) and re-plans to its destination. Returns false, leaving the
-    // agent off the mesh, when no mesh is near.
-    bool Place(int id, Vec3 position, bool keepVelocity = false);
+    // Adds an agent and places it as Place does.
+    //   position [in] world position, metres; off the mesh (or with no mesh) it stands there
+    //   params   [in] copied
+    // Returns its handle, never null. Slots of removed agents are reused; Add grows the agent
+    // arrays only when none is free.
+    NavAgentHandle Add(Vec3 position, const NavAgentParams& params);
+    // Takes the agent out; its handle, and every copy of it, turns stale.
+    NavStatus Remove(NavAgentHandle agent);
+    NavStatus SetParams(NavAgentHandle agent, const NavAgentParams& params);
+    bool contains(NavAgentHandle agent) const { return Find(agent) != nullptr; }
+
+    // Heads for the mesh point nearest to destination. The request is kept whatever the
+    // answer (but InvalidHandle) and tried again when a mesh is attached or the agent placed.
+    //   destination [in] world position, metres; snapped within 2 x 4 x 2 m half extents
+    //                    around it, else within 12 x 24 x 12 m
+    // Returns success with a route all the way; success with Partial when the destination is
+    // on the mesh and the agent too but no route joins them, in which case the agent holds its
+    // place (hasPath stays false); failure with NoMesh, AgentOffMesh or DestinationOffMesh,
+    // the first that applies.
+    NavStatus SetDestination(NavAgentHandle agent, Vec3 destination);
+    // Forgets the destination; the agent brakes to a halt.
+    NavStatus ResetPath(NavAgentHandle agent);
+    // Puts the agent on the mesh point nearest to position, snapped as a destination is (at
+    // rest unless asked to keep its velocity, as after a nudge), and re-plans to its
+    // destination.
+    //   position     [in] world position, metres
+    //   keepVelocity [in] false: the agent starts again from rest
+    // Fails with NoMesh, or AgentOffMesh when no mesh point is near: the agent then stands at
+    // position, off the mesh, and looks for the mesh again every few updates.
+    NavStatus Place(NavAgentHandle agent, Vec3 position, bool keepVelocity = false);
     // A stopped agent keeps its path, stands still and is not pushed by others.
-    void SetStopped(int id, bool stopped);
+    NavStatus SetStopped(NavAgentHandle agent, bool stopped);
 
     // Moves every agent by dt seconds; dt <= 0 moves nothing.
     void Update(float dt);
 
-    Vec3 position(int id) const { return _agents[id].pos; }
-    // Motion over the last update, metres per second (zero at rest and when stopped).
-    Vec3 velocity(int id) const { return _agents[id].moved; }
-    bool onMesh(int id) const { return _agents[id].poly != 0; }
-    bool hasDestination(int id) const { return _agents[id].wantsDestination; }
-    // The destination on the mesh (as requested while it has not been snapped to one).
-    Vec3 destination(int id) const { return _agents[id].dest; }
-    bool hasPath(int id) const;
+    // World position, metres. No agent: the origin.
+    Vec3 position(NavAgentHandle agent) const;
+    // Motion over the last update, metres per second (zero at rest and when stopped). No agent: zero.
+    Vec3 velocity(NavAgentHandle agent) const;
+    // No agent: false.
+    bool onMesh(NavAgentHandle agent) const;
+    // No agent: false.
+    bool hasDestination(NavAgentHandle agent) const;
+    // The destination on the mesh (as requested while it has not been snapped to one). No
+    // agent: the origin.
+    Vec3 destination(NavAgentHandle agent) const;
+    // A route all the way from where the agent stands to its destination. No agent: false.
+    bool hasPath(NavAgentHandle agent) const;
+    // How its destination stands from where it is now, with the answers of SetDestination;
+    // NoDestination when it has none. No agent: failure with InvalidHandle.
+    NavStatus PathStatus(NavAgentHandle agent) const;
     // Length of the rest of the path, metres, straightened along the corridor; infinity with
-    // no path. Computed on demand once per update.
-    float RemainingDistance(int id) const;
-    // At its destination (within its stopping distance), or resting against one who is.
-    bool resting(int id) const { return _agents[id].restDepth >= 0; }
+    // no path. Computed on demand once per update. Past 4096 polygons or 512 corners the rest
+    // is taken as a straight line. No agent: infinity.
+    float RemainingDistance(NavAgentHandle agent) const;
+    // At its destination (within its stopping distance), or resting against one who is. No
+    // agent: false.
+    bool resting(NavAgentHandle agent) const;
 
-    // The mesh point nearest to p, searching a few metres around it.
+    // The mesh point nearest to p, snapped as a destination is.
+    //   onMesh [out] the point; written only on success
     bool NearestPoint(Vec3 p, Vec3& onMesh) const;
 
 private:
@@ -112,8 +150,19 @@ private:
         int neighbours[kMaxNeighbours];
     };
 
+    // The live agent a handle names, or null.
+    Agent* Find(NavAgentHandle h) {
+        return h.generation() != 0 && h.index() < _generations.size() && _generations[h.index()] == h.generation()
+                   ? &_agents[h.index()]
+                   : nullptr;
+    }
+    const Agent* Find(NavAgentHandle h) const { return const_cast<NavCrowd*>(this)->Find(h); }
+
     bool Snap(Vec3 p, dtPolyRef& ref, Vec3& out) const;
-    bool ResolveDestination(int id);
+    NavStatus PlaceAt(int i, Vec3 position, bool keepVelocity);
+    NavStatus StatusOf(int i) const;
+    bool HasPath(int i) const;
+    void ResolveDestination(int i);
     int AcquireField(int goalIndex, Vec3 goalPosition);
     void ReleaseField(Agent& a);
     void BuildGrid();
@@ -132,7 +181,10 @@ private:
     NavGraph _graph;
     std::vector<std::unique_ptr<NavFlowField>> _fields;
     std::vector<Agent> _agents;
-    std::vector<int> _freeIds;
+    // Per slot: the generation a handle must carry; moves on (skipping 0) when the slot's
+    // agent is removed, and outlives the Agent record, which is reset on reuse.
+    std::vector<uint32_t> _generations;
+    std::vector<int> _freeSlots;
     long long _frame = 0;
 
     // Scratch, sized once.
@@ -161,5 +213,36 @@ private:
     mutable Vec3 _snapIn, _snapOut;
     mutable dtPolyRef _snapRef = 0;
 };
+
+// The plain reads, inline: NavSystem asks them of every agent each step.
+inline Vec3 NavCrowd::position(NavAgentHandle agent) const {
+    const Agent* a = Find(agent);
+    return a ? a->pos : Vec3{};
+}
+
+inline Vec3 NavCrowd::velocity(NavAgentHandle agent) const {
+    const Agent* a = Find(agent);
+    return a ? a->moved : Vec3{};
+}
+
+inline bool NavCrowd::onMesh(NavAgentHandle agent) const {
+    const Agent* a = Find(agent);
+    return a && a->poly != 0;
+}
+
+inline bool NavCrowd::hasDestination(NavAgentHandle agent) const {
+    const Agent* a = Find(agent);
+    return a && a->wantsDestination;
+}
+
+inline Vec3 NavCrowd::destination(NavAgentHandle agent) const {
+    const Agent* a = Find(agent);
+    return a ? a->dest : Vec3{};
+}
+
+inline bool NavCrowd::resting(NavAgentHandle agent) const {
+    const Agent* a = Find(agent);
+    return a && a->restDepth >= 0;
+}
 
 }  // namespace platform

@@ -39,7 +39,7 @@ NavSystem::~NavSystem() {
     // Agents that outlive the system (the world tears its services down last) must not reach
     // back into it from their OnDisable.
     for (Slot& s : _slots)
-        if (NavAgent* a = s.agent.get()) a->_state.id = -1;
+        if (NavAgent* a = s.agent.get()) a->_state.handle = NavAgentHandle{};
 }
 
 void NavSystem::AttachMesh(NavMeshPtr mesh) {
@@ -48,11 +48,11 @@ void NavSystem::AttachMesh(NavMeshPtr mesh) {
     _mesh = std::move(mesh);
     // Every agent lands on the new mesh from where its object stands (not from where the old
     // mesh had it: a new scene's agents registered while the last scene's mesh was still up).
-    for (int id = 0; id < static_cast<int>(_slots.size()); ++id) {
-        NavAgent* a = _slots[id].agent.get();
+    for (const Slot& s : _slots) {
+        NavAgent* a = s.agent.get();
         if (!a) continue;
-        _crowd.Place(id, a->transform().position() - Vec3::Up() * a->baseOffset);
-        WriteBack(id, 0);
+        _crowd.Place(s.handle, a->transform().position() - Vec3::Up() * a->baseOffset);
+        WriteBack(s.handle, 0);
     }
 }
 
@@ -76,37 +76,40 @@ void NavSystem::BuildFromScene() {
 }
 
 void NavSystem::Register(NavAgent& agent) {
-    if (agent._state.id >= 0) return;
+    if (agent._state.handle) return;
     const Vec3 feet = agent.transform().position() - Vec3::Up() * agent.baseOffset;
-    const int id = _crowd.Add(feet, ParamsOf(agent));
-    if (id >= static_cast<int>(_slots.size())) _slots.resize(id + 1);
-    _slots[id].agent = &agent;
-    agent._state.id = id;
-    _crowd.SetStopped(id, agent.isStopped);
-    if (agent._state.hasDestination) _crowd.SetDestination(id, agent._state.destination);
+    const NavAgentHandle handle = _crowd.Add(feet, ParamsOf(agent));
+    if (handle.index() >= _slots.size()) _slots.resize(handle.index() + 1);
+    Slot& s = _slots[handle.index()];
+    s.agent = &agent;
+    s.handle = handle;
+    agent._state.handle = handle;
+    _crowd.SetStopped(handle, agent.isStopped);
+    if (agent._state.hasDestination) _crowd.SetDestination(handle, agent._state.destination);
     // The object is left where it is until the first step: during a scene load the mesh up
     // now is still the last scene's.
-    _slots[id].written = agent.transform().position();
+    s.written = agent.transform().position();
 }
 
 void NavSystem::Unregister(NavAgent& agent) {
-    const int id = agent._state.id;
-    if (id < 0) return;
-    _crowd.Remove(id);
-    _slots[id] = Slot{};
-    agent._state.id = -1;
+    const NavAgentHandle handle = agent._state.handle;
+    if (!handle) return;
+    _crowd.Remove(handle);
+    _slots[handle.index()] = Slot{};
+    agent._state.handle = NavAgentHandle{};
 }
 
-void NavSystem::WriteBack(int id, float dt) {
-    Slot& s = _slots[id];
+void NavSystem::WriteBack(NavAgentHandle handle, float dt) {
+    if (!_crowd.contains(handle)) return;
+    Slot& s = _slots[handle.index()];
     NavAgent& a = *s.agent;
     Transform& t = a.transform();
-    if (!_crowd.onMesh(id)) {
+    if (!_crowd.onMesh(handle)) {
         s.written = t.position();
         return;
     }
-    const Vec3 p = _crowd.position(id) + Vec3::Up() * a.baseOffset;
-    const Vec3 v = _crowd.velocity(id);
+    const Vec3 p = _crowd.position(handle) + Vec3::Up() * a.baseOffset;
+    const Vec3 v = _crowd.velocity(handle);
     if (dt > 0 && a.angularSpeed > 0 && v.x * v.x + v.z * v.z > kTurnMinSpeed * kTurnMinSpeed) {
         // Agents stand upright and turn about y only, by at most angularSpeed.
         const Vec3 f = t.forward();
@@ -127,28 +130,27 @@ void NavSystem::WriteBack(int id, float dt) {
 
 void NavSystem::Step(float dt) {
     if (!(dt > 0)) return;
-    const int n = static_cast<int>(_slots.size());
-    for (int id = 0; id < n; ++id) {
-        Slot& s = _slots[id];
+    for (Slot& s : _slots) {
         NavAgent* a = s.agent.get();
         if (!a) {
-            // A free id, or an agent gone without its OnDisable: nothing of it may stay.
-            _crowd.Remove(id);
+            // A free slot, or an agent gone without its OnDisable: nothing of it may stay.
+            if (s.handle) _crowd.Remove(s.handle);
+            s.handle = NavAgentHandle{};
             continue;
         }
         const Vec3 now = a->transform().position();
         const Vec3 moved = now - s.written;
         if (moved.SqrLength() > kMovedTolerance * kMovedTolerance) {
             // A nudge keeps the agent's pace; a throw starts it again from rest.
-            _crowd.Place(id, now - Vec3::Up() * a->baseOffset, moved.Length() < a->radius);
+            _crowd.Place(s.handle, now - Vec3::Up() * a->baseOffset, moved.Length() < a->radius);
             s.written = now;
         }
-        _crowd.SetParams(id, ParamsOf(*a));
-        _crowd.SetStopped(id, a->isStopped);
+        _crowd.SetParams(s.handle, ParamsOf(*a));
+        _crowd.SetStopped(s.handle, a->isStopped);
     }
     _crowd.Update(dt);
-    for (int id = 0; id < n; ++id)
-        if (_slots[id].agent && _crowd.onMesh(id) && !_slots[id].agent->isStopped) WriteBack(id, dt);
+    for (const Slot& s : _slots)
+        if (s.agent && _crowd.onMesh(s.handle) && !s.agent->isStopped) WriteBack(s.handle, dt);
 }
 
 }  // namespace platform

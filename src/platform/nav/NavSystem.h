@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/nav/NavAgentHandle.h"
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/scene/Ref.h"
@@ -60,20 +61,22 @@ public:
     NavCrowd& crowd() { return _crowd; }
     const NavCrowd& crowd() const { return _crowd; }
     // Puts the agent's object where its crowd entry stands (after a warp or a mesh change).
-    void WriteBack(int id, float dt);
+    // A handle the crowd refuses changes nothing.
+    void WriteBack(NavAgentHandle handle, float dt);
 
 private:
     void AttachMesh(NavMeshPtr mesh);
 
     struct Slot {
         Ref<NavAgent> agent;
-        Vec3 written;  // the object's world position as the agent last left it
+        NavAgentHandle handle;  // null while the crowd slot is free
+        Vec3 written;           // the object's world position as the agent last left it
     };
 
     World& _world;
     NavMeshPtr _mesh;  // declared before the crowd, which refers to it
     NavCrowd _crowd;
-    std::vector<Slot> _slots;  // by crowd id
+    std::vector<Slot> _slots;  // by crowd slot index
     std::vector<float> _verts;
     std::vector<int> _tris;
 };
