@@ -1,5 +1,5 @@
 #pragma once
-// The console line of the window: the backquote key opens it over the top of the screen, the
+// The console line of the window: the backquote key opens it over the game, the
 // player types a command, Enter runs it through the console and shows the answer below.
 // While it is open the game gets no keys, pointer or touches.
 
