@@ -1,35 +1,30 @@
 #pragma once
 // The game's command console: one command in, one line of JSON out. The headless runner feeds
-// it lines from a script or standard input; the windowed game will feed it typed lines. It
-// knows nothing of where lines come from, and a bad line never throws or stops anything:
+// it lines from a script or standard input, and the window feeds it the lines typed on its
+// console line and those of an input script. It knows nothing of where lines come from, and a
+// bad line never throws or stops anything:
 //   {"ok":true}   {"ok":true,"value":V}   {"ok":false,"error":"..."}
-// The commands are listed in the README.
+// The commands are listed in the README; CommandTable names the class that runs each.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "app/ConsoleAnswer.h"
+#include "app/HeldStick.h"
 #include "platform/io/Log.h"
 #include "platform/math/Math.h"
-#include "platform/scene/Ref.h"
 
 namespace platform {
 class World;
-class SceneObject;
-class Component;
-class Joystick;
-struct ComponentInfo;
-}  // namespace platform
+}
 
 namespace app {
 
 class Console {
 public:
-    using Value = nlohmann::ordered_json;  // answers keep their fields in the order written
+    using Value = ConsoleAnswer::Value;
 
     // `dtSeconds` is the fixed step of `frames`, `advance` and `load`.
     Console(platform::World& world, double dtSeconds);
@@ -52,43 +47,19 @@ public:
     // Advances the world by whole fixed steps, holding the console's stick value.
     void StepFrames(int64_t frames);
 
+    // What the commands act on; called by them only, from inside Execute.
+    platform::World& world() const { return _world; }
+    void RequestQuit() { _quit = true; }
+    void HoldStick(platform::Vec2 value) { _stick.Hold(_world, value); }
+    // The log lines since the last drain (or since the console was made), oldest first.
+    std::vector<std::string> DrainLog() { return _log.Drain(); }
+
 private:
-    struct Command;
-
-    std::optional<Value> Dispatch(Command& c);
-    std::optional<Value> Frames(Command& c);
-    std::optional<Value> Advance(Command& c);
-    std::optional<Value> Load(Command& c);
-    std::optional<Value> Stick(Command& c);
-    std::optional<Value> Key(Command& c);
-    std::optional<Value> Press(Command& c);
-    std::optional<Value> Call(Command& c);
-    std::optional<Value> Get(Command& c);
-    std::optional<Value> Set(Command& c);
-    std::optional<Value> StoreCommand(Command& c);
-    std::optional<Value> Find(Command& c);
-    std::optional<Value> Count(Command& c);
-    std::optional<Value> List(Command& c);
-    std::optional<Value> Spawn(Command& c);
-    std::optional<Value> Text(Command& c);
-    std::optional<Value> Log(Command& c);
-    std::optional<Value> Seed(Command& c);
-
-    // The components of class `info` on live objects, first created first; or the one on
-    // object `id` when a command is aimed.
-    platform::Component* Carrier(const platform::ComponentInfo& info, std::optional<uint32_t> id,
-                                 std::string_view className) const;
-    // Live objects matching a name or a path "a/b/c", first created first.
-    std::vector<platform::SceneObject*> Named(std::string_view nameOrPath) const;
-    void ApplyStick();
-
     platform::World& _world;
     double _dt;
     bool _quit = false;
     platform::LogCapture _log;
-    std::optional<platform::Vec2> _stick;        // held by `stick` until changed
-    platform::Ref<platform::Joystick> _stickTarget;  // the joystick that holds it, if any
-    bool _stickFedToInput = false;               // no joystick: it went to the controller stick
+    HeldStick _stick;  // held by `stick` until changed
 };
 
 }  // namespace app

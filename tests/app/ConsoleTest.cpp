@@ -229,6 +229,17 @@ TEST_F(ConsoleTest, MalformedCommandsAnswerAnErrorAndChangeNothing) {
         {"key hyperspace down", "unknown key 'hyperspace'"},
         {"stick 1", "usage: stick H V"},
         {"stick left 0", "expected a number"},
+        {"stick nan 0", "expected a number"},
+        {"frames 1000000000000001", "'1000000000000001' is too long to run"},
+        {"frames 99999999999999999999", "expected a whole number"},
+        {"advance 1e300", "too long to run"},
+        {"spawn ProbeBullet 1e39 2", "'1e39' is out of range"},
+        {"spawn ProbeBullet 1 -1e300", "'-1e300' is out of range"},
+        {"spawn ProbeBullet inf 2", "expected a number"},
+        {"load 2147483648", "no scene '2147483648'"},
+        {"seed 18446744073709551616", "expected a whole number"},
+        {"store get coins 2147483648", "32-bit integer"},
+        {"#4294967296 get ProbeUnit.speed", "is not an object id"},
         {"store set coins many", "32-bit integer"},
         {"store set coins 99999999999", "32-bit integer"},
         {"store get", "usage: store get KEY"},
@@ -404,6 +415,25 @@ TEST_F(ConsoleTest, StickHoldsTheJoystickUntilChanged) {
     EXPECT_NEAR(joystick.value().y, 0.8f, 1e-6);
     Ok("stick 0 0");
     EXPECT_EQ(joystick.value(), platform::Vec2());
+}
+
+TEST_F(ConsoleTest, StickCutsAVectorOfAnyLengthToLengthOneAlongIt) {
+    auto& joystick = world.CreateObject("Stick").AddComponent<platform::Joystick>();
+    struct Case {
+        const char* command;
+        float x, y;
+    };
+    // Past the float range, or past where a float's square is: the direction still holds.
+    const Case cases[] = {{"stick 3 4", 0.6f, 0.8f},
+                          {"stick 1e20 1e20", 0.70710678f, 0.70710678f},
+                          {"stick 1e300 0", 1, 0},
+                          {"stick 0 -1e39", 0, -1},
+                          {"stick -1e-30 0", -1e-30f, 0}};
+    for (const Case& c : cases) {
+        Ok(c.command);
+        EXPECT_NEAR(joystick.value().x, c.x, 1e-6) << c.command;
+        EXPECT_NEAR(joystick.value().y, c.y, 1e-6) << c.command;
+    }
 }
 
 TEST_F(ConsoleTest, StickFeedsTheControllerWhenNoJoystickExists) {

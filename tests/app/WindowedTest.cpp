@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -240,6 +241,35 @@ TEST_F(Windowed, OnMapOneATapStartsTheRoundAndADragUpTheScreenRunsTheHeroThatWay
     // Screen-up is world -x on this camera: the hero ran up the screen, and hardly sideways.
     EXPECT_LT(after[0].get<float>(), before[0].get<float>() - 1.0f) << out;
     EXPECT_NEAR(after[2].get<float>(), before[2].get<float>(), 0.5f) << out;
+}
+
+TEST_F(Windowed, AnInputScriptPointOutsideTheWindowIsRefusedWithItsLine) {
+    struct Case {
+        std::string line;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"2 mouse down 1e30 400", true},    // no whole pixel holds it
+        {"2 mouse move -1 400", true},
+        {"2 mouse up 1281 720", true},
+        {"2 touch down 1 640 721", true},   // past the bottom edge: a touch beyond 1
+        {"2 touch move 1 -0.5 10", true},
+        {"2 mouse move 1280 720", false},   // the window's edges are in it
+        {"2 touch down 1 0 0", false},
+    };
+    for (const Case& c : cases) {
+        const fs::path script = folder / "input.txt";
+        std::ofstream(script) << "# one line\n" << c.line << "\n";
+        std::string out, err;
+        const int code = Arena("--frames 3 --input-script '" + script.string() + "'", out, err);
+        if (!c.refused) {
+            EXPECT_EQ(code, 0) << c.line << ": " << err;
+            continue;
+        }
+        EXPECT_NE(code, 0) << c.line;
+        EXPECT_THAT(err, HasSubstr(script.string() + ":2: X and Y are window pixels")) << c.line;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
+    }
 }
 
 TEST_F(Windowed, AStartWithoutAWindowOrAFontIsOneLineAndANonZeroExit) {

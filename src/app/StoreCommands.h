@@ -1,0 +1,18 @@
+#pragma once
+// The console's `store` command on the world's stored settings: get, set, has, delete-all
+// and flush.
+
+#include <optional>
+
+#include "app/Console.h"
+
+namespace app {
+
+struct ConsoleCommand;
+
+class StoreCommands {
+public:
+    static std::optional<Console::Value> Store(Console& console, ConsoleCommand& command);
+};
+
+}  // namespace app

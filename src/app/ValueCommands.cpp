@@ -1,0 +1,103 @@
+#include "app/ValueCommands.h"
+
+#include <string>
+
+#include "app/CommandError.h"
+#include "app/ConsoleCommand.h"
+#include "app/NameResolver.h"
+#include "app/ObjectFinder.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
+
+namespace app {
+
+namespace {
+
+using platform::Json;
+
+// Names met in a `set` value are objects of the running world.
+class WorldNames final : public platform::ValueContext {
+public:
+    explicit WorldNames(const platform::World& world) : _world(world) {}
+    platform::SceneObject* FindObject(std::string_view path) const override { return _world.Find(path); }
+
+private:
+    const platform::World& _world;
+};
+
+}  // namespace
+
+std::optional<Console::Value> ValueCommands::Get(Console& console, ConsoleCommand& c) {
+    const std::string_view name = c.words.Pop();
+    const std::string_view argument = c.words.rest();
+    if (name.empty()) throw CommandError("usage: get NAME [ARGUMENT]");
+    const NameResolver::Place place = NameResolver::Resolve(name, c.target, ObjectFinder(console.world()));
+    if (place.staticValue) {
+        const platform::StaticInfo& s = *place.staticValue;
+        if (!argument.empty()) {
+            if (!s.getWithArgument) throw CommandError(CommandWords::Quote(name) + " takes no argument");
+            return s.getWithArgument(argument);
+        }
+        if (!s.get) throw CommandError(CommandWords::Quote(name) + " needs an argument (get " + std::string(name) + " ARGUMENT)");
+        return s.get();
+    }
+    const platform::FieldInfo* f = place.Field();
+    if (!f && place.Operation()) throw CommandError(CommandWords::Quote(name) + " is an operation (call " + std::string(name) + ")");
+    if (!f) throw CommandError(CommandWords::Quote(name) + ": no field " + CommandWords::Quote(place.member));
+    if (!argument.empty()) throw CommandError(CommandWords::Quote(name) + " takes no argument");
+    return f->get(place.owner);
+}
+
+std::optional<Console::Value> ValueCommands::Set(Console& console, ConsoleCommand& c) {
+    const std::string_view name = c.words.Pop();
+    const std::string_view value = c.words.rest();
+    if (name.empty() || value.empty()) throw CommandError("usage: set NAME VALUE");
+    const NameResolver::Place place = NameResolver::Resolve(name, c.target, ObjectFinder(console.world()));
+    const Json j = platform::ParseArgument(value);
+    try {
+        if (place.staticValue) {
+            if (!place.staticValue->set) throw CommandError(CommandWords::Quote(name) + " is read-only");
+            place.staticValue->set(j);
+            return std::nullopt;
+        }
+        const platform::FieldInfo* f = place.Field();
+        if (!f) throw CommandError(CommandWords::Quote(name) + ": no field " + CommandWords::Quote(place.member));
+        f->set(place.owner, j, WorldNames(console.world()));
+    } catch (const platform::FieldError& e) {
+        throw CommandError("set " + std::string(name) + ": " + e.what());
+    }
+    return std::nullopt;
+}
+
+std::optional<Console::Value> ValueCommands::Call(Console& console, ConsoleCommand& c) {
+    const std::string_view name = c.words.Pop();
+    const std::string_view argument = c.words.rest();
+    if (name.empty()) throw CommandError("usage: call Class.Operation [ARGUMENT]");
+    auto checkArgument = [&](bool takesArgument) {
+        if (takesArgument && argument.empty())
+            throw CommandError(CommandWords::Quote(name) + " needs an argument (call " + std::string(name) + " ARGUMENT)");
+        if (!takesArgument && !argument.empty()) throw CommandError(CommandWords::Quote(name) + " takes no argument");
+    };
+    Json result;
+    try {
+        const platform::StaticOperationInfo* staticOp =
+            c.target ? nullptr : platform::Registry::Instance().FindOperation(name);
+        if (staticOp) {
+            checkArgument(staticOp->takesArgument);
+            result = staticOp->call(argument);
+        } else {
+            const NameResolver::Place place = NameResolver::Resolve(name, c.target, ObjectFinder(console.world()));
+            const platform::OperationInfo* op = place.staticValue ? nullptr : place.Operation();
+            if (!op) throw CommandError("no operation " + CommandWords::Quote(name));
+            checkArgument(op->takesArgument);
+            result = op->call(place.owner, argument);
+        }
+    } catch (const platform::FieldError& e) {
+        throw CommandError("call " + std::string(name) + ": " + e.what());
+    }
+    if (result.is_null()) return std::nullopt;
+    return result;
+}
+
+}  // namespace app

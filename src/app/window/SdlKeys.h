@@ -1,0 +1,20 @@
+#pragma once
+// The keyboard keys the game knows (platform::Input::Key), and the SDL scancode of each.
+// Both shift, control and alt keys give the one game key.
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "platform/io/Input.h"
+
+namespace app {
+
+class SdlKeys {
+public:
+    static std::optional<platform::Input::Key> KeyOf(SDL_Scancode code);
+    // The left-hand scancode where two keys give the same game key.
+    static std::optional<SDL_Scancode> ScancodeOf(platform::Input::Key key);
+};
+
+}  // namespace app

@@ -1,0 +1,73 @@
+#include "app/window/WindowBench.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <vector>
+
+#include "app/window/WindowSession.h"
+#include "platform/media/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/World.h"
+#include "render/Gl.h"
+
+namespace app {
+
+int WindowBench::Run(WindowSession& session, platform::World& world, int enemyCount, std::ostream& out) {
+    std::vector<platform::SceneObject*> enemies, bullets;
+    auto spawnEnemy = [&] {
+        auto& o = world.CreateObject("Enemy");
+        auto& c = o.AddComponent<platform::Collider>();
+        c.shape = platform::ColliderShape::Capsule;
+        c.radius = 0.4f, c.height = 1.8f, c.center = {0, 0.9f, 0};
+        o.AddComponent<platform::Animator>().SetBool("Run", true);
+        enemies.push_back(&o);
+    };
+    for (int i = 0; i < 1000; ++i) {
+        auto& o = world.CreateObject("Bullet");
+        auto& c = o.AddComponent<platform::Collider>();
+        c.radius = 0.12f, c.isTrigger = true;
+        bullets.push_back(&o);
+    }
+    auto place = [&](double t) {
+        for (size_t i = 0; i < enemies.size(); ++i) {
+            const float a = static_cast<float>(i) * 0.37f + static_cast<float>(t) * 0.3f, r = 3 + static_cast<float>(i % 11);
+            enemies[i]->transform().SetPosition({r * std::cos(a), 0, r * std::sin(a)});
+        }
+        for (size_t i = 0; i < bullets.size(); ++i) {
+            const float a = static_cast<float>(i) * 0.0063f * 6.283f + static_cast<float>(t) * 2, r = 1 + static_cast<float>(i % 13);
+            bullets[i]->transform().SetPosition({r * std::cos(a), 1.0f, r * std::sin(a)});
+        }
+    };
+    for (int count : {30, enemyCount}) {
+        while (static_cast<int>(enemies.size()) < count) spawnEnemy();
+        const int frames = 120;
+        double stepSeconds = 0, drawSeconds = 0;
+        for (int f = 0; f < frames + 10; ++f) {
+            session.HandleEvents();
+            place(world.time().time);
+            const auto t0 = std::chrono::steady_clock::now();
+            session.Step(1.0 / 60);
+            const auto t1 = std::chrono::steady_clock::now();
+            session.Draw();
+            session.Swap();
+            glFinish();
+            const auto t2 = std::chrono::steady_clock::now();
+            if (f < 10) continue;  // warm-up
+            stepSeconds += std::chrono::duration<double>(t1 - t0).count();
+            drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+        }
+        const double frameMs = (stepSeconds + drawSeconds) * 1000 / frames;
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "{\"enemies\":%d,\"bullets\":%zu,\"width\":%d,\"height\":%d,\"fps\":%.1f,\"frameMs\":%.2f,"
+                      "\"stepMs\":%.2f,\"drawMs\":%.2f,\"drawCalls\":%d,\"instances\":%d}",
+                      count, bullets.size(), session.width(), session.height(), 1000 / frameMs, frameMs,
+                      stepSeconds * 1000 / frames, drawSeconds * 1000 / frames, session.drawCalls(), session.instances());
+        out << line << std::endl;
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#pragma once
+// One windowed run: the window, the renderers, sound and rumble, the player's input fed to
+// platform::Input, the console line, and the frame loop (World::Step with the real frame
+// time, or the console's fixed step for counted runs, then the 3D scene and the widgets).
+// WindowApp::Run makes one, opens it, and runs either Loop or the speed run on it.
+
+#include <SDL.h>
+
+#include <iosfwd>
+#include <memory>
+
+#include "app/window/ConsoleOverlay.h"
+#include "app/window/GlWindow.h"
+#include "app/window/TouchSlots.h"
+
+namespace platform {
+class World;
+}
+namespace render {
+class Font;
+class SceneRenderer;
+class WidgetRenderer;
+}  // namespace render
+
+namespace app {
+
+class Console;
+class InputScript;
+class SoundSynth;
+struct WindowOptions;
+
+class WindowSession {
+public:
+    WindowSession(Console& console, platform::World& world, const WindowOptions& options, std::ostream& out);
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    // Throws std::runtime_error with a one-line reason (no window, no context, no font).
+    void Open();
+    // Plays until the window closes, `quit`, or the last of --frames (then the screenshot).
+    // Console answers of the script go to `out`. Returns the exit code.
+    int Loop(InputScript& script);
+
+    // The parts of a frame, for the speed run.
+    void HandleEvents();
+    void Step(double dtSeconds);  // the world, then the sounds it asked for
+    void Draw();
+    void Swap() { _window.Swap(); }
+    int drawCalls() const { return _drawCalls; }  // of the last Draw
+    int instances() const;                        // 3D instances of the last Draw
+    int width() const { return _window.width(); }
+    int height() const { return _window.height(); }
+
+private:
+    void Handle(const SDL_Event& e);
+
+    Console& _console;
+    platform::World& _world;
+    const WindowOptions& _options;
+    std::ostream& _out;
+    GlWindow _window;  // first: the context outlives the renderers
+    std::unique_ptr<render::Font> _font;
+    std::unique_ptr<render::SceneRenderer> _scene;
+    std::unique_ptr<render::WidgetRenderer> _widgets;
+    std::unique_ptr<SoundSynth> _sound;
+    SDL_GameController* _controller = nullptr;  // closed here
+    TouchSlots _touches;
+    ConsoleOverlay _consoleLine;
+    bool _quit = false;
+    int _drawCalls = 0;
+};
+
+}  // namespace app
