@@ -27,7 +27,6 @@
 
 #include "BenchLevel.h"
 #include "data/WeaponSO.h"
-#include "enemies/Academic.h"
 #include "enemies/Blood.h"
 #include "enemies/Goon.h"
 #include "enemies/Spawn.h"
@@ -95,44 +94,14 @@ constexpr int kBulletLayer = 11;  // as the bullet templates have it
 constexpr float kHeroX = 31;  // just past the floor's east edge (x = 30), out of the horde's reach
 constexpr float kFanDistance = 30;  // how far beyond the hero the fanned-out shots land
 
-template <class Kind>
-std::unique_ptr<SceneObject> EnemyTree(int i) {
-    const auto kind = std::is_same_v<Kind, game::Goon> ? game::TypeOfWarrior::Goon : game::TypeOfWarrior::Academic;
-    return benchlevel::EnemyTree<Kind>(i, kind, 1e9f);
-}
-
-platform::TemplateRef Store(platform::World& world, std::unique_ptr<SceneObject> tree) {
-    const std::string name = tree->name();
-    world.AddTemplate(name, std::move(tree));
-    platform::TemplateRef ref;
-    ref.name = name;
-    ref.tree = world.FindTemplate(name);
-    return ref;
-}
-
-std::shared_ptr<game::WeaponSO> Weapon(platform::World& world, game::TypeOfWeapon kind, const std::string& name,
-                                       bool isPlayer, game::TypeOfExplosion explosion, float interval, float speed) {
-    auto model = std::make_unique<SceneObject>("Weapon_" + name);
-    for (int i = 0; i < 2; ++i) {
-        auto muzzle = std::make_unique<SceneObject>("Muzzle" + std::to_string(i));
-        muzzle->transform().SetLocalPosition({0.2f * static_cast<float>(i) - 0.1f, 0, 0.4f});
-        model->AddChild(std::move(muzzle));
-    }
-    auto bullet = std::make_unique<SceneObject>("Bullet_" + name);
-    bullet->SetLayer(kBulletLayer);
-    auto& b = bullet->AddComponent<game::Bullet>();
-    b._isPlayer = isPlayer;
-    b._isEnemy = !isPlayer;
-    b._typeOfExplosion = explosion;
-    auto& trigger = bullet->AddComponent<platform::Collider>();
-    trigger.shape = platform::ColliderShape::Sphere;
-    trigger.radius = 0.15f;
-    trigger.isTrigger = true;
-    bullet->SetActive(false);
+// A record of the shipped weapon and bullet templates of `kind`, firing at the benchmark's own
+// pace rather than the authored one.
+std::shared_ptr<game::WeaponSO> Weapon(const platform::World& world, game::TypeOfWeapon kind, const std::string& name,
+                                       float interval, float speed) {
     auto r = std::make_shared<game::WeaponSO>();
     r->typeOfWeapon = kind;
-    r->weapon = Store(world, std::move(model));
-    r->bullet = Store(world, std::move(bullet));
+    r->weapon = benchlevel::Shipped(world, "Weapon_" + name);
+    r->bullet = benchlevel::Shipped(world, "Bullet_" + name);
     r->damage = 1;
     r->intervalAttack = interval;
     r->speedBullet = speed;
@@ -186,24 +155,15 @@ void BM_CombatFrame(benchmark::State& state) {
     SceneObject& muzzle = world.CreateObject("HeroMuzzle", &heroObject);
     muzzle.transform().SetLocalPosition({0, 1.2f, 0.5f});
 
-    auto rockets = Weapon(world, game::TypeOfWeapon::GoonRaketa, "GoonRaketa", false, game::TypeOfExplosion::Fire,
-                          0.5f, 6);
-    auto pistol = Weapon(world, game::TypeOfWeapon::Pistol, "Pistol", true, game::TypeOfExplosion::Nothing, 0, 5);
+    auto rockets = Weapon(world, game::TypeOfWeapon::GoonRaketa, "GoonRaketa", 0.5f, 6);
+    auto pistol = Weapon(world, game::TypeOfWeapon::Pistol, "Pistol", 0, 5);
     const platform::AssetRef<game::WeaponSO> rocketRef{rockets, "GoonRaketa"};
 
     std::vector<SceneObject*> enemies;
     for (int i = 0; i < kEnemies; ++i) {
-        std::unique_ptr<SceneObject> tree;
-        if (i % (kEnemies / kGoons) == 0) {
-            tree = EnemyTree<game::Goon>(i);
-            SceneObject& mount = tree->AddChild(std::make_unique<SceneObject>("Mount"));
-            mount.transform().SetLocalPosition({0.3f, 1.1f, 0.3f});
-            auto* goon = tree->GetComponent<game::Goon>();
-            goon->_weaponSO = rocketRef;
-            goon->_pointWeapon = &mount.transform();
-        } else {
-            tree = EnemyTree<game::Academic>(i);
-        }
+        const bool goon = i % (kEnemies / kGoons) == 0;
+        auto tree = benchlevel::EnemyTree(world, goon ? "Enemy_Goon" : "Enemy_Academic", i, 1e9f);
+        if (goon) tree->GetComponent<game::Goon>()->_weaponSO = rocketRef;
         const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(kEnemies);
         const float radius = 14.0f + static_cast<float>(i % 10);
         tree->transform().SetPosition({radius * std::cos(angle), 0, radius * std::sin(angle)});

@@ -1,4 +1,4 @@
-// One frame of a level in play: N enemies chasing the hero over the arena's walkable mesh
+// One frame of a level in play: N Academics of the shipped template chasing the hero over the arena's walkable mesh
 // (their targets renewed at their authored intervals, their attack steps in the frame
 // dispatcher), the game state, the blood pools and the HUD with its enemy counter. The hero
 // circles the arena's centre so the horde keeps walking instead of packing round a still
@@ -31,9 +31,6 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWarmupFrames = 60;
 constexpr int kTimedFrames = 600;
 
-std::unique_ptr<SceneObject> EnemyTree(int i) {
-    return benchlevel::EnemyTree(i, static_cast<game::TypeOfWarrior>(i % 7), 1e6f);
-}
 
 void BM_LevelFrameWithEnemies(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -55,7 +52,7 @@ void BM_LevelFrameWithEnemies(benchmark::State& state) {
     bloodObject.AddComponent<game::Blood>();
 
     for (int i = 0; i < count; ++i) {
-        auto tree = EnemyTree(i);
+        auto tree = benchlevel::EnemyTree(world, "Enemy_Academic", i, 1e6f);
         const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
         const float radius = 14.0f + static_cast<float>(i % 10);
         tree->transform().SetPosition({radius * std::cos(angle), 0, radius * std::sin(angle)});

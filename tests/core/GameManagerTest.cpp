@@ -9,6 +9,7 @@
 #include "data/Content.h"
 #include "data/SpawnSO.h"
 #include "enemies/Spawn.h"
+#include "helpers/TempFolder.h"
 #include "platform/scene/Registry.h"
 #include "platform/io/Store.h"
 #include "platform/scene/World.h"
@@ -135,8 +136,7 @@ TEST_F(GameManagerTest, AssigningTheKillCountRestartsIt) {
 }
 
 TEST(GameManagerGold, EveryChangeOfTheBalanceIsStoredUnderCoinAndFlushedAtOnce) {
-    const auto dir = std::filesystem::temp_directory_path() / ("core-gold-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const testhelpers::TempFolder dir("core-gold");
     {
         platform::World world;
         world.SetStore(platform::Store::Open(dir / "settings.db"));
@@ -154,7 +154,6 @@ TEST(GameManagerGold, EveryChangeOfTheBalanceIsStoredUnderCoinAndFlushedAtOnce) 
         EXPECT_EQ(world.store().GetInt("Coin", -1), 75);
         EXPECT_EQ(platform::Registry::Instance().FindStatic("GameManager.Gold")->get(), platform::Json(75));
     }
-    std::filesystem::remove_all(dir);
     GameManager::SetGold(0);
 }
 

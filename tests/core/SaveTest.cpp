@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Save.h"
+#include "helpers/TempFolder.h"
 #include "platform/io/Files.h"
 #include "platform/scene/World.h"
 
@@ -14,17 +15,15 @@ namespace {
 class SaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("core-save-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
         game::Save::SetStreamingAssetsDir(dir / "StreamingAssets");
         world.AddTemplate("PistolBullet", std::make_unique<platform::SceneObject>("PistolBullet"));
         world.AddTemplate("PistolModel", std::make_unique<platform::SceneObject>("PistolModel"));
     }
     void TearDown() override {
         game::Save::SetStreamingAssetsDir({});
-        std::filesystem::remove_all(dir);
     }
-    std::filesystem::path dir;
+    testhelpers::TempFolder folder{"core-save"};
+    std::filesystem::path dir = folder.path();
     platform::World world;
 };
 

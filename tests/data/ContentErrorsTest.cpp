@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <fstream>
 
 #include "TestContent.h"
+#include "helpers/TempFolder.h"
 #include "platform/scene/World.h"
 
 namespace fs = std::filesystem;
@@ -14,19 +14,13 @@ namespace {
 // A copy of the test content in a fresh folder, with files replaced or added per case.
 class ContentCopy {
 public:
-    ContentCopy() {
-        static int counter = 0;
-        dir =
-            fs::temp_directory_path() / ("data_errors_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(dir);
-        fs::copy(datatest::FixtureContent(), dir, fs::copy_options::recursive);
-    }
-    ~ContentCopy() { fs::remove_all(dir); }
+    ContentCopy() { fs::copy(datatest::FixtureContent(), dir, fs::copy_options::recursive); }
     void Write(const std::string& relative, const std::string& text) const {
         fs::create_directories((dir / relative).parent_path());
         std::ofstream(dir / relative) << text;
     }
-    fs::path dir;
+    testhelpers::TempFolder folder{"data_errors"};
+    fs::path dir = folder.path();
 };
 
 struct Case {

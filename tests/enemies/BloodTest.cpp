@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "EnemiesWorld.h"
+#include "helpers/EnemiesWorld.h"
 #include "platform/io/Log.h"
 
-using namespace enemytest;
+using testhelpers::EnemiesWorld;
 using game::TypeOfWarrior;
 
 TEST(Blood, EachKindPlaysFromThePoolAtItsValuesPosition) {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "EnemiesWorld.h"
 #include "data/WeaponSO.h"
 #include "enemies/Goon.h"
 #include "enemies/Miner.h"
@@ -15,16 +15,19 @@
 #include "enemies/Poison.h"
 #include "enemies/Pregnant.h"
 #include "enemies/Viper.h"
+#include "helpers/EnemiesWorld.h"
 #include "platform/io/Log.h"
 #include "round/UIManager.h"
 #include "weapons/Bullet.h"
 #include "weapons/Explosion.h"
 #include "weapons/PoolBullet.h"
 
-using namespace enemytest;
 using game::PoolBullet;
-using game::TypeOfWarrior;
 using game::TypeOfWeapon;
+using platform::SceneObject;
+using platform::Vec3;
+using testhelpers::EnemiesWorld;
+using testhelpers::EnemyTuning;
 
 namespace {
 
@@ -98,14 +101,12 @@ struct KindsWorld : EnemiesWorld {
         return out;
     }
 
+    // A copy of a shipped armed kind carrying `weapon` on its own mount.
     template <class Kind>
-    Kind& AddArmed(const EnemyTraits& s, Vec3 at, const platform::AssetRef<game::WeaponSO>& weapon) {
-        auto tree = MakeEnemyTree<Kind>(s);
-        auto mount = std::make_unique<SceneObject>("Mount");
-        SceneObject& m = tree->AddChild(std::move(mount));
-        auto* k = tree->template GetComponent<Kind>();
-        k->_weaponSO = weapon;
-        k->_pointWeapon = &m.transform();
+    Kind& AddArmed(std::string_view templateName, Vec3 at, const platform::AssetRef<game::WeaponSO>& weapon,
+                   const EnemyTuning& tuning = {}) {
+        auto tree = EnemyTree(templateName, tuning);
+        tree->template GetComponent<Kind>()->_weaponSO = weapon;
         return AddKind<Kind>(std::move(tree), at);
     }
 };
@@ -114,11 +115,9 @@ struct KindsWorld : EnemiesWorld {
 
 TEST(EnemyKinds, AGoonFiresFromMuzzleZeroThenOneEveryIntervalAndKeepsFiringWhileItBurns) {
     KindsWorld w;
-    EnemyTraits s;
-    s.kind = TypeOfWarrior::Goon;
-    s.speedMove = 0;  // stays out of melee reach
-    s.health = 1000;
-    auto& goon = w.AddArmed<game::Goon>(s, {12, 0, 0}, w.Weapon(TypeOfWeapon::GoonRaketa, 1.5f, 2, "Rocket"));
+    // Stays out of melee reach and outlives its shots.
+    auto& goon = w.AddArmed<game::Goon>("Enemy_Goon", {12, 0, 0}, w.Weapon(TypeOfWeapon::GoonRaketa, 1.5f, 2, "Rocket"),
+                                        {.health = 1000, .speedMove = 0});
     w.Step();  // set-up
     ASSERT_EQ(goon._pointBullets.size(), 2u);
     EXPECT_EQ(PoolBullet::Count(kGoonList), 16u) << "(3 - 1.5) x 5 = 7.5: 8 passes of two";
@@ -148,11 +147,9 @@ TEST(EnemyKinds, AGoonFiresFromMuzzleZeroThenOneEveryIntervalAndKeepsFiringWhile
 
 TEST(EnemyKinds, AGoonWithoutTwoMuzzlesLogsAndStillFightsByHand) {
     KindsWorld w;
-    EnemyTraits s;
-    s.kind = TypeOfWarrior::Goon;
-    s.distanceToHero = 30;  // in reach at once
     platform::LogCapture capture;
-    auto& goon = w.AddArmed<game::Goon>(s, {3, 0, 0}, w.Weapon(TypeOfWeapon::GoonRaketa, 1, 1, "OneMuzzle"));
+    auto& goon = w.AddArmed<game::Goon>("Enemy_Goon", {3, 0, 0}, w.Weapon(TypeOfWeapon::GoonRaketa, 1, 1, "OneMuzzle"),
+                                        {.distanceToHero = 30});  // in reach at once
     w.Run(4);
     EXPECT_EQ(PoolBullet::Count(kGoonList), 0u);
     EXPECT_TRUE(w.Flying().empty());
@@ -163,13 +160,10 @@ TEST(EnemyKinds, AGoonWithoutTwoMuzzlesLogsAndStillFightsByHand) {
 
 TEST(EnemyKinds, AnOperatingShootsInsteadOfHittingAndAimsWhereTheHeroHasMovedTo) {
     KindsWorld w;
-    EnemyTraits s;
-    s.kind = TypeOfWarrior::Operating;
-    s.distanceToHero = 2;
-    s.intervalAttack = 0.2f;
-    s.speedAnimation = 0.5f;  // 1 s before the shot
     auto weapon = w.Weapon(TypeOfWeapon::OperatingBullet, 2, 1, "Gun");
-    auto& op = w.AddArmed<game::Operating>(s, {1.5f, 0, 0}, weapon);
+    // 1 s before the shot.
+    auto& op = w.AddArmed<game::Operating>("Enemy_Operating", {1.5f, 0, 0}, weapon,
+                                           {.intervalAttack = 0.2f, .distanceToHero = 2, .speedAnimation = 0.5f});
     w.Step();
     EXPECT_EQ(PoolBullet::Count(static_cast<int>(TypeOfWeapon::OperatingBullet)), 5u);
     int frames = 0;
@@ -188,7 +182,7 @@ TEST(EnemyKinds, AnOperatingShootsInsteadOfHittingAndAimsWhereTheHeroHasMovedTo)
 
 namespace {
 platform::TemplateRef BombTemplate(EnemiesWorld& w, float scale) {
-    auto bomb = std::make_unique<SceneObject>("MinerBomb");
+    auto bomb = std::make_unique<SceneObject>("TestMinerBomb");
     bomb->transform().SetLocalScale({scale, scale, scale});
     bomb->AddComponent<game::MinerBomb>();
     return w.AddTemplate(std::move(bomb));
@@ -201,22 +195,20 @@ TEST(EnemyKinds, AKilledMinerLeavesOneBombAndNoBloodThatBlowsUpOnTimeEvenAfterTh
     };
     for (Case c : {Case{1, 2}, Case{1.5f, 1.5f}, Case{2, 1}, Case{3, 1}}) {
         KindsWorld w;
-        EnemyTraits s;
-        s.kind = TypeOfWarrior::Miner;
-        auto tree = MakeEnemyTree<game::Miner>(s);
+        auto tree = w.EnemyTree("Enemy_Miner");
         tree->GetComponent<game::Miner>()->_minerBomb = BombTemplate(w, c.scale);
         auto& miner = w.AddKind<game::Miner>(std::move(tree), {4, 0, 3});
         w.Step();
         miner.DoDamage(100);
         miner.Death();
-        EXPECT_EQ(w.Count("MinerBomb"), 1) << c.scale;
+        EXPECT_EQ(w.Count("TestMinerBomb"), 1) << c.scale;
         for (int pool = 0; pool < 4; ++pool) EXPECT_EQ(w.BloodPlaying(pool), 0);
         game::UIManager::PlayGame = false;  // the level has ended
         w.Run(c.seconds - 0.1f);
-        EXPECT_EQ(w.Count("MinerBomb"), 1) << c.scale;
+        EXPECT_EQ(w.Count("TestMinerBomb"), 1) << c.scale;
         EXPECT_FALSE(w.fireEffect->isPlaying());
         w.Run(0.2f);
-        EXPECT_EQ(w.Count("MinerBomb"), 0) << c.scale;
+        EXPECT_EQ(w.Count("TestMinerBomb"), 0) << c.scale;
         EXPECT_TRUE(w.fireEffect->isPlaying()) << "a fire explosion through the manager, scale " << c.scale;
         EXPECT_NEAR(w.fireEffect->transform().position().x, 4, 0.01);
         EXPECT_NEAR(w.fireEffect->transform().position().z, 3, 0.01);
@@ -232,18 +224,14 @@ TEST(EnemyKinds, AMinerCaughtByFireDropsABombWhateverItsStateAndTwoWhenTheSameBl
     };
     for (Case c : {Case{false, 1, 2, false}, Case{false, 50, 1, false}, Case{true, 50, 1, true}}) {
         KindsWorld w;
-        EnemyTraits s;
-        s.kind = TypeOfWarrior::Miner;
-        s.health = c.health;
-        s.immortal = c.immortal;
-        auto tree = MakeEnemyTree<game::Miner>(s);
+        auto tree = w.EnemyTree("Enemy_Miner", {.health = c.health, .immortal = c.immortal});
         tree->GetComponent<game::Miner>()->_minerBomb = BombTemplate(w, 1);
         auto& miner = w.AddKind<game::Miner>(std::move(tree), {4, 0, 3});
         w.Step();
         miner.Fire();  // the ultimate: fire, then 1 point of damage in the same frame
         miner.DoDamage(1);
         w.Step();
-        EXPECT_EQ(w.Count("MinerBomb"), c.bombs) << c.health << " " << c.immortal;
+        EXPECT_EQ(w.Count("TestMinerBomb"), c.bombs) << c.health << " " << c.immortal;
         w.Run(3.2f);
         EXPECT_EQ(w.CountEnemies(), c.survives ? 1 : 0) << c.health << " " << c.immortal;
     }
@@ -254,10 +242,7 @@ TEST(EnemyKinds, APregnantAddsARandomEnemyNextToItselfEverySevenSecondsAndGrowsT
     const char* names[] = {"Kid_Academic", "Kid_Operating", "Kid_Goon", "Kid_Pregnant"};
     for (const char* n : names) w.spawn->_enemies.push_back(w.AddMarkerTemplate(n));
     game::Spawn::amountEnemies = 5;
-    EnemyTraits s;
-    s.kind = TypeOfWarrior::Pregnant;
-    s.speedMove = 1.5f;
-    auto tree = MakeEnemyTree<game::Pregnant>(s);
+    auto tree = w.EnemyTree("Enemy_Pregnant", {.speedMove = 1.5f});
     tree->GetComponent<game::Pregnant>()->_intervalSpawn = 5;
     auto& p = w.AddKind<game::Pregnant>(std::move(tree), {6, 0, 6});
     w.Step();  // set-up
@@ -295,9 +280,7 @@ TEST(EnemyKinds, APregnantWhoseSpawnerHoldsFewerThanFourTemplatesAddsNothingAndL
     KindsWorld w;
     for (const char* n : {"Kid_Academic", "Kid_Operating", "Kid_Goon"}) w.spawn->_enemies.push_back(w.AddMarkerTemplate(n));
     game::Spawn::amountEnemies = 3;
-    EnemyTraits s;
-    s.kind = TypeOfWarrior::Pregnant;
-    auto tree = MakeEnemyTree<game::Pregnant>(s);
+    auto tree = w.EnemyTree("Enemy_Pregnant");
     tree->GetComponent<game::Pregnant>()->_intervalSpawn = 1;
     platform::LogCapture capture;
     auto& p = w.AddKind<game::Pregnant>(std::move(tree), {6, 0, 6});
@@ -310,12 +293,9 @@ TEST(EnemyKinds, APregnantWhoseSpawnerHoldsFewerThanFourTemplatesAddsNothingAndL
 
 TEST(EnemyKinds, AViperLeavesACloudAtItsFeetEveryIntervalPlusTwoSecondsAndTheCloudOutlivesIt) {
     KindsWorld w;
-    EnemyTraits s;
-    s.kind = TypeOfWarrior::Viper;
-    s.speedMove = 1;
     auto cloud = std::make_unique<SceneObject>("Cloud");
     cloud->AddComponent<game::Poison>();
-    auto tree = MakeEnemyTree<game::Viper>(s);
+    auto tree = w.EnemyTree("Enemy_Viper", {.speedMove = 1});
     tree->GetComponent<game::Viper>()->_poison = w.AddTemplate(std::move(cloud));
     tree->GetComponent<game::Viper>()->_intervalSpawn = 3;
     auto& v = w.AddKind<game::Viper>(std::move(tree), {10, 0, -10});

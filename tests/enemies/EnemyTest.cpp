@@ -3,13 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "EnemiesWorld.h"
 #include "core/Action.h"
+#include "helpers/EnemiesWorld.h"
 #include "platform/io/Log.h"
 
-using namespace enemytest;
+using testhelpers::EnemiesWorld;
 using game::Enemy;
-using game::TypeOfWarrior;
 
 TEST(Enemy, HealthIsScaledOnceBySetUpForMapAndLevel) {
     struct Case {
@@ -21,15 +20,13 @@ TEST(Enemy, HealthIsScaledOnceBySetUpForMapAndLevel) {
         EnemiesWorld w;
         game::Home::mapID = c.map;
         game::GameManager::Level = c.level;
-        EnemyTraits s;
-        s.health = 40;
-        s.isBoss = true;
-        Enemy& e = w.AddEnemy(s, {5, 0, 5});
+        const float authored = w.Authored("Boss_1")._floatingValue.health;
+        Enemy& e = w.AddEnemy("Boss_1", {5, 0, 5});
         w.Step(3);
-        EXPECT_FLOAT_EQ(e._floatingValue.health, 40 * c.factor) << "map " << c.map << " level " << c.level;
-        EXPECT_FLOAT_EQ(e._maxHealth, 40 * c.factor);
+        EXPECT_FLOAT_EQ(e._floatingValue.health, authored * c.factor) << "map " << c.map << " level " << c.level;
+        EXPECT_FLOAT_EQ(e._maxHealth, authored * c.factor);
         EXPECT_FLOAT_EQ(e._hpBar->fill(), 1.0f);
-        e.DoDamage(10 * c.factor);
+        e.DoDamage(authored / 4 * c.factor);
         EXPECT_FLOAT_EQ(e._hpBar->fill(), 0.75f) << "the boss bar reads health against the scaled full value";
     }
 }
@@ -37,13 +34,11 @@ TEST(Enemy, HealthIsScaledOnceBySetUpForMapAndLevel) {
 TEST(Enemy, AKillingHitKillsOnceAndPaysItsGoldOnceWithBlood) {
     EnemiesWorld w;
     game::Spawn::amountEnemies = 5;  // the wave goes on after this kill
-    EnemyTraits s;
-    s.health = 20;
-    s.gold = 7;
-    Enemy& e = w.AddEnemy(s, {6, 0, 0});
+    const Enemy::FloatingValue& authored = w.Authored("Enemy_Academic")._floatingValue;
+    Enemy& e = w.AddEnemy("Enemy_Academic", {6, 0, 0});
     w.Step();
-    e.DoDamage(30);
-    e.DoDamage(30);
+    e.DoDamage(authored.health + 10);
+    e.DoDamage(authored.health + 10);
     e.Death();
     EXPECT_FALSE(e._alive);
     EXPECT_FALSE(e._capsuleCollider->enabled());
@@ -51,18 +46,19 @@ TEST(Enemy, AKillingHitKillsOnceAndPaysItsGoldOnceWithBlood) {
     w.Step();
     EXPECT_EQ(w.CountEnemies(), 0);
     EXPECT_EQ(w.gameManager->amountDeadEnemies(), 1);
-    EXPECT_EQ(game::GameManager::Coin, 7);
+    EXPECT_EQ(game::GameManager::Coin, authored.gold);
     EXPECT_TRUE(game::UpdateManager::onUpdate.empty()) << "the attack step leaves the dispatcher with the enemy";
 }
 
 TEST(Enemy, NegativeDamageHealsWithoutCapAndAnEnemyBeforeSetUpTakesNoDamage) {
     EnemiesWorld w;
-    Enemy& e = w.AddEnemy(EnemyTraits{}, {6, 0, 0});
+    const float authored = w.Authored("Enemy_Academic")._floatingValue.health;
+    Enemy& e = w.AddEnemy("Enemy_Academic", {6, 0, 0});
     e.DoDamage(100);  // not set up yet: its first frame has not come
-    EXPECT_FLOAT_EQ(e._floatingValue.health, 20);
+    EXPECT_FLOAT_EQ(e._floatingValue.health, authored);
     w.Step();
     e.DoDamage(-15);
-    EXPECT_FLOAT_EQ(e._floatingValue.health, 35);
+    EXPECT_FLOAT_EQ(e._floatingValue.health, authored + 15);
     EXPECT_TRUE(e._alive);
 }
 
@@ -94,11 +90,8 @@ Chase RunChase(EnemiesWorld& w, Enemy& e, int frames) {
 
 TEST(Enemy, AHeroWithinReachIsHitAtTheCountdownPlusTheHitRoutine) {
     EnemiesWorld w;
-    EnemyTraits s;
-    s.intervalAttack = 1;
-    s.speedAnimation = 2;  // hit 0.25 s after the attack starts
-    s.damage = 5;
-    Enemy& e = w.AddEnemy(s, {0, 0, 6});
+    // A hit 0.25 s after the attack starts, and a one-second countdown.
+    Enemy& e = w.AddEnemy("Enemy_Academic", {0, 0, 6}, {.intervalAttack = 1, .speedAnimation = 2});
     const Chase c = RunChase(w, e, 60 * 9);
 
     ASSERT_GE(c.firstInReachFrame, 0) << "the enemy never came within reach";
@@ -108,14 +101,14 @@ TEST(Enemy, AHeroWithinReachIsHitAtTheCountdownPlusTheHitRoutine) {
     const int period = 60 * 1 + 15 + 18;  // intervalAttack + 0.5 / speedAnimation + 0.3 s
     for (size_t i = 1; i < c.hitFrames.size(); ++i)
         EXPECT_NEAR(c.hitFrames[i] - c.hitFrames[i - 1], period, 1) << "hit " << i;
-    EXPECT_FLOAT_EQ(w.hero->_healthValue, 100 - 5.0f * static_cast<float>(c.hitFrames.size()));
+    EXPECT_FLOAT_EQ(w.hero->_healthValue, 100 - e._floatingValue.damage * static_cast<float>(c.hitFrames.size()));
     EXPECT_FLOAT_EQ(e._animator->GetFloat("Run"), 0);
 }
 
 TEST(Enemy, NothingAttacksWhileNoRoundIsPlayed) {
     EnemiesWorld w;
     game::UIManager::PlayGame = false;
-    Enemy& e = w.AddEnemy(EnemyTraits{}, {0, 0, 4});
+    Enemy& e = w.AddEnemy("Enemy_Academic", {0, 0, 4});
     const Chase c = RunChase(w, e, 60 * 5);
     EXPECT_EQ(c.firstAttackFrame, -1);
     EXPECT_TRUE(c.hitFrames.empty());
@@ -123,10 +116,8 @@ TEST(Enemy, NothingAttacksWhileNoRoundIsPlayed) {
 
 TEST(Enemy, AHeroWhoStepsOutOfReachDuringTheHitsDelayIsNotHit) {
     EnemiesWorld w;
-    EnemyTraits s;
-    s.speedAnimation = 0.5f;         // one second before the hit lands
-    s.intervalUpdateTarget = 0.1f;   // the destination follows the hero within the delay
-    Enemy& e = w.AddEnemy(s, {0, 0, 3});
+    // One second before the hit lands, and a destination that follows the hero within it.
+    Enemy& e = w.AddEnemy("Enemy_Academic", {0, 0, 3}, {.intervalUpdateTarget = 0.1f, .speedAnimation = 0.5f});
     for (int f = 0; f < 60 * 5 && e._attack; ++f) w.Step();
     ASSERT_FALSE(e._attack) << "no attack started";
     w.hero->transform().SetPosition({0, 0, -10});
@@ -138,10 +129,9 @@ TEST(Enemy, AHeroWhoStepsOutOfReachDuringTheHitsDelayIsNotHit) {
 
 TEST(Enemy, TwoIceHitsTwoSecondsApartEndFourSecondsAfterTheFirst) {
     EnemiesWorld w;
-    EnemyTraits s;
-    s.speedMove = 3;
-    s.speedAnimation = 1.2f;
-    Enemy& e = w.AddEnemy(s, {8, 0, 8});
+    // A playback speed of its own, so that going back to it shows.
+    Enemy& e = w.AddEnemy("Enemy_Academic", {8, 0, 8}, {.speedAnimation = 1.2f});
+    const float speedMove = e._floatingValue.speedMove;
     w.Step();
     e.ExplosionIce();
     EXPECT_FLOAT_EQ(e._navMeshAgent->speed, 0.5f);
@@ -151,40 +141,37 @@ TEST(Enemy, TwoIceHitsTwoSecondsApartEndFourSecondsAfterTheFirst) {
     w.Run(1.9f);
     EXPECT_FLOAT_EQ(e._navMeshAgent->speed, 0.5f);
     w.Run(0.2f);
-    EXPECT_FLOAT_EQ(e._navMeshAgent->speed, 3.0f) << "back to speedMove 4 s after the first hit";
+    EXPECT_FLOAT_EQ(e._navMeshAgent->speed, speedMove) << "back to speedMove 4 s after the first hit";
     EXPECT_FLOAT_EQ(e._animator->speed, 1.2f);
     w.Run(2.5f);
-    EXPECT_FLOAT_EQ(e._navMeshAgent->speed, 3.0f);
+    EXPECT_FLOAT_EQ(e._navMeshAgent->speed, speedMove);
 }
 
 TEST(Enemy, FireBurnsOrdinaryEnemiesShowsFlamesOnBossesAndSparesTheImmortal) {
     struct Case {
-        bool isBoss, immortal;
+        const char* enemy;  // its template
         bool flames, burnsToDeath;
     };
-    for (Case c : {Case{false, false, true, true}, Case{true, false, true, false}, Case{false, true, false, false}}) {
+    for (Case c : {Case{"Enemy_Academic", true, true}, Case{"Boss_1", true, false},
+                   Case{"Enemy_AcademicImmortal", false, false}}) {
         EnemiesWorld w;
         game::Spawn::amountEnemies = 5;
-        EnemyTraits s;
-        s.isBoss = c.isBoss;
-        s.immortal = c.immortal;
-        s.health = 20;
-        s.gold = 3;
-        Enemy& e = w.AddEnemy(s, {8, 0, 8});
+        const Enemy::FloatingValue& authored = w.Authored(c.enemy)._floatingValue;
+        Enemy& e = w.AddEnemy(c.enemy, {8, 0, 8});
         w.Step();
         e.Fire();
-        const std::string label = std::string("boss=") + (c.isBoss ? "1" : "0") + " immortal=" + (c.immortal ? "1" : "0");
+        const std::string label = c.enemy;
         EXPECT_EQ(e._fire->isPlaying(), c.flames) << label;
         EXPECT_EQ(e._alive, !c.burnsToDeath) << label;
         EXPECT_EQ(e._animator->TriggerCount("Ultimate"), c.burnsToDeath ? 1 : 0) << label;
         e.DoDamage(5);
-        EXPECT_FLOAT_EQ(e._floatingValue.health, c.burnsToDeath ? 20.0f : 15.0f) << label;
+        EXPECT_FLOAT_EQ(e._floatingValue.health, c.burnsToDeath ? authored.health : authored.health - 5) << label;
         w.Run(2.9f);
         EXPECT_EQ(w.CountEnemies(), 1) << label;
         w.Run(0.2f);
         EXPECT_EQ(w.CountEnemies(), c.burnsToDeath ? 0 : 1) << label;
         for (int k = 0; k < 4; ++k) EXPECT_EQ(w.BloodPlaying(k), 0) << "a fire death shows no blood; " << label;
-        EXPECT_EQ(game::GameManager::Coin, c.burnsToDeath ? 3 : 0) << label;
+        EXPECT_EQ(game::GameManager::Coin, c.burnsToDeath ? authored.gold : 0) << label;
     }
 }
 
@@ -198,13 +185,9 @@ TEST(Enemy, TheHerosDeathKillsEveryEnemyWithBloodAndNoGold) {
     const game::Action stop = game::Action::Of(&StopTheRound);
     game::Hero::DeadHero.Add(stop);
     game::Spawn::amountEnemies = 3;
-    w.AddEnemy(EnemyTraits{}, {8, 0, 8});
-    EnemyTraits goon;
-    goon.kind = TypeOfWarrior::Goon;
-    w.AddEnemy(goon, {-8, 0, 8});
-    EnemyTraits viper;
-    viper.kind = TypeOfWarrior::Viper;
-    w.AddEnemy(viper, {8, 0, -8});
+    w.AddEnemy("Enemy_Academic", {8, 0, 8});
+    w.AddEnemy("Enemy_Goon", {-8, 0, 8});
+    w.AddEnemy("Enemy_Viper", {8, 0, -8});
     w.Step();
     w.hero->DoDamage(-20);  // health 10 -> -10
     w.hero->DoDamage(-1);   // the next hit finds no health left: the hero dies
@@ -219,7 +202,7 @@ TEST(Enemy, TheHerosDeathKillsEveryEnemyWithBloodAndNoGold) {
 
 TEST(Enemy, DisabledEnemiesLeaveTheHerosDeathEvent) {
     EnemiesWorld w;
-    Enemy& e = w.AddEnemy(EnemyTraits{}, {8, 0, 8});
+    Enemy& e = w.AddEnemy("Enemy_Academic", {8, 0, 8});
     EXPECT_EQ(game::Hero::DeadHero.size(), 1u);
     e.object().SetActive(false);
     EXPECT_EQ(game::Hero::DeadHero.size(), 0u);
@@ -230,7 +213,7 @@ TEST(Enemy, DisabledEnemiesLeaveTheHerosDeathEvent) {
 TEST(Enemy, EndRoundKillsTheEnemyAtItsNextTargetUpdate) {
     EnemiesWorld w;
     game::Spawn::amountEnemies = 5;
-    Enemy& e = w.AddEnemy(EnemyTraits{}, {8, 0, 8});
+    Enemy& e = w.AddEnemy("Enemy_Academic", {8, 0, 8});
     w.Step();
     game::UIManager::EndRound = true;
     w.Run(0.55f);

@@ -7,6 +7,7 @@
 #include "data/Content.h"
 #include "data/SpawnSO.h"
 #include "enemies/EnemiesTypes.h"
+#include "helpers/TempFolder.h"
 #include "platform/Builtins.h"
 #include "platform/scene/World.h"
 
@@ -44,16 +45,13 @@ namespace {
 
 // A throw-away assets folder holding one wave record file.
 struct RecordFolder {
-    fs::path dir;
+    testhelpers::TempFolder folder{"arena_spawnso"};
+    fs::path dir = folder.path();
     explicit RecordFolder(const std::string& records) {
-        dir = fs::temp_directory_path() / ("arena_spawnso_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "records");
         fs::create_directories(dir / "templates");
         std::ofstream(dir / "records" / "Map1.json") << R"({"type": "SpawnSO", "records": [)" << records << "]}";
     }
-    ~RecordFolder() { fs::remove_all(dir); }
 };
 
 std::string LoadError(const std::string& records) {

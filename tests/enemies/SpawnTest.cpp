@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "EnemiesWorld.h"
+#include "helpers/EnemiesWorld.h"
 #include "platform/io/Log.h"
 
-using namespace enemytest;
+using platform::SceneObject;
+using platform::Vec3;
+using testhelpers::EnemiesWorld;
 using game::Spawn;
 using game::SpawnSO;
 
@@ -51,7 +53,7 @@ TEST(Spawn, TheRegularWavePlacesOneEnemyAFramePassByPassWithTheIntervalBetween) 
     a.enemies.goon = 1;
     a.enemies.academicB = 1;
     a.enemies.interval = 3;
-    w.spawn->_enemySpawnSO = {Record(a)};
+    w.spawn->_enemySpawnSO = {EnemiesWorld::Record(a)};
 
     Arrivals arrivals(w);
     w.round->StartRoutine(w.spawn->InstantiateEnemy());
@@ -85,7 +87,7 @@ TEST(Spawn, CopiesLandInTheRectangleAroundTheOriginWithNoRotation) {
         a.enemies.academic = 20;
         a.enemies.academicB = 1;
         a.enemies.interval = 0.01f;
-        w.spawn->_enemySpawnSO = {Record(a)};
+        w.spawn->_enemySpawnSO = {EnemiesWorld::Record(a)};
         w.round->StartRoutine(w.spawn->InstantiateEnemy());
         w.Run(3);
         int n = 0;
@@ -109,7 +111,7 @@ TEST(Spawn, TheBossWavePlacesItsBossesFromTheFirstFrameAndSetsItsCountAtOnce) {
     a.enemies.academic = 1;
     a.enemies.academicB = 1;
     a.enemies.pregnantB = 2;
-    w.spawn->_enemySpawnSO = {Record(a)};
+    w.spawn->_enemySpawnSO = {EnemiesWorld::Record(a)};
 
     Arrivals arrivals(w);
     w.spawn->Boss();
@@ -127,7 +129,7 @@ TEST(Spawn, TheBossRoutineEndsWhenAPassPlacesNobody) {
     a.enemies.academic = 1;
     a.enemies.academicB = 1;
     a.enemies.pregnantB = 1;
-    w.spawn->_enemySpawnSO = {Record(a)};
+    w.spawn->_enemySpawnSO = {EnemiesWorld::Record(a)};
     w.spawn->Boss();
     Spawn::amountEnemies += 1;  // a Pregnant boss adds an enemy while the wave is being placed
     w.Step(3);
@@ -146,7 +148,7 @@ TEST(Spawn, PickupsComeKindByKindWithTheWeaponOnceAfterTheFirstPass) {
     a.boost.heal = 1;
     a.boost.interval = 2;
     a.weapon.weapon = w.AddMarkerTemplate("Weapon");
-    w.spawn->_enemySpawnSO = {Record(a)};
+    w.spawn->_enemySpawnSO = {EnemiesWorld::Record(a)};
 
     Arrivals arrivals(w);
     w.round->StartRoutine(w.spawn->InstantiateBoost());
@@ -182,7 +184,7 @@ TEST(Spawn, ALevelWithoutPickupsGetsNoWeaponPickupEither) {
     a.enemies.academic = 1;
     a.enemies.academicB = 1;
     a.weapon.weapon = w.AddMarkerTemplate("Weapon");
-    w.spawn->_enemySpawnSO = {Record(a)};
+    w.spawn->_enemySpawnSO = {EnemiesWorld::Record(a)};
     w.round->StartRoutine(w.spawn->InstantiateBoost());
     w.Run(1);
     EXPECT_EQ(w.Count("Weapon"), 0);
@@ -217,19 +219,14 @@ TEST(Spawn, ALevelWithNoWaveRecordPlacesNothingAndSaysSo) {
 }
 
 // The regular wave's last kill starts the boss wave in the same frame; the last boss raises
-// the end of the level.
+// the end of the level. The spawner holds the shipped enemies in map 1's order.
 TEST(Spawn, KillingTheRegularWaveBringsTheBossesAndKillingThemEndsTheLevel) {
     EnemiesWorld w;
-    EnemyTraits regular;
-    regular.gold = 4;
-    EnemyTraits bossSpec;
-    bossSpec.isBoss = true;
-    bossSpec.gold = 30;
-    bossSpec.health = 100;
-    for (int i = 0; i < 7; ++i)
-        w.spawn->_enemies.push_back(w.AddTemplate(MakeEnemyTree(regular, "Regular" + std::to_string(i))));
-    for (int i = 0; i < 4; ++i)
-        w.spawn->_enemiesBoss.push_back(w.AddTemplate(MakeEnemyTree(bossSpec, "Boss" + std::to_string(i))));
+    for (const char* name : {"Enemy_Academic", "Enemy_Operating", "Enemy_Goon", "Enemy_Pregnant", "Enemy_Miner",
+                             "Enemy_AcademicImmortal", "Enemy_Viper"})
+        w.spawn->_enemies.push_back(w.Shipped(name));
+    for (const char* name : {"Boss_1", "Boss_2", "Boss_3", "Boss_4"})
+        w.spawn->_enemiesBoss.push_back(w.Shipped(name));
     w.spawn->maxDistanceX = 8;
     w.spawn->maxDistanceZ = 8;
     SpawnSO::Amount a;
@@ -237,7 +234,7 @@ TEST(Spawn, KillingTheRegularWaveBringsTheBossesAndKillingThemEndsTheLevel) {
     a.enemies.goon = 1;
     a.enemies.operatingB = 1;
     a.enemies.interval = 1;
-    w.spawn->_enemySpawnSO = {Record(a)};
+    w.spawn->_enemySpawnSO = {EnemiesWorld::Record(a)};
     int allDead = 0;
     static int* counter = nullptr;
     counter = &allDead;
@@ -255,7 +252,7 @@ TEST(Spawn, KillingTheRegularWaveBringsTheBossesAndKillingThemEndsTheLevel) {
     enemies[1]->DoDamage(100);
     w.Step();
     EXPECT_TRUE(Spawn::boss) << "the boss wave began in the frame of the last kill";
-    EXPECT_EQ(w.Count("Boss1"), 1);
+    EXPECT_EQ(w.Count("Boss_2"), 1) << "an operatingB";
     EXPECT_EQ(Spawn::amountEnemies, 1);
     w.Step();
     enemies.clear();
@@ -266,5 +263,7 @@ TEST(Spawn, KillingTheRegularWaveBringsTheBossesAndKillingThemEndsTheLevel) {
     w.Step();
     game::GameManager::AllDeathEnemy.Remove(raised);
     EXPECT_EQ(allDead, 1);
-    EXPECT_EQ(game::GameManager::Coin, 4 + 4 + 30);
+    EXPECT_EQ(game::GameManager::Coin, w.Authored("Enemy_Academic")._floatingValue.gold +
+                                           w.Authored("Enemy_Goon")._floatingValue.gold +
+                                           w.Authored("Boss_2")._floatingValue.gold);
 }

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/GameTypes.h"
-#include "data/Content.h"
-#include "platform/Builtins.h"
+#include "helpers/LevelWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/media/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -18,12 +16,10 @@ using namespace platform;
 // Map 1 as the runner loads it: the arena, the managers, the hero and camera from their
 // templates, and the HUD with every control bound to an operation that exists.
 TEST(AssetsScene, MapOneLoadsWithItsArenaManagersAndHud) {
-    RegisterBuiltins();
-    World world;
-    data::Content content;
-    game::RegisterGameTypes(content);
-    content.Load(ARENA_TEST_ASSETS, world);
-    world.LoadSceneNow(1);
+    testhelpers::LevelWorld level;
+    level.LoadContent();
+    level.world.LoadSceneNow(1);
+    World& world = level.world;
 
     SceneObject* floor = world.Find("Floor");
     ASSERT_NE(floor, nullptr);
@@ -63,6 +59,6 @@ TEST(AssetsScene, MapOneLoadsWithItsArenaManagersAndHud) {
                                (cls && cls->FindOperation(binding.operation.substr(dot + 1)));
             EXPECT_TRUE(found) << button->object().name() << ": " << binding.operation;
         }
-    world.Step(1.0 / 60);
+    level.Step();
     EXPECT_TRUE(world.Find("tutor")->activeInHierarchy()) << "map 1 waits for the tap";
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../enemies/EnemiesWorld.h"
 #include "data/WeaponSO.h"
+#include "helpers/EnemiesWorld.h"
 #include "hero/HeroTurret.h"
 #include "hero/HeroTypeOfWeapon.h"
 #include "platform/physics/Collider.h"
@@ -17,8 +17,7 @@
 
 namespace herotest {
 
-using enemytest::EnemyTraits;
-using enemytest::EnemiesWorld;
+using testhelpers::EnemiesWorld;
 using game::Enemy;
 using game::Hero;
 using game::HeroTurret;
@@ -57,18 +56,10 @@ struct ArmedWorld {
         explosion.layerEnemy = kEnemyMask;
         explosion.layerItem = kItemMask;
 
-        auto bullet = std::make_unique<SceneObject>("Bullet");
-        bullet->SetActive(false);
-        bullet->SetLayer(11);
-        auto& volume = bullet->AddComponent<platform::Collider>();
-        volume.shape = platform::ColliderShape::Sphere;
-        volume.radius = 0.25f;
-        volume.isTrigger = true;
-        bullet->AddComponent<game::Bullet>()._isPlayer = true;
-        const platform::TemplateRef bulletRef = level.AddTemplate(std::move(bullet));
+        const platform::TemplateRef bulletRef = level.Shipped("Bullet_Pistol");
 
         auto add = [&](const char* name, TypeOfWeapon kind, int muzzles) {
-            auto model = std::make_unique<SceneObject>(std::string("Weapon_") + name);
+            auto model = std::make_unique<SceneObject>(std::string("TestWeapon_") + name);
             for (int i = 0; i < muzzles; ++i) model->CreateChild("Muzzle" + std::to_string(i));
             auto r = std::make_shared<WeaponSO>();
             r->typeOfWeapon = kind;
@@ -104,11 +95,9 @@ struct ArmedWorld {
         level.world.FindComponents(all, false);
         return static_cast<int>(all.size());
     }
+    // An Academic that stands where it is put.
     Enemy& AddEnemy(Vec3 at, float health = 1000) {
-        EnemyTraits s;
-        s.health = health;
-        s.speedMove = 0;  // stands where it is put
-        return level.AddEnemy(s, at);
+        return level.AddEnemy("Enemy_Academic", at, {.health = health, .speedMove = 0});
     }
 };
 

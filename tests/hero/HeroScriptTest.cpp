@@ -10,17 +10,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/ConsoleScript.h"
+#include "helpers/ConsoleScript.h"
 
 using nlohmann::json;
 
 namespace {
 
 std::vector<json> Play(const std::string& script) {
-    return gametest::PlayScript(std::filesystem::path(__FILE__).parent_path() / "scripts" / script);
+    return testhelpers::ConsoleScript::Play(std::filesystem::path(__FILE__).parent_path() / "scripts" / script);
 }
 
-using gametest::Value;
+constexpr auto Value = &testhelpers::ConsoleScript::Value;
 
 void ExpectAllOk(const std::vector<json>& answers) {
     for (const auto& a : answers) EXPECT_TRUE(a.value("ok", false)) << a;

@@ -5,13 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
-#include <unistd.h>
-
-#include "data/Content.h"
+#include "helpers/AssetsFolder.h"
+#include "helpers/LevelWorld.h"
 #include "hero/CameraMove.h"
 #include "hero/Detection.h"
 #include "hero/FloatingJoystick.h"
@@ -36,8 +33,6 @@ using game::Hero;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kScene = R"({"objects": [
   {"name": "Floor", "static": true, "position": [0, -0.5, 0],
    "components": [{"type": "Collider", "shape": "Box", "size": [30, 1, 30]}]},
@@ -47,37 +42,22 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "CameraRig", "template": "CameraRig", "components": [{"type": "CameraMove", "_player": "Hero"}]}
 ]})";
 
-// Assets made of the two templates as they stand and the scene above.
-struct TemplateWorld {
-    fs::path dir = fs::temp_directory_path() / ("hero-templates-" + std::to_string(::getpid()));
-    World world;
-    data::Content content;
+// Assets made of the two templates as they stand, the weapon and bullet templates and records,
+// and the scene above.
+struct TemplateWorld : testhelpers::LevelWorld {
+    testhelpers::AssetsFolder assets{"hero-templates"};
 
     explicit TemplateWorld(int curHero) {
-        fs::remove_all(dir);
-        fs::create_directories(dir / "templates");
-        fs::create_directories(dir / "scenes");
-        fs::create_directories(dir / "records");
-        const fs::path assets(ARENA_TEST_ASSETS);
-        for (const char* name : {"Hero.json", "CameraRig.json"})
-            fs::copy_file(assets / "templates" / name, dir / "templates" / name);
-        for (const auto& entry : fs::directory_iterator(assets / "templates")) {
-            const std::string name = entry.path().filename().string();
-            if (name.starts_with("Weapon_") || name.starts_with("Bullet_"))
-                fs::copy_file(entry.path(), dir / "templates" / name);
-        }
-        fs::copy_file(assets / "records" / "Weapons.json", dir / "records" / "Weapons.json");
-        std::ofstream(dir / "scenes" / "1.json") << kScene;
-        platform::RegisterBuiltins();
-        game::RegisterHeroTypes(content);
-        game::RegisterWeaponsTypes(content);
-        game::RegisterExplosionTypes(content);
-        content.Load(dir, world);
+        assets.CopyTemplate("Hero");
+        assets.CopyTemplate("CameraRig");
+        assets.CopyTemplatesStartingWith("Weapon_");
+        assets.CopyTemplatesStartingWith("Bullet_");
+        assets.CopyRecords("Weapons.json");
+        assets.WriteScene(1, kScene);
+        LoadContent(assets.path());
         world.store().SetInt("curHero", curHero);
-        world.LoadSceneNow(1);
-        world.Step(1.0 / 60.0);
+        LoadScene(1);
     }
-    ~TemplateWorld() { fs::remove_all(dir); }
 };
 
 TEST(HeroTemplates, PlaceAHeroThatRunsWithTheHudJoystickAndACameraThatFollowsIt) {
@@ -129,7 +109,7 @@ TEST(HeroTemplates, PlaceAHeroThatRunsWithTheHudJoystickAndACameraThatFollowsIt)
     const Vec3 offset = rig->_starDistance;
 
     t.world.FindComponent<Joystick>()->SetValue({0, 1});
-    for (int i = 0; i < 60; ++i) t.world.Step(1.0 / 60.0);
+    t.Step(60);
     const Vec3 at = hero->transform().position();
     EXPECT_LT(at.x, -1.0f) << "ran up the screen";
     EXPECT_EQ(hero->_component.animator[1]->GetInteger("Animation"), 2);

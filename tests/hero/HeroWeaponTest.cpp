@@ -12,13 +12,13 @@
 #include "hero/HeroTurret.h"
 #include "hero/HeroTypeOfWeapon.h"
 #include "platform/media/Haptics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/io/Log.h"
 #include "platform/io/Store.h"
 #include "weapons/Bullet.h"
 #include "weapons/Explosion.h"
 #include "weapons/PoolBullet.h"
 
-using enemytest::EnemyTraits;
 using game::Enemy;
 using game::Hero;
 using game::HeroTurret;
@@ -263,11 +263,7 @@ TEST(HeroUltimate, HoldsTheHeroThenBurnsHurtsAndThrowsEveryEnemyWithinTwentyUnit
     w.turret->IsCheck(false);
     w.hero().transform().SetPosition({-12, 0, 0});  // the floor is 30 units across
     Enemy& near = w.AddEnemy({3, 0, 0});
-    EnemyTraits bossSpec;
-    bossSpec.health = 1000;
-    bossSpec.speedMove = 0;
-    bossSpec.isBoss = true;
-    Enemy& boss = w.level.AddEnemy(bossSpec, {-12, 0, 12}, "Boss");
+    Enemy& boss = w.level.AddEnemy("Boss_1", {-12, 0, 12}, {.health = 1000, .speedMove = 0});
     Enemy& far = w.AddEnemy({10.5f, 0, 0});
     w.Step();
     ASSERT_FALSE(far._fire->isPlaying());

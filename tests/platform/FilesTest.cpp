@@ -3,13 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "helpers/TempFolder.h"
 
 using platform::FileError;
 using platform::Files;
@@ -19,20 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        path = fs::temp_directory_path() /
-               ("files-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path operator/(std::string_view name) const { return path / name; }
+// A fresh folder per test, removed afterwards.
+struct TempFolder : testhelpers::TempFolder {
+    TempFolder() : testhelpers::TempFolder("files-test") {}
 };
 
 std::vector<std::string> Names(const fs::path& folder) {
@@ -100,7 +90,7 @@ TEST(Files, FailedWriteNamesThePathAndLeavesTheOldContents) {
             EXPECT_EQ(std::string(e.what()), "cannot write " + c.path.string() + ": " + c.reason);
         }
     }
-    EXPECT_THAT(Names(folder.path), ElementsAre("plain", "taken"));  // no temporary left behind
+    EXPECT_THAT(Names(folder.path()), ElementsAre("plain", "taken"));  // no temporary left behind
     EXPECT_EQ(Files::ReadText(folder / "plain"), "keep");
     EXPECT_TRUE(fs::is_directory(folder / "taken" / "inside"));
 }

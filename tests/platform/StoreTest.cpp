@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +19,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "helpers/TempFolder.h"
+
 #include "platform/io/Log.h"
 
 using platform::LogCapture;
@@ -31,20 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh folder per test, removed afterwards.
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        path = fs::temp_directory_path() /
-               ("store-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path operator/(std::string_view name) const { return path / name; }
+struct TempFolder : testhelpers::TempFolder {
+    TempFolder() : testhelpers::TempFolder("store-test") {}
 };
 
 std::string ReadBytes(const fs::path& p) {
@@ -228,7 +217,7 @@ TEST(Store, AKilledProcessKeepsWhatItFlushedAndLosesTheRest) {
     EXPECT_FALSE(store->HasKey("c"));       // never flushed
     // A crash is not corruption: nothing is set aside and nothing is logged.
     EXPECT_THAT(ErrorLines(log.Drain()), testing::IsEmpty());
-    EXPECT_THAT(FilesContaining(folder.path, "corrupt"), testing::IsEmpty());
+    EXPECT_THAT(FilesContaining(folder.path(), "corrupt"), testing::IsEmpty());
 }
 
 TEST(Store, AKillInTheMiddleOfFlushingLeavesOneWholeFlush) {
@@ -259,7 +248,7 @@ TEST(Store, MissingOrEmptyFileStartsEmptyWithoutAnError) {
         EXPECT_EQ(Store::Open(folder / name)->GetInt("coins"), 3);
         EXPECT_THAT(ErrorLines(log.Drain()), testing::IsEmpty());
     }
-    EXPECT_THAT(FilesContaining(folder.path, "corrupt"), testing::IsEmpty());
+    EXPECT_THAT(FilesContaining(folder.path(), "corrupt"), testing::IsEmpty());
 }
 
 TEST(Store, BadFileStartsWithDefaultsLogsOneErrorAndIsKeptAside) {
@@ -320,7 +309,7 @@ TEST(Store, BadFileStartsWithDefaultsLogsOneErrorAndIsKeptAside) {
 
         // The bad file is kept, byte for byte, under a name the error line gives.
         // Its companions go with it, keeping their endings (a -shm may have come and gone too).
-        std::vector<fs::path> aside = FilesContaining(folder.path, ".corrupt-");
+        std::vector<fs::path> aside = FilesContaining(folder.path(), ".corrupt-");
         ASSERT_FALSE(aside.empty());
         EXPECT_TRUE(ReadBytes(aside[0]) == original) << aside[0] << " differs from the bad file";
         EXPECT_THAT(errors[0], HasSubstr(aside[0].string()));
@@ -348,7 +337,7 @@ TEST(Store, BadFilesInQuickSuccessionAreAllKept) {
         Store::Open(file);
     }
     std::vector<std::string> kept;
-    for (const fs::path& p : FilesContaining(folder.path, ".corrupt-")) kept.push_back(ReadBytes(p));
+    for (const fs::path& p : FilesContaining(folder.path(), ".corrupt-")) kept.push_back(ReadBytes(p));
     std::sort(kept.begin(), kept.end());
     EXPECT_THAT(kept, testing::ElementsAre("first garbage", "second garbage", "third garbage"));
 }

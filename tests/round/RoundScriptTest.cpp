@@ -6,17 +6,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/ConsoleScript.h"
+#include "helpers/ConsoleScript.h"
 
 using nlohmann::json;
 
 namespace {
 
 std::vector<json> Play(const std::string& script) {
-    return gametest::PlayScript(std::filesystem::path(__FILE__).parent_path() / "scripts" / script);
+    return testhelpers::ConsoleScript::Play(std::filesystem::path(__FILE__).parent_path() / "scripts" / script);
 }
 
-using gametest::Value;
+constexpr auto Value = &testhelpers::ConsoleScript::Value;
 
 struct Expect {
     size_t line;  // 1-based answer number

@@ -9,6 +9,7 @@
 #include "data/SpawnSO.h"
 #include "enemies/Enemy.h"
 #include "enemies/Spawn.h"
+#include "helpers/LevelWorld.h"
 #include "hero/Hero.h"
 #include "menus/Home.h"
 #include "platform/ui/Bar.h"
@@ -29,12 +30,10 @@ constexpr double kDt = 1.0 / 60;
 
 // Map 1 as authored, loaded the way the runner loads it, with the shared state of a fresh
 // process (the home screen would have set the level number to 1).
-class RoundScene : public ::testing::Test {
+class RoundScene : public ::testing::Test, public testhelpers::LevelWorld {
 protected:
     void SetUp() override {
-        platform::RegisterBuiltins();
-        RegisterGameTypes(content);
-        content.Load(ARENA_TEST_ASSETS, world);
+        LoadContent();
         UIManager::PlayGame = false;
         UIManager::LevelText = 1;
         UIManager::showIntersTimer = 0;
@@ -44,15 +43,12 @@ protected:
         Spawn::boss = false;
     }
     void Load() {
-        world.LoadSceneNow(1);
-        world.Step(kDt);
+        LoadScene(1);
         ui = UIManager::Singleton.get();
         ASSERT_NE(ui, nullptr);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Step(kDt);
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s / kDt + 0.5)); }
+    void Frames(int n) { Step(n); }
+    void Seconds(double s) { LevelWorld::Run(s); }
 
     std::string Text(const char* path) const {
         auto* o = world.Find(path);
@@ -100,8 +96,6 @@ protected:
         Hero::Singleton->DoDamage(-1e6f);
     }
 
-    World world;
-    data::Content content;
     UIManager* ui = nullptr;
 };
 

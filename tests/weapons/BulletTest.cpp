@@ -76,13 +76,12 @@ TEST(Bullet, APlayerBulletHurtsTheEnemyItHitsAndStopsThere) {
     PoolWorld w;
     const game::WeaponSO record = w.Record(TypeOfWeapon::Pistol, 2.5f, 7, 5);
     PoolBullet::BulletInstan(record, w.points);
-    enemytest::EnemyTraits traits;
-    traits.speedMove = 0;
-    game::Enemy& enemy = w.AddEnemy(traits, {-0.5f, 0, 5});
+    game::Enemy& enemy = w.AddEnemy("Enemy_Academic", {-0.5f, 0, 5}, {.speedMove = 0});
+    const float health = w.Authored("Enemy_Academic")._floatingValue.health;
     w.Step();
     Bullet* b = Fire(w, record, {-0.5f, 0, 10});
     w.Run(1.0f);
-    EXPECT_FLOAT_EQ(enemy._floatingValue.health, traits.health - 7);
+    EXPECT_FLOAT_EQ(enemy._floatingValue.health, health - 7);
     EXPECT_FALSE(b->object().activeSelf());
     EXPECT_LT(b->transform().position().z, 5.0f);
     EXPECT_EQ(w.Exploded(), std::vector<std::string>{"Nothing"});
@@ -92,9 +91,8 @@ TEST(Bullet, AnEnemyBulletFliesThroughEnemiesAndExplosivePropsLeavingThemAlone) 
     PoolWorld w;
     const game::WeaponSO record = w.Record(TypeOfWeapon::OperatingBullet, 2.5f, 7, 5, false);
     PoolBullet::BulletInstan(record, w.points);
-    enemytest::EnemyTraits traits;
-    traits.speedMove = 0;
-    game::Enemy& enemy = w.AddEnemy(traits, {-0.5f, 0, 3});
+    game::Enemy& enemy = w.AddEnemy("Enemy_Academic", {-0.5f, 0, 3}, {.speedMove = 0});
+    const float health = w.Authored("Enemy_Academic")._floatingValue.health;
     pooltest::SceneObject& prop = w.world.CreateObject("Barrel");
     prop.transform().SetPosition({-0.5f, 2, 6});
     prop.AddComponent<platform::Collider>().radius = 0.5f;
@@ -104,7 +102,7 @@ TEST(Bullet, AnEnemyBulletFliesThroughEnemiesAndExplosivePropsLeavingThemAlone) 
     w.Run(0.9f);  // past both
     EXPECT_TRUE(b->object().activeSelf());
     EXPECT_GT(b->transform().position().z, 6.5f);
-    EXPECT_FLOAT_EQ(enemy._floatingValue.health, traits.health);
+    EXPECT_FLOAT_EQ(enemy._floatingValue.health, health);
     EXPECT_TRUE(prop.activeSelf());
     EXPECT_FALSE(game::Explosion::Bomb);
 }

@@ -3,13 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
-
-#include "data/Content.h"
+#include "helpers/AssetsFolder.h"
+#include "helpers/LevelWorld.h"
 #include "hero/CameraMove.h"
 #include "hero/HeroTypes.h"
 #include "platform/Builtins.h"
@@ -29,8 +26,6 @@ using game::TypeOfExplosion;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kTemplates[] = {"ExplosionManager", "ExplosiveBarrel", "IceBarrel", "Bomb_ExplosiveBarrel",
                                       "Bomb_IceBarrel",   "LooseBox",        "LooseBall", "CameraRig"};
 
@@ -45,32 +40,17 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "Ball", "template": "LooseBall", "position": [0, 0.4, -2]}
 ]})";
 
-struct TemplateWorld {
-    fs::path dir = fs::temp_directory_path() / ("explosion-templates-" + std::to_string(::getpid()));
-    World world;
-    data::Content content;
+struct TemplateWorld : testhelpers::LevelWorld {
+    testhelpers::AssetsFolder assets{"explosion-templates"};
     Explosion* manager = nullptr;
 
     TemplateWorld() {
-        fs::remove_all(dir);
-        fs::create_directories(dir / "templates");
-        fs::create_directories(dir / "scenes");
-        for (const char* name : kTemplates)
-            fs::copy_file(fs::path(ARENA_TEST_ASSETS) / "templates" / (std::string(name) + ".json"),
-                          dir / "templates" / (std::string(name) + ".json"));
-        std::ofstream(dir / "scenes" / "1.json") << kScene;
-        RegisterBuiltins();
-        game::RegisterHeroTypes(content);
-        game::RegisterExplosionTypes(content);
+        for (const char* name : kTemplates) assets.CopyTemplate(name);
+        assets.WriteScene(1, kScene);
         Explosion::Bomb = false;
-        content.Load(dir, world);
-        world.LoadSceneNow(1);
-        world.Step(1.0 / 60.0);
+        LoadContent(assets.path());
+        LoadScene(1);
         manager = Explosion::Singleton.get();
-    }
-    ~TemplateWorld() { fs::remove_all(dir); }
-    void Seconds(float s) {
-        for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) world.Step(1.0 / 60.0);
     }
 };
 
@@ -126,7 +106,7 @@ TEST(ExplosionTemplates, AnExplosivePropWatchedByItsRespawnerComesBackAfterItsCh
         ASSERT_NE(prop->GetComponent<Collider>(), nullptr);
         EXPECT_GT(respawner->_timerCheck, 0);
         prop->SetActive(false);
-        w.Seconds(respawner->_timerCheck + 0.05f);
+        w.Run(respawner->_timerCheck + 0.05f);
         EXPECT_TRUE(prop->activeSelf());
     }
 }
@@ -134,10 +114,10 @@ TEST(ExplosionTemplates, AnExplosivePropWatchedByItsRespawnerComesBackAfterItsCh
 TEST(ExplosionTemplates, ABombBlastOfThePlacedManagerPushesTheLooseProps) {
     TemplateWorld w;
     ASSERT_NE(w.manager, nullptr);
-    w.Seconds(0.5f);  // the props settle on the floor
+    w.Run(0.5f);  // the props settle on the floor
     Explosion::Bomb = true;
     w.manager->ActiveExplosion(TypeOfExplosion::Fire, {0, 0, 0}, false);
-    w.Seconds(1.0f / 60);
+    w.Run(1.0f / 60);
     EXPECT_GT(w.world.Find("Box")->GetComponent<Rigidbody>()->velocity().x, 0.5f);
     EXPECT_LT(w.world.Find("Ball")->GetComponent<Rigidbody>()->velocity().z, -0.5f);
     EXPECT_EQ(w.manager->boom->playCount(), 1);

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "../enemies/EnemiesWorld.h"
+#include "helpers/EnemiesWorld.h"
 #include "hero/CameraMove.h"
 #include "platform/media/Haptics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/io/Log.h"
 #include "platform/scene/Registry.h"
 #include "platform/media/SoundSource.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/tween/TweenSystem.h"
 #include "weapons/Bomb.h"
 #include "weapons/Explosion.h"
@@ -36,7 +38,7 @@ constexpr float kRadius = 4.5f;  // a third is 1.5, a half 2.25
 
 // The enemy test level (hero at the origin with a body volume) plus a camera rig and an
 // explosion manager built as the scene's is: effect groups, bubble, two sounds.
-struct ExplosionWorld : enemytest::EnemiesWorld {
+struct ExplosionWorld : testhelpers::EnemiesWorld {
     Explosion* manager = nullptr;
     SceneObject* rig = nullptr;
     SoundSource* bulletSong = nullptr;
@@ -87,8 +89,11 @@ struct ExplosionWorld : enemytest::EnemiesWorld {
         Step();  // the manager's Start
     }
 
+    // Hit points of the Academics the tests place; a blast takes 5.
+    const float full = Authored("Enemy_Academic")._floatingValue.health;
+
     game::Enemy& Enemy(Vec3 at, bool withBody = true) {
-        game::Enemy& e = AddEnemy({}, at);
+        game::Enemy& e = AddEnemy("Enemy_Academic", at);
         if (!withBody) e.object().GetComponent<Rigidbody>()->Destroy();
         Step();  // set-up, and a removed body is gone
         return e;
@@ -135,10 +140,10 @@ TEST(Explosion, APlayerFireBlastHurtsAndPushesEveryEnemyWithABodyInItsRadiusAndS
 
     w.manager->ActiveExplosion(TypeOfExplosion::Fire, centre, false);
 
-    EXPECT_FLOAT_EQ(near._floatingValue.health, 15);
-    EXPECT_FLOAT_EQ(edge._floatingValue.health, 15);
-    EXPECT_FLOAT_EQ(bodiless._floatingValue.health, 20);
-    EXPECT_FLOAT_EQ(outside._floatingValue.health, 20);
+    EXPECT_FLOAT_EQ(near._floatingValue.health, w.full - 5);
+    EXPECT_FLOAT_EQ(edge._floatingValue.health, w.full - 5);
+    EXPECT_FLOAT_EQ(bodiless._floatingValue.health, w.full);
+    EXPECT_FLOAT_EQ(outside._floatingValue.health, w.full);
     Rigidbody& nearBody = *near.object().GetComponent<Rigidbody>();
     EXPECT_FALSE(nearBody.isKinematic);
     EXPECT_TRUE(nearBody.useGravity);
@@ -181,7 +186,7 @@ TEST_P(BombBlast, ABombFireBlastIsBigLoudAndStrongAndTheNextBlastIsOrdinaryAgain
     w.manager->ActiveExplosion(TypeOfExplosion::Fire, centre, false);
 
     EXPECT_FALSE(Explosion::Bomb);
-    EXPECT_FLOAT_EQ(enemy._floatingValue.health, 15);
+    EXPECT_FLOAT_EQ(enemy._floatingValue.health, w.full - 5);
     EXPECT_FLOAT_EQ(w.Effects(0)[0]->transform().localScale().x, 3);
     EXPECT_EQ(w.boom->playCount(), 1);
     EXPECT_EQ(w.bulletSong->playCount(), 0);
@@ -217,9 +222,9 @@ TEST(Explosion, AnEnemySideFireBlastHurtsTheHeroAndEnemiesWithinHalfTheRadiusAnd
 
         EXPECT_FALSE(Explosion::Bomb);
         EXPECT_FLOAT_EQ(w.hero->_healthValue, heroHealth - 5);
-        EXPECT_FLOAT_EQ(inside._floatingValue.health, 15);
+        EXPECT_FLOAT_EQ(inside._floatingValue.health, w.full - 5);
         EXPECT_FALSE(inside.object().GetComponent<Rigidbody>()->isKinematic);
-        EXPECT_FLOAT_EQ(beyondHalf._floatingValue.health, 20);
+        EXPECT_FLOAT_EQ(beyondHalf._floatingValue.health, w.full);
         EXPECT_EQ(w.bulletSong->playCount(), 0);
         EXPECT_EQ(w.boom->playCount(), bomb ? 1 : 0);
         EXPECT_FLOAT_EQ(w.Effects(0)[0]->transform().localScale().x, bomb ? 3 : 1);
@@ -239,8 +244,8 @@ TEST(Explosion, AnIceBlastFreezesEnemiesWithinAThirdAndPushesPropsOneFrameLater)
     w.manager->ActiveExplosion(TypeOfExplosion::Ice, centre, false);
 
     EXPECT_FLOAT_EQ(frozen.object().GetComponent<platform::NavAgent>()->speed, 0.5f);
-    EXPECT_FLOAT_EQ(free.object().GetComponent<platform::NavAgent>()->speed, 3);
-    EXPECT_FLOAT_EQ(frozen._floatingValue.health, 20);
+    EXPECT_FLOAT_EQ(free.object().GetComponent<platform::NavAgent>()->speed, w.Authored("Enemy_Academic")._floatingValue.speedMove);
+    EXPECT_FLOAT_EQ(frozen._floatingValue.health, w.full);
     EXPECT_TRUE(frozen.object().GetComponent<Rigidbody>()->isKinematic);
     EXPECT_EQ(w.bulletSong->playCount(), 1);
     EXPECT_TRUE(w.Effects(2)[0]->isPlaying());
@@ -272,7 +277,7 @@ TEST(Explosion, WithEveryEffectPlayingABlastStillHurtsAndAPuffStillSounds) {
     w.manager->ActiveExplosion(TypeOfExplosion::Nothing, centre, false);
     w.manager->ActiveExplosion(TypeOfExplosion::Fire, centre + Vec3{0, 0, 1}, false);
     w.manager->ActiveExplosion(TypeOfExplosion::Nothing, centre + Vec3{0, 0, 1}, false);
-    EXPECT_FLOAT_EQ(enemy._floatingValue.health, 10);
+    EXPECT_FLOAT_EQ(enemy._floatingValue.health, w.full - 10);
     EXPECT_EQ(w.bulletSong->playCount(), 4);
     EXPECT_EQ(w.Effects(0)[0]->playCount(), 1);
     EXPECT_EQ(w.Effects(1)[0]->playCount(), 1);
@@ -289,7 +294,7 @@ TEST(Explosion, APuffOnlyShowsAndSoundsAndLeavesTheBombFlagAlone) {
     EXPECT_TRUE(w.Effects(1)[0]->isPlaying());
     EXPECT_FLOAT_EQ(w.Effects(1)[0]->transform().position().x, centre.x);
     EXPECT_EQ(w.bulletSong->playCount(), 1);
-    EXPECT_FLOAT_EQ(enemy._floatingValue.health, 20);
+    EXPECT_FLOAT_EQ(enemy._floatingValue.health, w.full);
     EXPECT_TRUE(enemy.object().GetComponent<Rigidbody>()->isKinematic);
     w.Step();
     EXPECT_FALSE(w.world.tweens().IsTweening(*w.rig));
@@ -305,7 +310,7 @@ TEST(Explosion, AKindOutsideTheEnumerationMakesNoExplosion) {
     game::Enemy& enemy = w.Enemy({6, 0, 6});
     w.manager->ActiveExplosion(static_cast<TypeOfExplosion>(3), {6, 0, 6}, false);
     w.manager->ActiveExplosion(static_cast<TypeOfExplosion>(-1), {6, 0, 6}, true);
-    EXPECT_FLOAT_EQ(enemy._floatingValue.health, 20);
+    EXPECT_FLOAT_EQ(enemy._floatingValue.health, w.full);
     EXPECT_EQ(w.bulletSong->playCount(), 0);
     for (int group = 0; group < 3; ++group)
         for (ParticleEffect* e : w.Effects(group)) EXPECT_FALSE(e->isPlaying());
@@ -323,7 +328,7 @@ TEST(Explosion, TheConsoleOperationReadsKindPositionAndSideAsWordsOrAList) {
     op->call("[1, 0.5, 0, true]");                // enemy side at the hero: 5 to the hero
     op->call("Ice 6 6 0");                        // freezes
     op->call("7 6 6 false");                      // not a kind: nothing
-    EXPECT_FLOAT_EQ(enemy._floatingValue.health, 15);
+    EXPECT_FLOAT_EQ(enemy._floatingValue.health, w.full - 5);
     EXPECT_FLOAT_EQ(w.hero->_healthValue, hero - 5);
     EXPECT_FLOAT_EQ(enemy.object().GetComponent<platform::NavAgent>()->speed, 0.5f);
 

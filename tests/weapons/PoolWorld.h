@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/WeaponSO.h"
-#include "enemies/EnemiesWorld.h"
+#include "helpers/EnemiesWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/io/Log.h"
 #include "platform/media/ParticleEffect.h"
@@ -26,7 +26,7 @@ using platform::SceneObject;
 using platform::Transform;
 using platform::Vec3;
 
-struct PoolWorld : enemytest::EnemiesWorld {
+struct PoolWorld : testhelpers::EnemiesWorld {
     game::PoolBullet* pool = nullptr;
     game::Explosion* explosion = nullptr;
     SceneObject* shooter = nullptr;
