@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "app/CommandLine.h"
-#include "app/Console.h"
+#include "app/console/Console.h"
 #include "app/HeadlessRunner.h"
-#include "app/RuntimeValues.h"
+#include "app/console/RuntimeValues.h"
 #include "core/GameTypes.h"
 #include "data/Content.h"
 #include "platform/Builtins.h"

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/Console.h"
+#include "app/console/Console.h"
 
 namespace app {
 

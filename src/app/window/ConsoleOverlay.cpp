@@ -1,6 +1,6 @@
 #include "app/window/ConsoleOverlay.h"
 
-#include "app/Console.h"
+#include "app/console/Console.h"
 #include "platform/io/Input.h"
 #include "render/WidgetRenderer.h"
 

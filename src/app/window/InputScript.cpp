@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/Console.h"
+#include "app/console/Console.h"
 #include "app/window/SdlKeys.h"
 #include "platform/io/Input.h"
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "app/Console.h"
+#include "app/console/Console.h"
 #include "app/window/InputScript.h"
 #include "app/window/PauseOnFocusLoss.h"
 #include "app/window/ScreenshotWriter.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/Console.h"
+#include "app/console/Console.h"
 
 namespace app {
 

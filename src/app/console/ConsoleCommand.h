@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/CommandWords.h"
+#include "app/console/CommandWords.h"
 
 namespace app {
 

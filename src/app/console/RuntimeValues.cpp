@@ -1,4 +1,4 @@
-#include "app/RuntimeValues.h"
+#include "app/console/RuntimeValues.h"
 
 #include <cmath>
 

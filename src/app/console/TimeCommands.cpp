@@ -1,12 +1,12 @@
-#include "app/TimeCommands.h"
+#include "app/console/TimeCommands.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "app/CommandError.h"
-#include "app/CommandNumbers.h"
-#include "app/ConsoleCommand.h"
+#include "app/console/CommandError.h"
+#include "app/console/CommandNumbers.h"
+#include "app/console/ConsoleCommand.h"
 #include "platform/io/Random.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"

@@ -1,6 +1,6 @@
-#include "app/CommandWords.h"
+#include "app/console/CommandWords.h"
 
-#include "app/CommandError.h"
+#include "app/console/CommandError.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
-#include "app/ConsoleCommand.h"
+#include "app/console/ConsoleCommand.h"
 
-#include "app/CommandError.h"
-#include "app/CommandNumbers.h"
+#include "app/console/CommandError.h"
+#include "app/console/CommandNumbers.h"
 
 namespace app {
 

@@ -1,11 +1,11 @@
-#include "app/ValueCommands.h"
+#include "app/console/ValueCommands.h"
 
 #include <string>
 
-#include "app/CommandError.h"
-#include "app/ConsoleCommand.h"
-#include "app/NameResolver.h"
-#include "app/ObjectFinder.h"
+#include "app/console/CommandError.h"
+#include "app/console/ConsoleCommand.h"
+#include "app/console/NameResolver.h"
+#include "app/console/ObjectFinder.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"

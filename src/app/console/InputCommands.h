@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "app/Console.h"
+#include "app/console/Console.h"
 
 namespace app {
 

@@ -1,10 +1,10 @@
-#include "app/Console.h"
+#include "app/console/Console.h"
 
 #include <exception>
 
-#include "app/CommandTable.h"
-#include "app/CommandWords.h"
-#include "app/ConsoleCommand.h"
+#include "app/console/CommandTable.h"
+#include "app/console/CommandWords.h"
+#include "app/console/ConsoleCommand.h"
 #include "platform/scene/World.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/HeldStick.h"
+#include "app/console/HeldStick.h"
 
 #include "platform/io/Input.h"
 #include "platform/ui/Joystick.h"

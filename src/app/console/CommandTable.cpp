@@ -1,15 +1,15 @@
-#include "app/CommandTable.h"
+#include "app/console/CommandTable.h"
 
 #include <string>
 
-#include "app/CommandError.h"
-#include "app/CommandWords.h"
-#include "app/InputCommands.h"
-#include "app/LogCommands.h"
-#include "app/ObjectCommands.h"
-#include "app/StoreCommands.h"
-#include "app/TimeCommands.h"
-#include "app/ValueCommands.h"
+#include "app/console/CommandError.h"
+#include "app/console/CommandWords.h"
+#include "app/console/InputCommands.h"
+#include "app/console/LogCommands.h"
+#include "app/console/ObjectCommands.h"
+#include "app/console/StoreCommands.h"
+#include "app/console/TimeCommands.h"
+#include "app/console/ValueCommands.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
-#include "app/ObjectFinder.h"
+#include "app/console/ObjectFinder.h"
 
 #include <string>
 
-#include "app/CommandError.h"
+#include "app/console/CommandError.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/World.h"
 

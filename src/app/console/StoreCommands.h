@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/Console.h"
+#include "app/console/Console.h"
 
 namespace app {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ConsoleAnswer.h"
-#include "app/HeldStick.h"
+#include "app/console/ConsoleAnswer.h"
+#include "app/console/HeldStick.h"
 #include "platform/io/Log.h"
 #include "platform/math/Math.h"
 

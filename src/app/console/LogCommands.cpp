@@ -1,6 +1,6 @@
-#include "app/LogCommands.h"
+#include "app/console/LogCommands.h"
 
-#include "app/ConsoleCommand.h"
+#include "app/console/ConsoleCommand.h"
 
 namespace app {
 

@@ -1,11 +1,11 @@
-#include "app/ObjectCommands.h"
+#include "app/console/ObjectCommands.h"
 
 #include <string>
 
-#include "app/CommandError.h"
-#include "app/CommandNumbers.h"
-#include "app/ConsoleCommand.h"
-#include "app/ObjectFinder.h"
+#include "app/console/CommandError.h"
+#include "app/console/CommandNumbers.h"
+#include "app/console/ConsoleCommand.h"
+#include "app/console/ObjectFinder.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Text.h"

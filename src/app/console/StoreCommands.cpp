@@ -1,10 +1,10 @@
-#include "app/StoreCommands.h"
+#include "app/console/StoreCommands.h"
 
 #include <string>
 
-#include "app/CommandError.h"
-#include "app/CommandNumbers.h"
-#include "app/ConsoleCommand.h"
+#include "app/console/CommandError.h"
+#include "app/console/CommandNumbers.h"
+#include "app/console/ConsoleCommand.h"
 #include "platform/io/Store.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"

@@ -1,4 +1,4 @@
-#include "app/ConsoleAnswer.h"
+#include "app/console/ConsoleAnswer.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "app/NameResolver.h"
+#include "app/console/NameResolver.h"
 
 #include <string>
 #include <vector>
 
-#include "app/CommandError.h"
-#include "app/CommandWords.h"
-#include "app/ObjectFinder.h"
+#include "app/console/CommandError.h"
+#include "app/console/CommandWords.h"
+#include "app/console/ObjectFinder.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/TypeInfo.h"
 

@@ -1,11 +1,11 @@
-#include "app/CommandNumbers.h"
+#include "app/console/CommandNumbers.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "app/CommandError.h"
-#include "app/CommandWords.h"
+#include "app/console/CommandError.h"
+#include "app/console/CommandWords.h"
 
 namespace app {
 

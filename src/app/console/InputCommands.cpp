@@ -1,12 +1,12 @@
-#include "app/InputCommands.h"
+#include "app/console/InputCommands.h"
 
 #include <cmath>
 #include <string>
 
-#include "app/CommandError.h"
-#include "app/CommandNumbers.h"
-#include "app/ConsoleCommand.h"
-#include "app/ObjectFinder.h"
+#include "app/console/CommandError.h"
+#include "app/console/CommandNumbers.h"
+#include "app/console/ConsoleCommand.h"
+#include "app/console/ObjectFinder.h"
 #include "platform/io/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/scene/World.h"
