@@ -6,9 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/Console.h"
+#include "app/console/Console.h"
 #include "app/HeadlessRunner.h"
-#include "app/RuntimeValues.h"
+#include "app/console/RuntimeValues.h"
 #include "platform/Builtins.h"
 #include "platform/ui/Button.h"
 #include "platform/io/Input.h"
