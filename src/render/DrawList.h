@@ -1,8 +1,8 @@
 #pragma once
 // What one frame draws, gathered before anything is sent to GL: instances of each mesh split
 // into solid and see-through, spheres small on the screen as points, blob shadows and floors.
-// Spheres small on the screen (bullets, heads, particles) are one point each: a software
-// rasteriser spends its frame on vertices, and a thousand meshed bullets are most of them.
+// Spheres small on the screen (projectiles, heads, particles) are one point each: a software
+// rasteriser spends its frame on vertices, and a thousand meshed small spheres are most of them.
 //
 // The renderer clears it at the start of each frame (with that frame's camera) and fills it
 // while walking the scene; the lists keep their capacity, so a warm frame allocates nothing.

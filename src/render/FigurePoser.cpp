@@ -29,8 +29,8 @@ void FigurePoser::Add(platform::SceneObject& o, const platform::Collider* body, 
     Quat facing = t.rotation();
     float lift = 0, lean = 0, grow = 1, spin = 0, lunge = 0;
     LookCache::Pose& pose = look.pose;
-    // The figure's own animator, else its active model's (the hero's three models, an enemy's
-    // "Model"); the model shown may bring a build of its own.
+    // The figure's own animator, else its active model's (a figure may carry several models and
+    // show one); the model shown may bring a build of its own.
     platform::Animator* anim = o.GetComponent<platform::Animator>();
     if (!anim) anim = o.GetComponentInChildren<platform::Animator>();
     const platform::SceneObject& model = anim ? anim->object() : o;

@@ -30,7 +30,7 @@ void CubeMesh(std::vector<float>& v, std::vector<uint16_t>& idx) {
     }
 }
 
-// Sphere of radius 0.5, low-poly: only large spheres (bubbles, bombs, close-ups) use it.
+// Sphere of radius 0.5, low-poly: only spheres large on the screen use it.
 void SphereMesh(std::vector<float>& v, std::vector<uint16_t>& idx) {
     const int rings = 6, segments = 10;
     for (int r = 0; r <= rings; ++r) {

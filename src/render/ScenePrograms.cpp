@@ -12,7 +12,7 @@ namespace {
 // The lighting both fragment programs share, put where a program says LIGHT_FUNCTION.
 const char* kLightFunction = R"(
 // The sun, a sky that lights what faces up more than what faces down, and a weak bounce from
-// the sun's far side, so walls turned away from the sun keep their colour.
+// the sun's far side, so faces turned away from the sun keep their colour.
 float Light(vec3 n) {
     float sun = max(dot(n, -uLight), 0.0);
     float bounce = max(dot(n, normalize(vec3(uLight.x, 0.0, uLight.z) + vec3(0.0, 0.001, 0.0))), 0.0);
@@ -78,8 +78,8 @@ void main() {
 )";
 
 // A sphere as one point: the fragment finds its spot on the sphere from the point's
-// coordinate, is lit like the meshes and writes the sphere's own depth, so heads and bullets
-// meet bodies and walls as meshed spheres would.
+// coordinate, is lit like the meshes and writes the sphere's own depth, so small spheres
+// meet the meshes round them as meshed spheres would.
 const char* kPointVertex = R"(
 layout(location = 0) in vec4 aSphere;
 layout(location = 1) in vec4 aColor;

@@ -121,7 +121,7 @@ void SceneRenderer::AddColliders(const platform::SceneObject& o, const LookCache
             _list.AddFloor(Mat4::Compose(shape.centre, shape.rotation, shape.halfExtents * 2.0f), look.color);
             continue;
         }
-        // Trigger zones are see-through; small triggers (bullets, pickups) stay solid, since
+        // Trigger zones are see-through; small triggers stay solid, since
         // a thousand blended spheres cost a software renderer most of its frame.
         float color[4] = {look.color[0], look.color[1], look.color[2], look.color[3]};
         if (c->isTrigger && b.size().x * b.size().y * b.size().z > 1.0f) color[3] = 0.35f;

@@ -4,7 +4,8 @@
 // plain colour): primitives, figures posed from their animators, playing particle effects, a
 // lit floor with a grid and blob shadows under what stands on it. Each mesh is drawn
 // instanced, so the draw calls of a frame do not grow with the number of objects of one kind.
-// Bars of a look that shows a world bar (bosses' health) are placed over their objects on screen.
+// Bars of a look that shows a world bar (a health bar over a figure) are placed over their
+// objects on screen.
 //
 // The parts: ScenePrograms (shaders), MeshLibrary (meshes), LookCache (each object's look, read
 // once), FigurePoser and EffectPainter (what a figure and an effect add), DrawList (the frame's
