@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
+#include "platform/media/Look.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/media/ParticleEffect.h"
 #include "platform/ui/RectTransform.h"
@@ -66,6 +67,7 @@ void RegisterBuiltins() {
     r.AddComponent<NavAgent>("NavAgent");
     r.AddComponent<Animator>("Animator");
     r.AddComponent<ParticleEffect>("ParticleEffect");
+    r.AddComponent<Look>("Look");
     r.AddComponent<SoundSource>("SoundSource");
     r.AddComponent<Camera>("Camera");
     r.AddComponent<RectTransform>("RectTransform");

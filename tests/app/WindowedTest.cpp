@@ -42,16 +42,18 @@ const Vec3 kEye{0, 10, -10};
 constexpr float kPitch = 45, kFov = 60;
 
 // A floor, one box, a small ball (drawn as a point), a bar outside any canvas above an object
-// (a boss's health), a title text, a bar, a button that empties the bar, and a joystick area
-// over the left half: every kind of thing the checks look at, placed where the maths is easy.
+// whose look shows a world bar (a boss's health), a title text, a bar, a button that empties
+// the bar, and a joystick area over the left half: every kind of thing the checks look at,
+// placed where the maths is easy.
 const char* kScene = R"({"objects": [
   {"name": "Floor", "static": true, "position": [0, -0.5, 0],
-   "components": [{"type": "Collider", "shape": "Box", "size": [40, 1, 40]}]},
+   "components": [{"type": "Collider", "shape": "Box", "size": [40, 1, 40]},
+                  {"type": "Look", "floor": true, "color": [0.34, 0.42, 0.36]}]},
   {"name": "Marker", "static": true, "position": [0, 1, 0],
    "components": [{"type": "Collider", "shape": "Box", "size": [2, 2, 2]}]},
   {"name": "Ball", "static": true, "position": [-5, 0.4, 3],
    "components": [{"type": "Collider", "shape": "Sphere", "radius": 0.4}]},
-  {"name": "Chief", "position": [5, 0, 3], "children": [
+  {"name": "Chief", "position": [5, 0, 3], "components": [{"type": "Look", "worldBar": true}], "children": [
     {"name": "HpBar", "position": [0, 3, 0],
      "components": [{"type": "Bar", "color": "#00FF00FF", "backgroundColor": "#FF0000FF"}]}]},
   {"name": "Main Camera", "position": [0, 10, -10], "rotation": [45, 0, 0],

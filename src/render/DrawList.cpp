@@ -1,0 +1,113 @@
+#include "render/DrawList.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/physics/PhysicsShape.h"
+#include "render/ScenePrograms.h"
+
+namespace render {
+
+using platform::Quat;
+using platform::Vec3;
+
+namespace {
+
+DrawList::Instance MakeInstance(const Mat4& model, const float color[4], float grid, float unlit) {
+    DrawList::Instance in;
+    std::memcpy(in.model, model.m, sizeof in.model);
+    std::memcpy(in.color, color, sizeof in.color);
+    in.params[0] = grid, in.params[1] = unlit, in.params[2] = 0, in.params[3] = 0;
+    return in;
+}
+
+// The rotation that turns a capsule's up axis onto `axis`.
+Quat AlongAxis(Vec3 axis) {
+    const Vec3 side = axis.Cross(Vec3::Right());
+    return Quat::LookRotation(side.SqrLength() > 1e-4f ? side : Vec3::Forward(), axis);
+}
+
+}  // namespace
+
+void DrawList::Begin(const FrameView& view, float nearClip, float maxPointPixels, float floorTop) {
+    for (auto& l : _opaque) l.clear();
+    for (auto& l : _transparent) l.clear();
+    _shadows.clear();
+    _floors.clear();
+    _opaquePoints.clear();
+    _transparentPoints.clear();
+    _viewProj = view.viewProj;
+    _pixelsPerMetre = view.pixelsPerMetre;
+    _nearClip = nearClip;
+    _maxPointPixels = maxPointPixels;
+    _floorTop = floorTop;
+}
+
+void DrawList::Add(MeshLibrary::MeshId mesh, const Mat4& model, const float color[4], float unlit, bool transparent) {
+    (transparent || color[3] < 0.99f ? _transparent : _opaque)[mesh].push_back(MakeInstance(model, color, 0, unlit));
+}
+
+void DrawList::AddSphere(Vec3 centre, float diameter, const float color[4], float unlit, bool transparent) {
+    const float* m = _viewProj.m;
+    const float w = m[3] * centre.x + m[7] * centre.y + m[11] * centre.z + m[15];  // depth in front of the camera
+    if (w > _nearClip + diameter && diameter * _pixelsPerMetre / w <= _maxPointPixels) {
+        Point p{{centre.x, centre.y, centre.z, diameter * 0.5f}, {color[0], color[1], color[2], color[3]}, unlit};
+        (transparent || color[3] < 0.99f ? _transparentPoints : _opaquePoints).push_back(p);
+        return;
+    }
+    Add(MeshLibrary::kSphere, Mat4::Compose(centre, Quat{}, Vec3::One() * diameter), color, unlit, transparent);
+}
+
+void DrawList::AddShape(const platform::PhysicsShape& s, const float color[4], float unlit) {
+    using K = platform::PhysicsShape::Kind;
+    switch (s.kind) {
+        case K::Box:
+            Add(MeshLibrary::kCube, Mat4::Compose(s.centre, s.rotation, s.halfExtents * 2.0f), color, unlit);
+            break;
+        case K::Sphere:
+            AddSphere(s.centre, s.radius * 2, color, unlit);
+            break;
+        case K::Capsule: {
+            const float d = s.radius * 2;
+            Add(MeshLibrary::kCylinder, Mat4::Compose(s.centre, AlongAxis(s.axis), {d, s.halfSegment * 2, d}), color, unlit);
+            AddSphere(s.segmentA(), d, color, unlit);
+            AddSphere(s.segmentB(), d, color, unlit);
+            break;
+        }
+    }
+}
+
+void DrawList::AddModel(platform::Look::Model model, Vec3 centre, Quat rotation, Vec3 size, const float color[4], float unlit) {
+    using M = platform::Look::Model;
+    switch (model) {
+        case M::Box:
+            Add(MeshLibrary::kCube, Mat4::Compose(centre, rotation, size), color, unlit);
+            break;
+        case M::Sphere:
+            AddSphere(centre, size.x, color, unlit);
+            break;
+        case M::Cylinder:
+            Add(MeshLibrary::kCylinder, Mat4::Compose(centre, rotation, size), color, unlit);
+            break;
+        case M::Capsule: {
+            // Caps as wide as the body; the straight part is what the caps leave of the height.
+            const float d = std::min(size.x, size.z), straight = std::max(0.0f, size.y - d);
+            const Vec3 axis = rotation * Vec3::Up();
+            Add(MeshLibrary::kCylinder, Mat4::Compose(centre, rotation, {size.x, straight, size.z}), color, unlit);
+            AddSphere(centre - axis * (straight * 0.5f), d, color, unlit);
+            AddSphere(centre + axis * (straight * 0.5f), d, color, unlit);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void DrawList::AddFloor(const Mat4& model, const float color[4]) { _floors.push_back(MakeInstance(model, color, 1, 0)); }
+
+void DrawList::AddShadow(Vec3 at, float radius) {
+    const float c[4] = {0, 0, 0, 0.35f};
+    _shadows.push_back(MakeInstance(Mat4::Compose({at.x, _floorTop + 0.02f, at.z}, Quat{}, {radius * 2, 1, radius * 2}), c, 0, 1));
+}
+
+}  // namespace render

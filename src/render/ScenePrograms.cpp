@@ -1,0 +1,193 @@
+#include "render/ScenePrograms.h"
+
+#include <algorithm>
+#include <string>
+
+namespace render {
+
+using platform::Vec3;
+
+namespace {
+
+// The lighting both fragment programs share, put where a program says LIGHT_FUNCTION.
+const char* kLightFunction = R"(
+// The sun, a sky that lights what faces up more than what faces down, and a weak bounce from
+// the sun's far side, so faces turned away from the sun keep their colour.
+float Light(vec3 n) {
+    float sun = max(dot(n, -uLight), 0.0);
+    float bounce = max(dot(n, normalize(vec3(uLight.x, 0.0, uLight.z) + vec3(0.0, 0.001, 0.0))), 0.0);
+    return 0.34 + 0.16 * (n.y * 0.5 + 0.5) + 0.62 * sun + 0.22 * bounce;
+}
+)";
+
+std::string WithLight(const char* body) {
+    std::string source(body);
+    const std::string mark = "LIGHT_FUNCTION";
+    if (size_t at = source.find(mark); at != std::string::npos) source.replace(at, mark.size(), kLightFunction);
+    return source;
+}
+
+const char* kVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+    mat4 model = mat4(iM0, iM1, iM2, iM3);
+    vec4 world = model * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(model) * aNormal;
+    vColor = iColor;
+    vParams = iParams;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+in vec4 vParams;
+uniform vec3 uLight;
+uniform vec3 uEye;
+uniform vec3 uFog;
+out vec4 outColor;
+LIGHT_FUNCTION
+void main() {
+    vec3 base = vColor.rgb;
+    if (vParams.y > 0.5) { outColor = vColor; return; }
+    vec3 n = normalize(vNormal);
+    if (vParams.x > 0.5 && n.y > 0.9) {
+        vec2 cell = abs(fract(vWorld.xz + 0.5) - 0.5);
+        float line = 1.0 - smoothstep(0.0, 0.035, min(cell.x, cell.y));
+        base = mix(base, base * 0.62, line);
+    }
+    vec3 lit = base * Light(n);
+    float fog = clamp((distance(vWorld, uEye) - 35.0) / 90.0, 0.0, 0.6);
+    outColor = vec4(mix(lit, uFog, fog), vColor.a);
+}
+)";
+
+// A sphere as one point: the fragment finds its spot on the sphere from the point's
+// coordinate, is lit like the meshes and writes the sphere's own depth, so small spheres
+// meet the meshes round them as meshed spheres would.
+const char* kPointVertex = R"(
+layout(location = 0) in vec4 aSphere;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aUnlit;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform float uPixels;
+out vec4 vColor;
+out float vUnlit;
+out float vViewZ;
+out float vRadius;
+out float vDistance;
+void main() {
+    vec4 clip = uViewProj * vec4(aSphere.xyz, 1.0);
+    gl_Position = clip;
+    gl_PointSize = max(1.0, 2.0 * aSphere.w * uPixels / clip.w);
+    vColor = aColor;
+    vUnlit = aUnlit;
+    vViewZ = clip.w;
+    vRadius = aSphere.w;
+    vDistance = distance(aSphere.xyz, uEye);
+}
+)";
+
+const char* kPointFragment = R"(
+in vec4 vColor;
+in float vUnlit;
+in float vViewZ;
+in float vRadius;
+in float vDistance;
+uniform vec3 uLight;
+uniform vec3 uFog;
+uniform vec2 uDepth;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uBack;
+out vec4 outColor;
+LIGHT_FUNCTION
+void main() {
+    vec2 p = gl_PointCoord * 2.0 - 1.0;
+    p.y = -p.y;
+    float d2 = dot(p, p);
+    if (d2 > 1.0) discard;
+    float nz = sqrt(1.0 - d2);
+    float z = vViewZ - vRadius * nz;
+    gl_FragDepth = clamp(((uDepth.x * z + uDepth.y) / z) * 0.5 + 0.5, 0.0, 1.0);
+    if (vUnlit > 0.5) { outColor = vec4(vColor.rgb, vColor.a * (1.0 - 0.5 * d2 * d2)); return; }
+    vec3 n = uRight * p.x + uUp * p.y + uBack * nz;
+    vec3 lit = vColor.rgb * Light(n);
+    float fog = clamp((vDistance - 35.0) / 90.0, 0.0, 0.6);
+    outColor = vec4(mix(lit, uFog, fog), vColor.a);
+}
+)";
+
+// Points wider than this are meshes: a wide point is clipped whole when its centre leaves the
+// screen, and its flat outline would show on large spheres near the edges.
+constexpr float kPointPixels = 64;
+
+// The sun's direction, from above and behind the usual camera.
+const Vec3 kLight = Vec3{0.35f, -1.0f, 0.45f}.Normalized();
+
+}  // namespace
+
+ScenePrograms::ScenePrograms() {
+    _program = BuildProgram(kVertex, WithLight(kFragment).c_str());
+    _uViewProj = glGetUniformLocation(_program, "uViewProj");
+    _uLight = glGetUniformLocation(_program, "uLight");
+    _uEye = glGetUniformLocation(_program, "uEye");
+    _uFog = glGetUniformLocation(_program, "uFog");
+    _pointProgram = BuildProgram(kPointVertex, WithLight(kPointFragment).c_str());
+    _pViewProj = glGetUniformLocation(_pointProgram, "uViewProj");
+    _pLight = glGetUniformLocation(_pointProgram, "uLight");
+    _pEye = glGetUniformLocation(_pointProgram, "uEye");
+    _pFog = glGetUniformLocation(_pointProgram, "uFog");
+    _pPixels = glGetUniformLocation(_pointProgram, "uPixels");
+    _pDepth = glGetUniformLocation(_pointProgram, "uDepth");
+    _pRight = glGetUniformLocation(_pointProgram, "uRight");
+    _pUp = glGetUniformLocation(_pointProgram, "uUp");
+    _pBack = glGetUniformLocation(_pointProgram, "uBack");
+    GLfloat pointRange[2] = {1, 1};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
+    _maxPointPixels = std::min(kPointPixels, pointRange[1]);
+}
+
+ScenePrograms::~ScenePrograms() {
+    glDeleteProgram(_pointProgram);
+    glDeleteProgram(_program);
+}
+
+void ScenePrograms::UseMeshes(const FrameView& v) const {
+    glUseProgram(_program);
+    glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, v.viewProj.m);
+    glUniform3f(_uLight, kLight.x, kLight.y, kLight.z);
+    glUniform3f(_uEye, v.eye.x, v.eye.y, v.eye.z);
+    glUniform3f(_uFog, kFog[0], kFog[1], kFog[2]);
+}
+
+void ScenePrograms::UsePoints(const FrameView& v) const {
+    glUseProgram(_pointProgram);
+    glUniformMatrix4fv(_pViewProj, 1, GL_FALSE, v.viewProj.m);
+    glUniform3f(_pLight, kLight.x, kLight.y, kLight.z);
+    glUniform3f(_pEye, v.eye.x, v.eye.y, v.eye.z);
+    glUniform3f(_pFog, kFog[0], kFog[1], kFog[2]);
+    glUniform1f(_pPixels, v.pixelsPerMetre);
+    glUniform2f(_pDepth, v.projection.m[10], v.projection.m[14]);
+    glUniform3f(_pRight, v.right.x, v.right.y, v.right.z);
+    glUniform3f(_pUp, v.up.x, v.up.y, v.up.z);
+    glUniform3f(_pBack, v.back.x, v.back.y, v.back.z);
+}
+
+}  // namespace render

@@ -1,0 +1,45 @@
+#pragma once
+// The two GL programs of the 3D pass and their uniforms: lit, instanced meshes (with the floor's
+// grid and an unlit switch), and spheres drawn as one point each that write their own depth.
+// Both share one light and one fog, so a point sphere and a meshed one look alike.
+
+#include "platform/math/Math.h"
+#include "render/Gl.h"
+#include "render/Mat4.h"
+
+namespace render {
+
+// The camera of one frame as the programs need it.
+struct FrameView {
+    Mat4 projection;
+    Mat4 viewProj;
+    platform::Vec3 eye, right, up, back;  // world position and axes of the camera
+    float pixelsPerMetre = 1;             // on the screen, of a thing one metre in front of the camera
+};
+
+class ScenePrograms {
+public:
+    // The clear colour, which distant things fade into.
+    static constexpr float kFog[3] = {0.11f, 0.12f, 0.16f};
+
+    ScenePrograms();
+    ~ScenePrograms();
+    ScenePrograms(const ScenePrograms&) = delete;
+    ScenePrograms& operator=(const ScenePrograms&) = delete;
+
+    // Binds a program and sets its uniforms for the frame.
+    void UseMeshes(const FrameView& view) const;
+    void UsePoints(const FrameView& view) const;
+
+    // The widest point the driver draws, at most what still looks round (pixels).
+    float maxPointPixels() const { return _maxPointPixels; }
+
+private:
+    GLuint _program = 0, _pointProgram = 0;
+    GLint _uViewProj = -1, _uLight = -1, _uEye = -1, _uFog = -1;
+    GLint _pViewProj = -1, _pLight = -1, _pEye = -1, _pFog = -1, _pPixels = -1, _pDepth = -1, _pRight = -1,
+          _pUp = -1, _pBack = -1;
+    float _maxPointPixels = 1;
+};
+
+}  // namespace render
