@@ -1,7 +1,7 @@
 #pragma once
 // A particle effect on its object: plays for its authored duration of scaled time (or until
-// stopped, when it loops). The renderer draws the look named by `kind` while it plays; the
-// component itself only keeps the clock, in Update.
+// stopped, when it loops). While it plays the renderer draws the effect its object's Look
+// describes; the component itself only keeps the clock, in Update.
 //
 // playOnAwake plays it each time it is enabled, so a pooled effect plays again when it is
 // taken out of the pool. Deactivating or disabling it stops it.
@@ -15,7 +15,7 @@ namespace platform {
 
 class ParticleEffect final : public Component {
 public:
-    std::string kind;          // the look the renderer draws, e.g. "fire"
+    std::string kind;          // what the effect is, for people and the console (e.g. "fire"); no look hangs on it
     float duration = 1;        // seconds of scaled time per play
     bool loop = false;         // plays again at the end until stopped
     bool playOnAwake = true;
