@@ -8,17 +8,17 @@
 
 #include "core/ActionList.h"
 #include "data/WeaponSO.h"
-#include "platform/Animator.h"
-#include "platform/Bar.h"
-#include "platform/CharacterController.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Collider.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/Transform.h"
-#include "platform/TypeInfo.h"
+#include "platform/media/Animator.h"
+#include "platform/ui/Bar.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/scene/Component.h"
+#include "platform/math/Math.h"
+#include "platform/media/ParticleEffect.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Ref.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 
