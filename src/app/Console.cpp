@@ -6,13 +6,14 @@
 #include <stdexcept>
 
 #include "platform/ui/Button.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
 #include "platform/io/Input.h"
 #include "platform/ui/Joystick.h"
 #include "platform/io/Random.h"
 #include "platform/scene/Registry.h"
 #include "platform/io/Store.h"
 #include "platform/ui/Text.h"
-#include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 
 namespace app {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <typeindex>
 
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describer.h"
 
 namespace data {
 

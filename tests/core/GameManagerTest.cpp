@@ -9,6 +9,7 @@
 #include "data/Content.h"
 #include "data/SpawnSO.h"
 #include "enemies/Spawn.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
 #include "platform/io/Store.h"
 #include "platform/scene/World.h"

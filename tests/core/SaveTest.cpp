@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Save.h"
+#include "platform/scene/Describer.h"
 #include "platform/io/Files.h"
 #include "platform/scene/World.h"
 

@@ -11,6 +11,7 @@
 
 #include "../enemies/EnemiesWorld.h"
 #include "hero/CameraMove.h"
+#include "platform/scene/FieldError.h"
 #include "platform/media/Haptics.h"
 #include "platform/io/Log.h"
 #include "platform/scene/Registry.h"

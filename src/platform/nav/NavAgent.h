@@ -11,8 +11,8 @@
 // agent left it, the agent snaps to the nearest mesh point under the object and carries on.
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/math/Math.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace platform {
 
