@@ -4,12 +4,14 @@
 //   template <> struct Codec<Vec3> {
 //       static Json Write(Vec3 v);
 //       static void Read(const Json& j, Vec3& v, const ValueContext& ctx);  // throws FieldError
-//       static void Remap(Vec3& v, const RefMap& map);  // only for kinds that hold references
 //   };
 //
-// The built-in ones come by family (ValueCodecs, MathCodecs, ReferenceCodecs, ListCodecs; a
-// described record is its own codec, in Describer). A kind with no codec in sight fails to
-// compile rather than falling back to anything.
+// A kind that holds references adds `static void Remap(V& v, const RefMap& map)`, which
+// redirects them into a copied tree.
+//
+// The built-in ones come by family: ValueCodecs, MathCodecs, ReferenceCodecs, ListCodecs, and
+// the codec of described records in Describer. A kind with no codec in sight fails to compile
+// rather than falling back to another.
 
 #include "platform/scene/Json.h"
 #include "platform/scene/RefMap.h"

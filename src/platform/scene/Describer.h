@@ -31,9 +31,6 @@ namespace platform {
 
 class Component;
 
-template <class T>
-const RecordInfo& RecordInfoOf();
-
 // A described record (not a component) travels as an object of its fields.
 template <class T>
 struct Codec<T, std::enable_if_t<Describable<T> && !std::is_base_of_v<Component, T>>> {

@@ -53,4 +53,9 @@ struct RecordInfo {
     void Remap(void* owner, const RefMap& map) const;
 };
 
+// The description of T, filled by T::Describe on first use. Defined in Describer.h: a file
+// that asks for a description includes it, as every file registering a class already does.
+template <class T>
+const RecordInfo& RecordInfoOf();
+
 }  // namespace platform
