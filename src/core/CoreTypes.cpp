@@ -6,7 +6,11 @@
 #include "core/GameManager.h"
 #include "core/UpdateManager.h"
 #include "data/Content.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/ValueCodecs.h"
 
 namespace game {
 

@@ -8,8 +8,8 @@
 
 #include "core/ActionList.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

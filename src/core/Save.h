@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "data/WeaponSO.h"
+#include "platform/scene/Describable.h"
 #include "platform/scene/TemplateRef.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -9,6 +9,7 @@
 #include "data/JsonFile.h"
 #include "data/ObjectBuilder.h"
 #include "data/TemplateStage.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/TemplateRef.h"
 
 namespace data {

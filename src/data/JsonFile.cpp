@@ -3,6 +3,8 @@
 #include <set>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "data/ContentError.h"
 #include "platform/io/Files.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Json.h"
 
 namespace data {
 

@@ -6,6 +6,9 @@
 
 #include "data/ContentError.h"
 #include "data/JsonFile.h"
+#include "platform/scene/FieldError.h"
+#include "platform/scene/MathCodecs.h"
+#include "platform/scene/ValueCodecs.h"
 
 namespace data {
 

@@ -14,9 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/scene/Json.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/ValueContext.h"
 
 namespace data {
 

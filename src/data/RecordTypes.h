@@ -14,7 +14,8 @@
 #include <string_view>
 #include <typeindex>
 
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
+#include "platform/scene/RecordInfo.h"
 
 namespace data {
 

@@ -3,6 +3,11 @@
 #include <functional>
 #include <type_traits>
 
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
+#include "platform/scene/ReferenceCodecs.h"
+#include "platform/scene/ValueCodecs.h"
+
 namespace game {
 
 // The record is checked as a whole when its name is read, which relies on the loader reading

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/scene/Describable.h"
 #include "platform/scene/TemplateRef.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

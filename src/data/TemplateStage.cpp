@@ -5,6 +5,7 @@
 #include "data/ContentError.h"
 #include "data/JsonFile.h"
 #include "data/ObjectBuilder.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/TemplateRef.h"
 
 namespace data {

@@ -11,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "data/RecordSet.h"
+#include "platform/scene/Json.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 
 namespace data {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/EnumNames.h"
 
 namespace game {
 

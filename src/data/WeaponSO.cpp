@@ -1,5 +1,10 @@
 #include "data/WeaponSO.h"
 
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
+#include "platform/scene/ReferenceCodecs.h"
+#include "platform/scene/ValueCodecs.h"
+
 namespace game {
 
 void WeaponSO::Describe(platform::Describer<WeaponSO>& d) {

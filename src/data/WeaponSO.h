@@ -10,8 +10,8 @@
 #include <string>
 
 #include "data/TypeOfWeapon.h"
+#include "platform/scene/Describable.h"
 #include "platform/scene/TemplateRef.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

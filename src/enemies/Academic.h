@@ -2,7 +2,7 @@
 // The plain walker of the regular wave: the whole enemy base, nothing added.
 
 #include "enemies/Enemy.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
 
 namespace game {
 

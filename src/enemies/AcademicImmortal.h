@@ -3,7 +3,7 @@
 // ultimate's fire cannot burn it (it still takes damage).
 
 #include "enemies/Enemy.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
 
 namespace game {
 

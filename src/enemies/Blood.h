@@ -7,10 +7,10 @@
 
 #include "enemies/TypeOfWarrior.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/math/Math.h"
 #include "platform/media/ParticleEffect.h"
 #include "platform/scene/Ref.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

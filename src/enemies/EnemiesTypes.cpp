@@ -15,6 +15,7 @@
 #include "enemies/Spawn.h"
 #include "enemies/Viper.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/ValueCodecs.h"
 
 namespace game {
 

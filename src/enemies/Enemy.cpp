@@ -6,7 +6,11 @@
 #include "enemies/Blood.h"
 #include "hero/Hero.h"
 #include "menus/Home.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 #include "round/UIManager.h"
 

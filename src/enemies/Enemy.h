@@ -16,12 +16,12 @@
 #include "platform/ui/Bar.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/media/ParticleEffect.h"
 #include "platform/scene/Ref.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Transform.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -7,10 +7,11 @@
 
 #include "data/WeaponSO.h"
 #include "enemies/Enemy.h"
+#include "platform/scene/AssetRef.h"
+#include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Transform.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "enemies/Miner.h"
 
+#include "platform/scene/Describer.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 

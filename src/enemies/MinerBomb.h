@@ -4,8 +4,8 @@
 // on alone, whatever becomes of the Miner or the round.
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/routines/Routine.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/routines/Routine.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -2,10 +2,13 @@
 
 #include "enemies/Spawn.h"
 #include "platform/media/Animator.h"
+#include "platform/scene/Describer.h"
 #include "platform/io/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/io/Random.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 #include "round/UIManager.h"
 

@@ -3,9 +3,9 @@
 // cloud on the ground where it stands; the clouds outlive it.
 
 #include "enemies/Enemy.h"
+#include "platform/scene/Describable.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/TemplateRef.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

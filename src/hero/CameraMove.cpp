@@ -4,9 +4,14 @@
 #include <algorithm>
 
 #include "hero/Hero.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/ListCodecs.h"
+#include "platform/scene/MathCodecs.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Time.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 
 namespace game {

@@ -4,8 +4,11 @@
 #include "hero/HeroTurret.h"
 #include "hero/HeroTypeOfWeapon.h"
 #include "hero/SwapWeapon.h"
+#include "platform/scene/Describer.h"
 #include "platform/io/Log.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/ValueCodecs.h"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 // turret read horizont and vertic each frame.
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/ui/Joystick.h"
 #include "platform/scene/Ref.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

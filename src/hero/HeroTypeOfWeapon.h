@@ -10,11 +10,11 @@
 
 #include "data/WeaponSO.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

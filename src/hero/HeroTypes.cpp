@@ -11,6 +11,8 @@
 #include "hero/HeroTypeOfWeapon.h"
 #include "hero/LookAt.h"
 #include "hero/SwapWeapon.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
 
 namespace game {

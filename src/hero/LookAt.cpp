@@ -1,6 +1,8 @@
 #include "hero/LookAt.h"
 
 #include "hero/CameraMove.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
 
 namespace game {

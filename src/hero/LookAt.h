@@ -2,9 +2,9 @@
 // Keeps its object's forward axis pointed at the level camera (health bars, labels).
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

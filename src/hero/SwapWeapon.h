@@ -3,8 +3,9 @@
 // to swap to. The hero's pickup trigger reads it, runs the swap and removes the pickup.
 
 #include "data/WeaponSO.h"
+#include "platform/scene/AssetRef.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
 
 namespace game {
 

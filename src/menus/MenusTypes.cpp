@@ -2,6 +2,7 @@
 
 #include "menus/Home.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/ValueCodecs.h"
 
 namespace game {
 

@@ -7,9 +7,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/Describer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/media/Look.h"
+#include "platform/scene/MathCodecs.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/media/ParticleEffect.h"
 #include "platform/ui/RectTransform.h"
@@ -18,6 +20,7 @@
 #include "platform/media/SoundSource.h"
 #include "platform/ui/Text.h"
 #include "platform/physics/TriggerLayers.h"
+#include "platform/scene/ValueCodecs.h"
 
 namespace platform {
 

@@ -1,7 +1,9 @@
 #include "round/RoundTypes.h"
 
 #include "data/Content.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/ValueCodecs.h"
 #include "round/UIManager.h"
 
 namespace game {

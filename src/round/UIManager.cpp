@@ -9,9 +9,12 @@
 #include "data/SpawnSO.h"
 #include "hero/Hero.h"
 #include "menus/Home.h"
+#include "platform/scene/Describer.h"
 #include "platform/io/Log.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/io/Store.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 #include "weapons/PoolBullet.h"
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Bar.h"
 #include "platform/ui/Button.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/ui/Image.h"
 #include "platform/media/ParticleEffect.h"
 #include "platform/scene/Ref.h"
@@ -14,7 +15,6 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 #include "platform/scene/Transform.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace game {
 

@@ -1,5 +1,10 @@
 #include "weapons/Bomb.h"
 
+#include "platform/scene/Describer.h"
+#include "platform/scene/ListCodecs.h"
+#include "platform/scene/ReferenceCodecs.h"
+#include "platform/scene/ValueCodecs.h"
+
 namespace game {
 
 void Bomb::Start() {

@@ -7,10 +7,10 @@
 #include "data/WeaponSO.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
-#include "platform/scene/TypeInfo.h"
 #include "weapons/TypeOfExplosion.h"
 
 namespace game {

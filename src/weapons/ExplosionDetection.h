@@ -4,7 +4,7 @@
 // respawner above it brings it back.
 
 #include "platform/scene/Component.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
 #include "weapons/TypeOfExplosion.h"
 
 namespace game {

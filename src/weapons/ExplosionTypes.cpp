@@ -5,7 +5,11 @@
 #include <string>
 
 #include "data/Content.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/ValueCodecs.h"
 #include "weapons/Bomb.h"
 #include "weapons/Explosion.h"
 #include "weapons/ExplosionDetection.h"

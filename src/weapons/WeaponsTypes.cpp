@@ -4,6 +4,8 @@
 
 #include "data/Content.h"
 #include "data/WeaponSO.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
 #include "weapons/Bullet.h"
 #include "weapons/PoolBullet.h"

@@ -11,12 +11,15 @@
 #include "app/console/RuntimeValues.h"
 #include "platform/Builtins.h"
 #include "platform/ui/Button.h"
+#include "platform/scene/Describer.h"
 #include "platform/io/Input.h"
 #include "platform/ui/Joystick.h"
 #include "platform/io/Log.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/Registry.h"
 #include "platform/io/Store.h"
 #include "platform/ui/Text.h"
+#include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 
 using platform::Json;

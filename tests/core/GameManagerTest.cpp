@@ -10,6 +10,7 @@
 #include "data/SpawnSO.h"
 #include "enemies/Spawn.h"
 #include "helpers/TempFolder.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
 #include "platform/io/Store.h"
 #include "platform/scene/World.h"

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "data/Content.h"
+#include "platform/scene/AssetRef.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/ListCodecs.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateRef.h"
 #include "platform/scene/Transform.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/ValueCodecs.h"
 
 namespace datatest {
 

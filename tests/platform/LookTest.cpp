@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/media/Look.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneObject.h"
 

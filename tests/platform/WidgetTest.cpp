@@ -7,13 +7,17 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/math/Color.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
 #include "platform/ui/Image.h"
 #include "platform/io/Input.h"
 #include "platform/ui/Joystick.h"
 #include "platform/io/Log.h"
+#include "platform/scene/MathCodecs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/Text.h"
+#include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 
 using namespace platform;

@@ -11,6 +11,7 @@
 
 #include "helpers/EnemiesWorld.h"
 #include "hero/CameraMove.h"
+#include "platform/scene/FieldError.h"
 #include "platform/media/Haptics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/io/Log.h"

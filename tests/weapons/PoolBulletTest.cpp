@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/Content.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
 #include "weapons/PoolBullet.h"
 #include "weapons/PoolWorld.h"

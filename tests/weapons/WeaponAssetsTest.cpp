@@ -7,6 +7,8 @@
 #include "data/WeaponSO.h"
 #include "platform/Builtins.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/World.h"
 #include "weapons/Bullet.h"
 

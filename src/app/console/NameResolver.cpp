@@ -7,7 +7,8 @@
 #include "app/console/CommandWords.h"
 #include "app/console/ObjectFinder.h"
 #include "platform/scene/Registry.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
 
 namespace app {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/World.h"
 

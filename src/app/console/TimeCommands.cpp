@@ -8,7 +8,8 @@
 #include "app/console/CommandNumbers.h"
 #include "app/console/ConsoleCommand.h"
 #include "platform/io/Random.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/World.h"
 
 namespace app {

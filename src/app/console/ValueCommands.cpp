@@ -7,7 +7,8 @@
 #include "app/console/NameResolver.h"
 #include "app/console/ObjectFinder.h"
 #include "platform/scene/Registry.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/World.h"
 
 namespace app {

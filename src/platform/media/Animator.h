@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
 
 namespace platform {
 

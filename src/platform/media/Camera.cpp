@@ -1,5 +1,7 @@
 #include "platform/media/Camera.h"
 
+#include "platform/scene/Describer.h"
+#include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 
 namespace platform {

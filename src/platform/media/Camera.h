@@ -4,7 +4,7 @@
 // object enters the world.
 
 #include "platform/scene/Component.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
 
 namespace platform {
 

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
+#include "platform/scene/MathCodecs.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/ValueCodecs.h"
 
 namespace platform {
 

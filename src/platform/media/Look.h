@@ -15,7 +15,8 @@
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
+#include "platform/scene/EnumNames.h"
 
 namespace platform {
 

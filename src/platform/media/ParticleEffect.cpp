@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/Describer.h"
+#include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 
 namespace platform {

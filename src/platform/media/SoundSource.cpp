@@ -1,6 +1,8 @@
 #include "platform/media/SoundSource.h"
 
 #include "platform/media/Audio.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
 
 namespace platform {
 

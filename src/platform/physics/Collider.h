@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/math/Math.h"
 #include "platform/physics/PhysicsShape.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -25,9 +26,7 @@ namespace platform {
 
 enum class ColliderShape : uint8_t { Sphere, Capsule, Box };
 
-// Content names the shapes (see TypeInfo.h).
-template <class E>
-struct EnumNames;
+// Content names the shapes.
 template <>
 struct EnumNames<ColliderShape> {
     static constexpr std::array<std::string_view, 3> names{"Sphere", "Capsule", "Box"};

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
 
 namespace platform {
 

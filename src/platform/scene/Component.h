@@ -23,9 +23,9 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
 
 #include "platform/scene/Ref.h"
+#include "platform/scene/RefMap.h"
 #include "platform/routines/Routine.h"
 
 namespace platform {
@@ -35,7 +35,6 @@ class Transform;
 class World;
 class Collider;
 struct ComponentInfo;
-using RefMap = std::unordered_map<const SceneObject*, SceneObject*>;
 
 // One address per concrete component class: telling a final class apart by it is a pointer
 // compare, where a dynamic_cast walks the class's type information (and compares type names

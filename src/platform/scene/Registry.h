@@ -13,7 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/ValueContext.h"
 
 namespace platform {
 

@@ -1,5 +1,9 @@
 #include "platform/ui/Bar.h"
 
+#include "platform/scene/Describer.h"
+#include "platform/scene/MathCodecs.h"
+#include "platform/scene/ValueCodecs.h"
+
 namespace platform {
 
 Rect Bar::FillRect(const Rect& whole) const {

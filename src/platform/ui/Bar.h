@@ -7,8 +7,9 @@
 
 #include "platform/math/Color.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace platform {
 

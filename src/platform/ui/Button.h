@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/Codec.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
 
 namespace platform {
 

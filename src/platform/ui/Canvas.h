@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/io/Input.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace platform {
 

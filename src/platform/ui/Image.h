@@ -10,7 +10,9 @@
 
 #include "platform/math/Color.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
+#include "platform/scene/EnumNames.h"
+#include "platform/math/Math.h"
 
 namespace platform {
 

@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "platform/scene/Describer.h"
+#include "platform/scene/MathCodecs.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/ValueCodecs.h"
 
 namespace platform {
 

@@ -11,8 +11,8 @@
 // always reads 0.5.
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/math/Math.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace platform {
 

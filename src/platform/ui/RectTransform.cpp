@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/ui/Canvas.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/MathCodecs.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 

@@ -10,8 +10,8 @@
 // scales the rectangle, and everything inside it, about the pivot. Rotation is not drawn.
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/math/Math.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace platform {
 

@@ -1,5 +1,9 @@
 #include "platform/ui/Text.h"
 
+#include "platform/scene/Describer.h"
+#include "platform/scene/MathCodecs.h"
+#include "platform/scene/ValueCodecs.h"
+
 namespace platform {
 
 void Text::Describe(Describer<Text>& d) {

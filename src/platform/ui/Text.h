@@ -8,7 +8,8 @@
 
 #include "platform/math/Color.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/Describable.h"
+#include "platform/scene/EnumNames.h"
 
 namespace platform {
 
