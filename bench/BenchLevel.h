@@ -8,7 +8,7 @@
 
 #include "core/GameManager.h"
 #include "core/GameTypes.h"
-#include "core/UpdateManager.h"
+#include "core/dispatch/UpdateManager.h"
 #include "data/Content.h"
 #include "enemies/Enemy.h"
 #include "enemies/Spawn.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "core/UpdateManager.h"
+#include "core/dispatch/UpdateManager.h"
 #include "data/Content.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"

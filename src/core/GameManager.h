@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/ActionList.h"
+#include "core/dispatch/ActionList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"

@@ -1,8 +1,8 @@
 #include "enemies/Enemy.h"
 
-#include "core/Action.h"
+#include "core/dispatch/Action.h"
 #include "core/GameManager.h"
-#include "core/UpdateManager.h"
+#include "core/dispatch/UpdateManager.h"
 #include "enemies/Blood.h"
 #include "hero/Hero.h"
 #include "menus/Home.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/ActionList.h"
+#include "core/dispatch/ActionList.h"
 #include "data/WeaponSO.h"
 #include "platform/media/Animator.h"
 #include "platform/scene/AssetRef.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/Action.h"
+#include "core/dispatch/Action.h"
 #include "core/GameManager.h"
 #include "enemies/Spawn.h"
 #include "data/SpawnSO.h"

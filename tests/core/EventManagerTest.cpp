@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/EventManager.h"
+#include "core/events/EventManager.h"
 #include "platform/io/Log.h"
 
 using game::ClientEventParams;

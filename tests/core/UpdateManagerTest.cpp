@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/UpdateManager.h"
+#include "core/dispatch/UpdateManager.h"
 #include "platform/scene/World.h"
 #include "round/UIManager.h"
 

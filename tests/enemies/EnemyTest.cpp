@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/Action.h"
+#include "core/dispatch/Action.h"
 #include "helpers/EnemiesWorld.h"
 #include "platform/io/Log.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "core/UpdateManager.h"
+#include "core/dispatch/UpdateManager.h"
 #include "data/SpawnSO.h"
 #include "enemies/Blood.h"
 #include "enemies/Enemy.h"

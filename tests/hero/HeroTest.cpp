@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/Action.h"
+#include "core/dispatch/Action.h"
 #include "hero/FloatingJoystick.h"
 #include "hero/Hero.h"
 #include "platform/media/Animator.h"

@@ -1,4 +1,4 @@
-#include "core/UpdateManager.h"
+#include "core/dispatch/UpdateManager.h"
 
 #include "round/UIManager.h"
 

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "core/GlobalObjectManager.h"
-#include "core/IGlobalObject.h"
+#include "core/globals/GlobalObjectManager.h"
+#include "core/globals/IGlobalObject.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ClientEventType.h"
+#include "core/events/ClientEventType.h"
 
 namespace game {
 

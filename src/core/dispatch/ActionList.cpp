@@ -1,4 +1,4 @@
-#include "core/ActionList.h"
+#include "core/dispatch/ActionList.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/IGlobalObject.h"
+#include "core/globals/IGlobalObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 

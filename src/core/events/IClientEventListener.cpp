@@ -1,4 +1,4 @@
-#include "core/IClientEventListener.h"
+#include "core/events/IClientEventListener.h"
 
 #include <typeinfo>
 

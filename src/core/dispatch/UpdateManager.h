@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "core/ActionList.h"
+#include "core/dispatch/ActionList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
 

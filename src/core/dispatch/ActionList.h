@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Action.h"
+#include "core/dispatch/Action.h"
 
 namespace game {
 

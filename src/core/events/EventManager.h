@@ -6,9 +6,9 @@
 #include <map>
 #include <vector>
 
-#include "core/ClientEventType.h"
-#include "core/GlobalObject.h"
-#include "core/IClientEventListener.h"
+#include "core/events/ClientEventType.h"
+#include "core/globals/GlobalObject.h"
+#include "core/events/IClientEventListener.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "core/GlobalObjectManager.h"
+#include "core/globals/GlobalObjectManager.h"
 
 namespace game {
 
