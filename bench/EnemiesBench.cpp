@@ -15,11 +15,11 @@
 #include "enemies/Enemy.h"
 #include "enemies/Spawn.h"
 #include "hero/Hero.h"
-#include "platform/ui/Canvas.h"
 #include "platform/media/ParticleEffect.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/scene/World.h"
 #include "round/UIManager.h"
 
 using platform::SceneObject;

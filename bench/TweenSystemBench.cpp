@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/tween/TweenSystem.h"
 #include "platform/scene/World.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace {
 

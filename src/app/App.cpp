@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "app/CommandLine.h"
-#include "app/console/Console.h"
 #include "app/HeadlessRunner.h"
+#include "app/console/Console.h"
 #include "app/console/RuntimeValues.h"
 #include "core/GameTypes.h"
 #include "data/Content.h"

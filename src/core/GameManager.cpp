@@ -1,9 +1,9 @@
 #include "core/GameManager.h"
 
 #include "enemies/Spawn.h"
+#include "platform/io/Store.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/ReferenceCodecs.h"
-#include "platform/io/Store.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 #include "round/UIManager.h"

@@ -1,10 +1,10 @@
 #include "core/Save.h"
 
+#include "platform/io/Files.h"
+#include "platform/io/Store.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"
-#include "platform/io/Files.h"
 #include "platform/scene/ReferenceCodecs.h"
-#include "platform/io/Store.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 

@@ -1,8 +1,8 @@
 #include "enemies/Blood.h"
 
+#include "platform/io/Log.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/ListCodecs.h"
-#include "platform/io/Log.h"
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "enemies/TypeOfWarrior.h"
-#include "platform/scene/Component.h"
-#include "platform/scene/Describable.h"
 #include "platform/math/Math.h"
 #include "platform/media/ParticleEffect.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "enemies/Enemy.h"
 
-#include "core/dispatch/Action.h"
 #include "core/GameManager.h"
+#include "core/dispatch/Action.h"
 #include "core/dispatch/UpdateManager.h"
 #include "enemies/Blood.h"
 #include "hero/Hero.h"

@@ -13,15 +13,15 @@
 
 #include "enemies/TypeOfWarrior.h"
 #include "platform/media/Animator.h"
-#include "platform/ui/Bar.h"
+#include "platform/media/ParticleEffect.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
-#include "platform/nav/NavAgent.h"
-#include "platform/media/ParticleEffect.h"
 #include "platform/scene/Ref.h"
-#include "platform/routines/Routine.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/Bar.h"
 
 namespace game {
 

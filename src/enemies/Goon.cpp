@@ -1,9 +1,9 @@
 #include "enemies/Goon.h"
 
 #include "hero/Hero.h"
+#include "platform/io/Log.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/ListCodecs.h"
-#include "platform/io/Log.h"
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"

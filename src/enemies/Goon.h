@@ -7,10 +7,10 @@
 
 #include "data/WeaponSO.h"
 #include "enemies/Enemy.h"
+#include "platform/routines/Routine.h"
 #include "platform/scene/AssetRef.h"
 #include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"
-#include "platform/routines/Routine.h"
 #include "platform/scene/Transform.h"
 
 namespace game {

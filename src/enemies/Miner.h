@@ -2,8 +2,8 @@
 // An enemy that drops a MinerBomb where it dies or catches fire; it sprays no blood.
 
 #include "enemies/Enemy.h"
-#include "platform/scene/Describable.h"
 #include "platform/routines/Routine.h"
+#include "platform/scene/Describable.h"
 #include "platform/scene/TemplateRef.h"
 
 namespace game {

@@ -3,9 +3,9 @@
 // to 2, then blows up as an enemy-side fire explosion with a camera shake and goes. It carries
 // on alone, whatever becomes of the Miner or the round.
 
+#include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
-#include "platform/routines/Routine.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include "hero/Hero.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/scene/World.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace game {
 

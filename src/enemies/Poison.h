@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
-#include "platform/routines/Routine.h"
 
 namespace game {
 

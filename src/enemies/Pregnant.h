@@ -4,9 +4,9 @@
 // through the round flow so that the wave ends only when the offspring are dead too.
 
 #include "enemies/Enemy.h"
+#include "platform/routines/Routine.h"
 #include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"
-#include "platform/routines/Routine.h"
 
 namespace game {
 

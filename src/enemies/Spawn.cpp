@@ -3,10 +3,10 @@
 #include <array>
 
 #include "core/GameManager.h"
-#include "platform/scene/Describer.h"
-#include "platform/scene/ListCodecs.h"
 #include "platform/io/Log.h"
 #include "platform/io/Random.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/ListCodecs.h"
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "data/SpawnSO.h"
+#include "platform/math/Math.h"
+#include "platform/routines/Routine.h"
 #include "platform/scene/AssetRef.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
-#include "platform/math/Math.h"
 #include "platform/scene/Ref.h"
-#include "platform/routines/Routine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateRef.h"
 

@@ -1,8 +1,8 @@
 #include "enemies/Viper.h"
 
 #include "platform/media/Animator.h"
-#include "platform/scene/Describer.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/scene/Describer.h"
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ValueCodecs.h"

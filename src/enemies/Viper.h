@@ -3,8 +3,8 @@
 // cloud on the ground where it stands; the clouds outlive it.
 
 #include "enemies/Enemy.h"
-#include "platform/scene/Describable.h"
 #include "platform/routines/Routine.h"
+#include "platform/scene/Describable.h"
 #include "platform/scene/TemplateRef.h"
 
 namespace game {

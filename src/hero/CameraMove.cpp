@@ -10,9 +10,9 @@
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Time.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace game {
 

@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "platform/math/Math.h"
 #include "platform/media/Camera.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
-#include "platform/math/Math.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 

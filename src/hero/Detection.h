@@ -9,10 +9,10 @@
 #include <cstdint>
 
 #include "platform/physics/Collider.h"
+#include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"
-#include "platform/routines/Routine.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "hero/FloatingJoystick.h"
 
-#include "platform/scene/Describer.h"
 #include "platform/io/Input.h"
+#include "platform/scene/Describer.h"
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ValueCodecs.h"

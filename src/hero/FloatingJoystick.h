@@ -6,8 +6,8 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
-#include "platform/ui/Joystick.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/Joystick.h"
 
 namespace game {
 

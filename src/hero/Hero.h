@@ -8,18 +8,18 @@
 
 #include "core/dispatch/ActionList.h"
 #include "data/WeaponSO.h"
+#include "platform/math/Math.h"
 #include "platform/media/Animator.h"
-#include "platform/scene/AssetRef.h"
-#include "platform/ui/Bar.h"
+#include "platform/media/ParticleEffect.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/AssetRef.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
-#include "platform/math/Math.h"
-#include "platform/media/ParticleEffect.h"
-#include "platform/physics/Collider.h"
 #include "platform/scene/Ref.h"
-#include "platform/routines/Routine.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/Bar.h"
 
 namespace game {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"
-#include "platform/routines/Routine.h"
 
 namespace game {
 

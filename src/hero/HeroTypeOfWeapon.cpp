@@ -2,11 +2,11 @@
 
 #include "hero/Hero.h"
 #include "hero/HeroTurret.h"
+#include "platform/io/Log.h"
+#include "platform/io/Store.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/ListCodecs.h"
-#include "platform/io/Log.h"
 #include "platform/scene/ReferenceCodecs.h"
-#include "platform/io/Store.h"
 #include "platform/scene/World.h"
 #include "weapons/PoolBullet.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "data/WeaponSO.h"
+#include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"
-#include "platform/routines/Routine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 

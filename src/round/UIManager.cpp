@@ -3,19 +3,19 @@
 #include <cmath>
 #include <string>
 
-#include "core/dispatch/Action.h"
 #include "core/GameManager.h"
-#include "enemies/Spawn.h"
+#include "core/dispatch/Action.h"
 #include "data/SpawnSO.h"
+#include "enemies/Spawn.h"
 #include "hero/Hero.h"
 #include "menus/Home.h"
-#include "platform/scene/Describer.h"
 #include "platform/io/Log.h"
-#include "platform/scene/ReferenceCodecs.h"
 #include "platform/io/Store.h"
-#include "platform/tween/TweenSystem.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
+#include "platform/tween/TweenSystem.h"
 #include "weapons/PoolBullet.h"
 
 namespace game {

@@ -4,17 +4,17 @@
 // lost panel when the round ends. Its statics are the process-wide round flags every level
 // subsystem reads (`PlayGame` above all); they survive scene loads.
 
-#include "platform/ui/Bar.h"
-#include "platform/ui/Button.h"
+#include "platform/media/ParticleEffect.h"
+#include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
-#include "platform/ui/Image.h"
-#include "platform/media/ParticleEffect.h"
 #include "platform/scene/Ref.h"
-#include "platform/routines/Routine.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Text.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/Bar.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 

@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"
-#include "platform/routines/Routine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace game {

@@ -5,10 +5,10 @@
 // Copied from the bullet template of a weapon record by PoolBullet::BulletInstan only.
 
 #include "data/WeaponSO.h"
+#include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
-#include "platform/math/Math.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 #include "weapons/TypeOfExplosion.h"

@@ -12,14 +12,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/Collider.h"
-#include "platform/scene/Component.h"
-#include "platform/scene/Describable.h"
 #include "platform/math/Math.h"
 #include "platform/media/ParticleEffect.h"
-#include "platform/scene/Ref.h"
-#include "platform/routines/Routine.h"
 #include "platform/media/SoundSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
+#include "platform/scene/Ref.h"
 #include "weapons/TypeOfExplosion.h"
 
 namespace game {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "data/WeaponSO.h"
-#include "platform/scene/Component.h"
 #include "platform/math/Math.h"
+#include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 

@@ -6,21 +6,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/console/Console.h"
 #include "app/HeadlessRunner.h"
+#include "app/console/Console.h"
 #include "app/console/RuntimeValues.h"
 #include "platform/Builtins.h"
-#include "platform/ui/Button.h"
-#include "platform/scene/Describer.h"
 #include "platform/io/Input.h"
-#include "platform/ui/Joystick.h"
 #include "platform/io/Log.h"
+#include "platform/io/Store.h"
+#include "platform/scene/Describer.h"
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/Registry.h"
-#include "platform/io/Store.h"
-#include "platform/ui/Text.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
 
 using platform::Json;
 using testing::HasSubstr;

@@ -10,9 +10,9 @@
 #include "data/SpawnSO.h"
 #include "enemies/Spawn.h"
 #include "helpers/TempFolder.h"
+#include "platform/io/Store.h"
 #include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
-#include "platform/io/Store.h"
 #include "platform/scene/World.h"
 #include "round/UIManager.h"
 

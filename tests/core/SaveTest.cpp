@@ -7,8 +7,8 @@
 
 #include "core/Save.h"
 #include "helpers/TempFolder.h"
-#include "platform/scene/Describer.h"
 #include "platform/io/Files.h"
+#include "platform/scene/Describer.h"
 #include "platform/scene/World.h"
 
 namespace {

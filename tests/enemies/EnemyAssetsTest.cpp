@@ -6,13 +6,13 @@
 #include "data/Content.h"
 #include "data/SpawnSO.h"
 #include "enemies/Enemy.h"
-#include "platform/media/Animator.h"
-#include "platform/ui/Bar.h"
 #include "platform/Builtins.h"
-#include "platform/physics/Collider.h"
+#include "platform/media/Animator.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Bar.h"
 
 using game::TypeOfWarrior;
 

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "helpers/LevelWorld.h"
-#include "platform/ui/Button.h"
 #include "platform/media/Camera.h"
-#include "platform/ui/Canvas.h"
 #include "platform/physics/Collider.h"
-#include "platform/ui/Joystick.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Registry.h"
-#include "platform/ui/Text.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
 
 using namespace platform;
 

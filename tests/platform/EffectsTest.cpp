@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/Log.h"
 #include "platform/media/Animator.h"
 #include "platform/media/Audio.h"
 #include "platform/media/Camera.h"
 #include "platform/media/Haptics.h"
-#include "platform/io/Log.h"
 #include "platform/media/ParticleEffect.h"
-#include "platform/scene/Registry.h"
 #include "platform/media/SoundSource.h"
+#include "platform/scene/Registry.h"
 #include "platform/scene/World.h"
 
 using platform::Animator;

@@ -3,8 +3,8 @@
 
 #include "ProbeComponent.h"
 #include "platform/physics/Collider.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/scene/World.h"
+#include "platform/tween/TweenSystem.h"
 
 using test::Journal;
 

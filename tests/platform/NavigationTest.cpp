@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/physics/Collider.h"
-#include "platform/scene/Describer.h"
-#include "platform/scene/FieldError.h"
 #include "platform/math/Math.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/Collider.h"
 #include "platform/io/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsMemory.h"
 #include "platform/physics/PhysicsShape.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/physics/TriggerLayers.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
 using namespace platform;

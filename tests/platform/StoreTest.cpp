@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include "helpers/TempFolder.h"
-
 #include "platform/io/Log.h"
 
 using platform::LogCapture;

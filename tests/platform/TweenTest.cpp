@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/media/Camera.h"
+#include "platform/scene/World.h"
 #include "platform/tween/Easing.h"
 #include "platform/tween/TweenSystem.h"
-#include "platform/scene/World.h"
 
 using platform::Camera;
 using platform::Ease;

@@ -3,22 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Bar.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
+#include "platform/io/Input.h"
+#include "platform/io/Log.h"
 #include "platform/math/Color.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"
-#include "platform/ui/Image.h"
-#include "platform/io/Input.h"
-#include "platform/ui/Joystick.h"
-#include "platform/io/Log.h"
 #include "platform/scene/MathCodecs.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/scene/Registry.h"
-#include "platform/ui/Text.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Bar.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 using namespace platform;
 

@@ -12,13 +12,13 @@
 #include "helpers/LevelWorld.h"
 #include "hero/Hero.h"
 #include "menus/Home.h"
-#include "platform/ui/Bar.h"
 #include "platform/Builtins.h"
-#include "platform/ui/Button.h"
 #include "platform/io/Store.h"
-#include "platform/ui/Text.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/scene/World.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Bar.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "round/UIManager.h"
 
 using namespace game;

@@ -10,9 +10,9 @@
 
 #include "data/WeaponSO.h"
 #include "helpers/EnemiesWorld.h"
-#include "platform/physics/Collider.h"
 #include "platform/io/Log.h"
 #include "platform/media/ParticleEffect.h"
+#include "platform/physics/Collider.h"
 #include "weapons/Bullet.h"
 #include "weapons/Explosion.h"
 #include "weapons/PoolBullet.h"

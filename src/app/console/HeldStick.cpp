@@ -1,8 +1,8 @@
 #include "app/console/HeldStick.h"
 
 #include "platform/io/Input.h"
-#include "platform/ui/Joystick.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Joystick.h"
 
 namespace app {
 

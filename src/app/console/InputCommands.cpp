@@ -8,8 +8,8 @@
 #include "app/console/ConsoleCommand.h"
 #include "app/console/ObjectFinder.h"
 #include "platform/io/Input.h"
-#include "platform/ui/Button.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
 
 namespace app {
 

@@ -6,9 +6,9 @@
 #include "app/console/CommandError.h"
 #include "app/console/CommandWords.h"
 #include "app/console/ObjectFinder.h"
-#include "platform/scene/Registry.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"
+#include "platform/scene/Registry.h"
 
 namespace app {
 

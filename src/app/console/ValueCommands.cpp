@@ -6,9 +6,9 @@
 #include "app/console/ConsoleCommand.h"
 #include "app/console/NameResolver.h"
 #include "app/console/ObjectFinder.h"
-#include "platform/scene/Registry.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"
+#include "platform/scene/Registry.h"
 #include "platform/scene/World.h"
 
 namespace app {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/events/ClientEventType.h"
-#include "core/globals/GlobalObject.h"
 #include "core/events/IClientEventListener.h"
+#include "core/globals/GlobalObject.h"
 
 namespace game {
 

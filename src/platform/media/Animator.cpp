@@ -1,7 +1,7 @@
 #include "platform/media/Animator.h"
 
-#include "platform/scene/Describer.h"
 #include "platform/io/Log.h"
+#include "platform/scene/Describer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ValueCodecs.h"
 

@@ -3,10 +3,10 @@
 #include <limits>
 #include <string>
 
+#include "platform/nav/NavSystem.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"
 #include "platform/scene/MathCodecs.h"
-#include "platform/nav/NavSystem.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/ValueCodecs.h"

@@ -10,11 +10,11 @@
 // object); once re-enabled, or at the next step when the object is found away from where the
 // agent left it, the agent snaps to the nearest mesh point under the object and carries on.
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Describable.h"
 #include "platform/math/Math.h"
 #include "platform/nav/NavAgentHandle.h"
 #include "platform/nav/NavStatus.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Describable.h"
 
 namespace platform {
 

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "platform/physics/Collider.h"
 #include "platform/math/Math.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace platform {

@@ -16,11 +16,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/scene/Component.h"
-#include "platform/scene/EnumNames.h"
 #include "platform/math/Math.h"
 #include "platform/physics/PhysicsShape.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/EnumNames.h"
 
 namespace platform {
 

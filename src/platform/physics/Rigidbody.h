@@ -7,9 +7,9 @@
 // landed. Field changes take effect at the next physics step (or at once, before a velocity,
 // force or explosion call on this body).
 
-#include "platform/scene/Component.h"
 #include "platform/math/Math.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Component.h"
 
 namespace platform {
 

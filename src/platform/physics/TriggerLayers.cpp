@@ -1,9 +1,9 @@
 #include "platform/physics/TriggerLayers.h"
 
-#include "platform/scene/Describer.h"
-#include "platform/scene/ListCodecs.h"
 #include "platform/io/Log.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Describer.h"
+#include "platform/scene/ListCodecs.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "platform/io/Log.h"
-
 #include "platform/scene/Component.h"
 #include "platform/scene/Time.h"
 

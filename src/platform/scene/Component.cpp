@@ -1,7 +1,6 @@
 #include "platform/scene/Component.h"
 
 #include "platform/io/Log.h"
-
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"

@@ -24,9 +24,9 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/routines/Routine.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/RefMap.h"
-#include "platform/routines/Routine.h"
 
 namespace platform {
 

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/io/Log.h"
-
-#include "platform/media/Audio.h"
-#include "platform/media/Haptics.h"
 #include "platform/io/Input.h"
-#include "platform/nav/NavSystem.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/io/Log.h"
 #include "platform/io/Random.h"
 #include "platform/io/Store.h"
+#include "platform/media/Audio.h"
+#include "platform/media/Haptics.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/internal/PhysicsEngine.h"
 #include "platform/tween/TweenSystem.h"
 

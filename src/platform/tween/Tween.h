@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/tween/Easing.h"
 #include "platform/scene/Ref.h"
+#include "platform/tween/Easing.h"
 
 namespace platform {
 

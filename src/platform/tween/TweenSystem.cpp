@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/media/Camera.h"
 #include "platform/io/Random.h"
+#include "platform/media/Camera.h"
 #include "platform/scene/SceneObject.h"
 
 namespace platform {

@@ -22,9 +22,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/tween/Easing.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Ref.h"
+#include "platform/tween/Easing.h"
 #include "platform/tween/Tween.h"
 
 namespace platform {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/io/Log.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"
-#include "platform/io/Log.h"
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneObject.h"

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Button.h"
 #include "platform/scene/Describer.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Joystick.h"
 #include "platform/scene/MathCodecs.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Text.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
 
 namespace platform {
 

@@ -23,9 +23,9 @@
 #include <array>
 #include <vector>
 
+#include "platform/io/Input.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
-#include "platform/io/Input.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "platform/math/Color.h"
+#include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
 #include "platform/scene/EnumNames.h"
-#include "platform/math/Math.h"
 
 namespace platform {
 

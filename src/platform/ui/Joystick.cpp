@@ -4,10 +4,10 @@
 
 #include "platform/scene/Describer.h"
 #include "platform/scene/MathCodecs.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ValueCodecs.h"
+#include "platform/ui/RectTransform.h"
 
 namespace platform {
 

@@ -10,9 +10,9 @@
 // it the value is the raw one (not rescaled from the dead zone's edge), so 0.5 of the radius
 // always reads 0.5.
 
+#include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
-#include "platform/math/Math.h"
 
 namespace platform {
 

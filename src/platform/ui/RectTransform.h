@@ -9,9 +9,9 @@
 // object's Transform only the local scale counts (scale and punch tweens on buttons): it
 // scales the rectangle, and everything inside it, about the pivot. Rotation is not drawn.
 
+#include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
-#include "platform/math/Math.h"
 
 namespace platform {
 
