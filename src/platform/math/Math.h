@@ -118,4 +118,20 @@ Quat RotateTowards(Quat from, Quat to, float maxDegrees);
 
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+// A world-aligned box.
+struct Bounds {
+    Vec3 min, max;
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+    Vec3 extents() const { return (max - min) * 0.5f; }
+    bool Contains(Vec3 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
+    }
+    // The nearest point of the box (a NaN coordinate comes back as the box's minimum).
+    Vec3 Clamp(Vec3 p) const {
+        auto one = [](float v, float lo, float hi) { return v >= lo ? (v <= hi ? v : hi) : lo; };
+        return {one(p.x, min.x, max.x), one(p.y, min.y, max.y), one(p.z, min.z, max.z)};
+    }
+};
+
 }  // namespace platform

@@ -32,17 +32,6 @@ struct EnumNames<ColliderShape> {
     static constexpr std::array<std::string_view, 3> names{"Sphere", "Capsule", "Box"};
 };
 
-// A world-aligned box.
-struct Bounds {
-    Vec3 min, max;
-    Vec3 center() const { return (min + max) * 0.5f; }
-    Vec3 size() const { return max - min; }
-    Vec3 extents() const { return (max - min) * 0.5f; }
-    bool Contains(Vec3 p) const {
-        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
-    }
-};
-
 class Collider : public Component {
 public:
     ColliderShape shape = ColliderShape::Sphere;

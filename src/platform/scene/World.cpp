@@ -1,6 +1,7 @@
 #include "platform/scene/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/io/Input.h"
@@ -362,6 +363,13 @@ const SceneObject* World::FindTemplate(std::string_view name) const {
     return it == _templates.end() ? nullptr : it->second.get();
 }
 
+void World::SetBounds(const Bounds& b) {
+    auto finite = [](Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    if (!finite(b.min) || !finite(b.max) || !(b.min.x <= b.max.x && b.min.y <= b.max.y && b.min.z <= b.max.z))
+        throw std::invalid_argument("world bounds must be finite with min <= max on every axis");
+    _bounds = b;
+}
+
 void World::RequestLoadScene(int sceneNumber) { _pendingScene = sceneNumber; }
 
 void World::UnloadScene() {
@@ -379,6 +387,7 @@ void World::LoadSceneNow(int sceneNumber) {
     if (!_sceneBuilder) throw std::runtime_error("no scene builder is installed");
     SceneAdopter adopt = _sceneBuilder(*this, sceneNumber);  // throws before anything changes
     UnloadScene();
+    _bounds = kDefaultBounds;  // the new scene sets its own while it is adopted
     adopt(*this);
     _activeScene = sceneNumber;
     _navigation->BuildFromScene();

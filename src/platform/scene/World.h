@@ -107,6 +107,17 @@ public:
     int activeScene() const { return _activeScene; }
     bool loadPending() const { return _pendingScene >= 0; }
 
+    // --- Bounds -----------------------------------------------------------------------------
+    // The box, in world units, that every position of the current scene lies in. A scene sets
+    // it when it loads (its "bounds"); positions from outside (content, the console) are refused
+    // beyond it and moving things are kept inside it, so no per-frame work meets a position
+    // without limit. Until a scene says otherwise, kDefaultBounds.
+    static constexpr Bounds kDefaultBounds{{-1000, -1000, -1000}, {1000, 1000, 1000}};
+    const Bounds& bounds() const { return _bounds; }
+    // Takes a box with min <= max on every axis, every coordinate finite; anything else is a
+    // programming error the content layer refuses before it gets here (throws std::invalid_argument).
+    void SetBounds(const Bounds& b);
+
     // --- Clocks and services ----------------------------------------------------------------
     Time& time() { return _time; }
     const Time& time() const { return _time; }
@@ -172,6 +183,7 @@ private:
     std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> _templates;
     SceneBuilder _sceneBuilder;
     int _activeScene = -1;
+    Bounds _bounds = kDefaultBounds;
     int _pendingScene = -1;
 
     std::unique_ptr<PhysicsWorld> _physics;
