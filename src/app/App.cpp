@@ -116,7 +116,7 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
 
         if (windowed) {
             if (options.script != "-") HeadlessRunner::Run(console, scriptFile, std::cout);
-            const int code = console.quitRequested() ? 0 : window(console, world, options);
+            const int code = console.quitRequested() ? 0 : window(console, world, options, files);
             world.store().Flush();
             return code;
         }

@@ -9,8 +9,9 @@
 #include <string>
 
 namespace platform {
+class Files;
 class World;
-}
+}  // namespace platform
 
 namespace app {
 
@@ -21,7 +22,7 @@ class App {
 public:
     // The window's front-end, given by main when the executable has one: runs the game on the
     // loaded world and returns the exit code.
-    using WindowFrontEnd = std::function<int(Console&, platform::World&, const CommandLine&)>;
+    using WindowFrontEnd = std::function<int(Console&, platform::World&, const CommandLine&, const platform::Files&)>;
 
     // The whole run; returns the process's exit code. Called by main only.
     static int Main(int argc, const char* const* argv, const WindowFrontEnd& window = {});

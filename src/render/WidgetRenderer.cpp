@@ -1,8 +1,9 @@
 #include "render/WidgetRenderer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "platform/ui/Bar.h"
 #include "platform/ui/Button.h"
@@ -54,16 +55,9 @@ void main() {
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-bool Has(const std::string& text, std::string_view word) {
-    auto it = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-    return it != text.end();
-}
-
 }  // namespace
 
-WidgetRenderer::WidgetRenderer(Font& font) : _font(font) {
+WidgetRenderer::WidgetRenderer(Font& font, const platform::Files& files) : _font(font), _icons(files) {
     _program = BuildProgram(kVertex, kFragment);
     _uScreen = glGetUniformLocation(_program, "uScreen");
     _uAtlas = glGetUniformLocation(_program, "uAtlas");
@@ -173,83 +167,56 @@ void WidgetRenderer::AddText(const std::string& text, const Rect& r, float pixel
     }
 }
 
-bool WidgetRenderer::AddIcon(const std::string& sprite, const Rect& r, Color tint, bool plain) {
-    const Vec2 c = r.center();
-    const float u = std::min(r.size().x, r.size().y) * 0.5f;  // half the icon's square
-    const Color white = Mul({1, 1, 1, 1}, tint), dark = Mul({0.1f, 0.1f, 0.12f, 1}, tint);
-    const bool off = Has(sprite, "off") || Has(sprite, "close") || Has(sprite, "mute");
-    auto slash = [&] {
-        const Vec2 d{u * 0.08f, -u * 0.08f};
-        const Vec2 a = c + Vec2{-u * 0.8f, u * 0.8f}, b = c + Vec2{u * 0.8f, -u * 0.8f};
-        const Color red = Mul({0.95f, 0.2f, 0.2f, 1}, tint);
-        AddTriangle(a - d, a + d, b + d, red);
-        AddTriangle(a - d, b + d, b - d, red);
-    };
-    if (Has(sprite, "sound") || Has(sprite, "music") || Has(sprite, "audio")) {
-        AddRect({c + Vec2{-u * 0.7f, -u * 0.25f}, c + Vec2{-u * 0.35f, u * 0.25f}}, white);
-        AddTriangle(c + Vec2{-u * 0.45f, 0}, c + Vec2{u * 0.05f, u * 0.6f}, c + Vec2{u * 0.05f, -u * 0.6f}, white);
-        if (off) return slash(), true;
-        for (float k : {0.35f, 0.6f}) {
-            const int n = 8;
-            for (int s = 0; s < n; ++s) {
-                const float t0 = -0.8f + 1.6f * s / n, t1 = -0.8f + 1.6f * (s + 1) / n;
-                const Vec2 o = c + Vec2{u * 0.05f, 0};
-                const float r0 = u * k, r1 = u * (k + 0.1f);
-                const Vec2 d0{std::cos(t0), std::sin(t0)}, d1{std::cos(t1), std::sin(t1)};
-                AddTriangle(o + d0 * r0, o + d0 * r1, o + d1 * r1, white);
-                AddTriangle(o + d0 * r0, o + d1 * r1, o + d1 * r0, white);
-            }
-        }
-    } else if (Has(sprite, "vibrat") || Has(sprite, "shake") || Has(sprite, "haptic")) {
-        AddRect({c + Vec2{-u * 0.3f, -u * 0.6f}, c + Vec2{u * 0.3f, u * 0.6f}}, white);
-        AddRect({c + Vec2{-u * 0.22f, -u * 0.45f}, c + Vec2{u * 0.22f, u * 0.5f}}, dark);
-        for (float side : {-1.0f, 1.0f})
-            for (int k = 0; k < 3; ++k) {
-                const float y = u * (0.3f - 0.3f * k), x = side * u * 0.55f;
-                AddTriangle(c + Vec2{x - side * u * 0.1f, y}, c + Vec2{x + side * u * 0.1f, y + u * 0.1f},
-                            c + Vec2{x + side * u * 0.1f, y - u * 0.1f}, white);
-            }
-        if (off) slash();
-    } else if (Has(sprite, "lock")) {
-        AddCircle(c + Vec2{0, u * 0.15f}, u * 0.4f, Mul({0.8f, 0.8f, 0.85f, 1}, tint), u * 0.27f);
-        AddRect({c + Vec2{-u * 0.55f, -u * 0.7f}, c + Vec2{u * 0.55f, u * 0.15f}}, Mul({0.95f, 0.75f, 0.2f, 1}, tint));
-        AddCircle(c + Vec2{0, -u * 0.25f}, u * 0.12f, dark);
-    } else if (Has(sprite, "gold") || Has(sprite, "coin") || Has(sprite, "money")) {
-        AddCircle(c, u * 0.85f, Mul({1.0f, 0.78f, 0.1f, 1}, tint));
-        AddCircle(c, u * 0.6f, Mul({0.85f, 0.6f, 0.05f, 1}, tint));
-        AddRect({c + Vec2{-u * 0.12f, -u * 0.35f}, c + Vec2{u * 0.12f, u * 0.35f}}, Mul({1.0f, 0.9f, 0.4f, 1}, tint));
-    } else if (Has(sprite, "enemy") || Has(sprite, "skull") || Has(sprite, "kill")) {
-        AddCircle(c + Vec2{0, u * 0.1f}, u * 0.7f, Mul({0.9f, 0.25f, 0.2f, 1}, tint));
-        AddRect({c + Vec2{-u * 0.35f, -u * 0.75f}, c + Vec2{u * 0.35f, -u * 0.3f}}, Mul({0.9f, 0.25f, 0.2f, 1}, tint));
-        AddCircle(c + Vec2{-u * 0.28f, u * 0.15f}, u * 0.17f, dark);
-        AddCircle(c + Vec2{u * 0.28f, u * 0.15f}, u * 0.17f, dark);
-    } else if (Has(sprite, "ultimate") || Has(sprite, "skill") || Has(sprite, "star")) {
-        const Color gold = Mul({1.0f, 0.85f, 0.2f, 1}, tint);
-        for (int k = 0; k < 5; ++k) {
-            const float a0 = platform::kPi / 2 + 2 * platform::kPi * k / 5;
-            const float a1 = a0 + platform::kPi / 5, a2 = a0 - platform::kPi / 5;
-            const Vec2 tip = c + Vec2{std::cos(a0), std::sin(a0)} * (u * 0.9f);
-            const Vec2 l = c + Vec2{std::cos(a1), std::sin(a1)} * (u * 0.38f), rr = c + Vec2{std::cos(a2), std::sin(a2)} * (u * 0.38f);
-            AddTriangle(tip, l, rr, gold);
-            AddTriangle(c, l, rr, gold);
-        }
-    } else if (Has(sprite, "map") || Has(sprite, "level") || Has(sprite, "stage")) {
-        AddRect(r, Mul({0.25f, 0.45f, 0.3f, 1}, tint));
-        uint32_t h = 2166136261u;
-        for (char ch : sprite) h = (h ^ static_cast<uint8_t>(ch)) * 16777619u;
-        const Vec2 size = r.size();
-        for (int k = 0; k < 5; ++k) {
-            h = h * 1664525u + 1013904223u;
-            const Vec2 p = r.min + Vec2{size.x * (0.15f + 0.7f * (h % 100) / 100.0f), size.y * (0.15f + 0.7f * ((h >> 8) % 100) / 100.0f)};
-            AddRect({p - size * 0.08f, p + size * 0.08f}, Mul({0.55f, 0.5f, 0.42f, 1}, tint));
-        }
-        AddRect({r.min, {r.max.x, r.min.y + 3}}, dark);
-        AddRect({{r.min.x, r.max.y - 3}, r.max}, dark);
-    } else {
-        if (plain) AddRect(r, tint);
-        return false;
+void WidgetRenderer::AddArc(Vec2 centre, float inner, float radius, float start, float end, int segments, Color c) {
+    for (int s = 0; s < segments; ++s) {
+        const float t0 = start + (end - start) * s / segments, t1 = start + (end - start) * (s + 1) / segments;
+        const Vec2 d0{std::cos(t0), std::sin(t0)}, d1{std::cos(t1), std::sin(t1)};
+        AddTriangle(centre + d0 * inner, centre + d0 * radius, centre + d1 * radius, c);
+        AddTriangle(centre + d0 * inner, centre + d1 * radius, centre + d1 * inner, c);
     }
-    return true;
+}
+
+void WidgetRenderer::AddIcon(const platform::Icon& icon, const Rect& r, Color tint) {
+    // The icon's unit square, centred in `r` with the side of its shorter edge.
+    const Vec2 c = r.center();
+    const float side = std::min(r.size().x, r.size().y);
+    auto at = [&](Vec2 p) { return c + p * side; };
+    for (const platform::Icon::Shape& shape : icon.shapes) {
+        std::visit(
+            [&](const auto& s) {
+                using S = std::decay_t<decltype(s)>;
+                const Color color = Mul(s.color, tint);
+                if constexpr (std::is_same_v<S, platform::Icon::Rectangle>) {
+                    AddRect({at(s.min), at(s.max)}, color);
+                } else if constexpr (std::is_same_v<S, platform::Icon::Circle>) {
+                    AddCircle(at(s.center), s.radius * side, color, s.inner * side);
+                } else if constexpr (std::is_same_v<S, platform::Icon::Arc>) {
+                    AddArc(at(s.center), s.inner * side, s.radius * side, s.startRadians, s.endRadians, s.segments, color);
+                } else if constexpr (std::is_same_v<S, platform::Icon::Triangle>) {
+                    AddTriangle(at(s.points[0]), at(s.points[1]), at(s.points[2]), color);
+                } else if constexpr (std::is_same_v<S, platform::Icon::Slash>) {
+                    const Vec2 a = at(s.from), b = at(s.to), along = b - a;
+                    const float length = along.Length();
+                    if (length <= 0) return;
+                    const Vec2 across = Vec2{-along.y, along.x} * (s.width * side * 0.5f / length);
+                    AddTriangle(a - across, a + across, b + across, color);
+                    AddTriangle(a - across, b + across, b - across, color);
+                } else {
+                    static_assert(std::is_same_v<S, platform::Icon::Star>);
+                    const Vec2 o = at(s.center);
+                    const float outer = s.radius * side, inner = s.inner * side;
+                    for (int k = 0; k < s.tips; ++k) {
+                        const float a0 = platform::kPi / 2 + 2 * platform::kPi * k / s.tips;
+                        const float a1 = a0 + platform::kPi / s.tips, a2 = a0 - platform::kPi / s.tips;
+                        const Vec2 tip = o + Vec2{std::cos(a0), std::sin(a0)} * outer;
+                        const Vec2 l = o + Vec2{std::cos(a1), std::sin(a1)} * inner, rr = o + Vec2{std::cos(a2), std::sin(a2)} * inner;
+                        AddTriangle(tip, l, rr, color);
+                        AddTriangle(o, l, rr, color);
+                    }
+                }
+            },
+            shape);
+    }
 }
 
 void WidgetRenderer::AddImage(const platform::SceneObject& o, const Rect& r, Color tint, bool round) {
@@ -285,17 +252,9 @@ void WidgetRenderer::AddImage(const platform::SceneObject& o, const Rect& r, Col
         return;
     }
     if (part.max.x <= part.min.x || part.max.y <= part.min.y) return;
-    if (!image->sprite.empty()) {
-        AddIcon(image->sprite, part, c);
-        return;
-    }
+    if (!image->sprite.empty())
+        if (const platform::Icon* icon = _icons.Find(image->sprite)) return AddIcon(*icon, part, c);
     AddRect(part, c);
-    // A button with a plain face and no label gets the icon its name asks for (the ultimate
-    // button), so it reads as what it does rather than as a blank tile.
-    if (o.GetComponent<platform::Button>() && !o.GetComponentInChildren<platform::Text>()) {
-        const Vec2 inset = part.size() * 0.18f;
-        AddIcon(o.name(), {part.min + inset, part.max - inset}, tint, false);
-    }
 }
 
 void WidgetRenderer::AddWorld(const platform::World& world) {

@@ -1,8 +1,8 @@
 #pragma once
 // Draws the widgets of the root canvases over the 3D picture, in the canvas's drawing order:
-// images (plain rectangles, fills, and built-in vector icons chosen by resource path), bars,
-// texts in the game's font, the joystick's ring and knob as circles, buttons greyed while not
-// clickable. Everything of a frame goes into one vertex list and one draw call.
+// images (plain rectangles, fills, and the pictures of their resource paths, read from the
+// icon files), bars, texts in the game's font, the joystick's ring and knob as circles, buttons
+// greyed while not clickable. Everything of a frame goes into one vertex list and one draw call.
 //
 // Screen space is the canvas's: pixels, origin bottom-left, y up.
 
@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "render/Gl.h"
+#include "render/IconCache.h"
 
 namespace platform {
 class Bar;
@@ -25,7 +26,8 @@ class Font;
 
 class WidgetRenderer {
 public:
-    explicit WidgetRenderer(Font& font);
+    // Pictures are read from the icon files of `files`' assets folder, each on first use.
+    WidgetRenderer(Font& font, const platform::Files& files);
     ~WidgetRenderer();
     WidgetRenderer(const WidgetRenderer&) = delete;
     WidgetRenderer& operator=(const WidgetRenderer&) = delete;
@@ -42,10 +44,8 @@ public:
     // Text of `pixels` height laid out in `r` (wrapped at its width), with the alignment.
     void AddText(const std::string& text, const platform::Rect& r, float pixels, platform::Color c,
                  platform::Text::Alignment alignment);
-    // A built-in icon for a resource path (sound, vibration, map, lock, gold, enemy,
-    // ultimate); an unknown path draws the plain rectangle, or nothing when `plain` is false.
-    // Answers whether the path named an icon.
-    bool AddIcon(const std::string& sprite, const platform::Rect& r, platform::Color tint, bool plain = true);
+    // An icon's shapes, its unit square fitted in the middle of `r`, each colour times `tint`.
+    void AddIcon(const platform::Icon& icon, const platform::Rect& r, platform::Color tint);
 
     // Draws what was queued onto a `width` × `height` framebuffer and empties the queue.
     void Flush(int width, int height);
@@ -57,8 +57,11 @@ private:
     };
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, platform::Color c, float mode);
     void AddImage(const platform::SceneObject& o, const platform::Rect& r, platform::Color tint, bool round);
+    // A band between radii `inner` and `radius`, from angle `start` to `end` (radians).
+    void AddArc(platform::Vec2 centre, float inner, float radius, float start, float end, int segments, platform::Color c);
 
     Font& _font;
+    IconCache _icons;
     GLuint _program = 0, _vao = 0, _vbo = 0;
     GLint _uScreen = -1, _uAtlas = -1;
     size_t _capacity = 0;

@@ -8,6 +8,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "platform/io/Files.h"
+
 namespace platform {
 class World;
 }
@@ -23,6 +25,7 @@ struct WindowOptions {
     int frames = 0;                     // > 0: run this many frames at the console's fixed step, then stop
     std::filesystem::path inputScript;  // timed window events and console lines (InputScript.h)
     int benchEnemies = 0;               // > 0: the speed run (30 enemies, then this many, with 1,000 bullets)
+    platform::Files files{{}, {}};      // the run's folders; the widgets' icons are read from its assets
 };
 
 class WindowApp {

@@ -45,7 +45,7 @@ void WindowSession::Open() {
     _window.Open(_options.width, _options.height, /*vsync=*/!(_options.frames > 0 || _options.benchEnemies > 0));
     _font = std::make_unique<render::Font>(fontFile);
     _scene = std::make_unique<render::SceneRenderer>();
-    _widgets = std::make_unique<render::WidgetRenderer>(*_font);
+    _widgets = std::make_unique<render::WidgetRenderer>(*_font, _options.files);
     _sound = std::make_unique<SoundSynth>();
     _world.haptics().SetDevice([this](int ms) {
         if (_controller) SDL_GameControllerRumble(_controller, 0x9000, 0xC000, static_cast<Uint32>(ms));
