@@ -8,10 +8,12 @@
 #include <variant>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "helpers/TempFolder.h"
 #include "platform/io/Files.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/FieldError.h"
+#include "platform/scene/Json.h"
 
 using platform::Color;
 using platform::Files;

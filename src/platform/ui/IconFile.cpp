@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "platform/io/Files.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/FieldError.h"
+#include "platform/scene/ListCodecs.h"
+#include "platform/scene/MathCodecs.h"
+#include "platform/scene/ValueCodecs.h"
+#include "platform/scene/ValueContext.h"
 
 namespace platform {
 
