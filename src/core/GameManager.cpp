@@ -1,5 +1,8 @@
 #include "core/GameManager.h"
 
+#include <optional>
+
+#include "core/CheckedMath.h"
 #include "enemies/Spawn.h"
 #include "platform/io/Store.h"
 #include "platform/scene/Describer.h"
@@ -27,6 +30,13 @@ void GameManager::SetGold(int32_t value) {
     store.Flush();
 }
 
+bool GameManager::TrySpendGold(int32_t price) {
+    const std::optional<int32_t> left = CheckedMath::Pay(gold, price);
+    if (!left) return false;
+    SetGold(*left);
+    return true;
+}
+
 void GameManager::Awake() { Singleton = this; }
 
 void GameManager::Start() {
@@ -36,8 +46,9 @@ void GameManager::Start() {
 
 void GameManager::DeadEnemy(bool isBoss, int32_t gold) {
     if (!UIManager::PlayGame) return;
-    _amountDeadEnemies += 1;
-    Coin += gold;
+    _amountDeadEnemies = CheckedMath::Add(_amountDeadEnemies, 1);
+    // Earnings saturate at the int32 maximum: a purse that wrapped would turn a rich run negative.
+    Coin = CheckedMath::Add(Coin, gold);
     // Equality, after every counted kill: enemies added during a wave raise amountEnemies, and
     // they must die too before the wave ends.
     if (_amountDeadEnemies != Spawn::amountEnemies) return;

@@ -30,6 +30,10 @@ public:
     // so the key always holds the balance.
     static int32_t Gold() { return gold; }
     static void SetGold(int32_t value);
+    // A purchase: pays `price` out of the balance (stored and flushed like SetGold) and answers
+    // true, or refuses a price that cannot be paid (negative, or above the balance), changing
+    // nothing. Every purchase of the shop and the round's choices goes through here.
+    static bool TrySpendGold(int32_t price);
 
     // --- The component ------------------------------------------------------------------------
     platform::Ref<UIManager> _uiManager;  // the level HUD, linked before the first frame
@@ -43,7 +47,8 @@ public:
     void Start() override;
 
     // Each enemy object destroyed while the game runs reports itself once, with its boss flag
-    // and its gold reward. Ignored while no round is played.
+    // and its gold reward. Ignored while no round is played. Coin and the kill count saturate
+    // at the int32 ends rather than wrap.
     void DeadEnemy(bool isBoss, int32_t gold);
 
     static void Describe(platform::Describer<GameManager>& d);

@@ -1,5 +1,8 @@
 #include "enemies/Enemy.h"
 
+#include <cmath>
+
+#include "core/CheckedMath.h"
 #include "core/GameManager.h"
 #include "core/dispatch/Action.h"
 #include "core/dispatch/UpdateManager.h"
@@ -31,10 +34,12 @@ void Enemy::OnEnable() { Hero::DeadHero.Add(Action::Bind<&Enemy::Death>(*this));
 void Enemy::OnDisable() { Hero::DeadHero.Remove(Action::Bind<&Enemy::Death>(*this)); }
 
 void Enemy::InitLink() {
-    // Tougher every five levels and on every later map: F = 0.5 q + 1 + (mapID - 1).
-    const int32_t q = (GameManager::Level - 1) / 5;
-    const float factor = 0.5f * static_cast<float>(q) + 1.0f + static_cast<float>(Home::mapID - 1);
-    _floatingValue.health *= factor;
+    // Tougher every five levels and on every later map: F = 0.5 q + 1 + (mapID - 1). Worked in
+    // 64 bits and double, so no level or map number the console can set overflows, and the
+    // scaled health stays finite (an infinite one would empty the boss bar into NaN).
+    const int64_t q = (static_cast<int64_t>(GameManager::Level) - 1) / 5;
+    const double factor = 0.5 * static_cast<double>(q) + 1.0 + static_cast<double>(static_cast<int64_t>(Home::mapID) - 1);
+    _floatingValue.health = CheckedMath::Scale(_floatingValue.health, factor);
 
     _hero = Hero::Singleton;
     _gameManager = GameManager::Singleton;
@@ -119,8 +124,9 @@ platform::Routine Enemy::HeroDoDamage() {
 }
 
 void Enemy::DoDamage(float amountDamage) {
-    if (!_alive || !(_floatingValue.health > 0)) return;
-    _floatingValue.health -= amountDamage;
+    // A NaN amount would leave NaN hit points, which no later hit could bring to 0.
+    if (!_alive || !(_floatingValue.health > 0) || std::isnan(amountDamage)) return;
+    _floatingValue.health = CheckedMath::Sum(_floatingValue.health, -amountDamage);
     if (_isBoss) {
         if (auto* bar = _hpBar.get()) bar->SetFill(_floatingValue.health / _maxHealth);
     }

@@ -1,5 +1,7 @@
 #include "enemies/Goon.h"
 
+#include <memory>
+
 #include "hero/Hero.h"
 #include "platform/io/Log.h"
 #include "platform/scene/Describer.h"
@@ -21,7 +23,9 @@ void Goon::Start() {
 }
 
 platform::Routine Goon::RaketaAttack() {
-    const WeaponSO* weaponSO = _weaponSO.get();
+    // Kept for the routine's life: a later write of _weaponSO must not free the record it fires.
+    const std::shared_ptr<const WeaponSO> record = _weaponSO.value;
+    const WeaponSO* weaponSO = record.get();
     const platform::SceneObject* model = weaponSO ? weaponSO->weapon.get() : nullptr;
     platform::Transform* mount = _pointWeapon.get();
     if (!model || !mount) {
@@ -31,7 +35,7 @@ platform::Routine Goon::RaketaAttack() {
     platform::SceneObject& copy = world().Instantiate(*model, &mount->object());
     for (size_t i = 0; i < kMuzzles; ++i)
         if (platform::SceneObject* muzzle = copy.GetChild(static_cast<int>(i))) _pointBullets.push_back(&muzzle->transform());
-    // A model with fewer than two muzzles is an authoring error; firing would read past the list.
+    // A model with fewer than two muzzles is an authoring error: said once here, not at every shot.
     if (_pointBullets.size() < kMuzzles) {
         platform::log::Error("Goon {}: the rocket model {} has fewer than two muzzles", object().name(),
                              weaponSO->weapon.name);
@@ -42,7 +46,11 @@ platform::Routine Goon::RaketaAttack() {
     co_await platform::WaitSeconds(interval);
     while (true) {
         for (size_t i = 0; i < kMuzzles; ++i) {
-            if (Hero* hero = _hero.get()) PoolBullet::BulletDeq(*weaponSO, _pointBullets[i], hero->transform().position());
+            // The list can be shortened or emptied between shots (the console writes it): a
+            // muzzle that is no longer there fires nothing, and the cadence goes on.
+            Hero* hero = _hero.get();
+            if (hero && i < _pointBullets.size())
+                PoolBullet::BulletDeq(*weaponSO, _pointBullets[i], hero->transform().position());
             co_await platform::WaitSeconds(interval);
         }
     }

@@ -55,6 +55,8 @@ bool Pregnant::AddOffspring() {
         _warned = true;
         return false;
     }
+    // The scene is full: this offspring is given up, so breeding cannot grow the field for ever.
+    if (!spawn->HasRoomForOffspring()) return false;
     const platform::Vec3 at = transform().position();
     platform::SceneObject& child = world().Instantiate(*tree);
     child.transform().SetPosition({at.x + a, 0, at.z + b});

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "core/CheckedMath.h"
 #include "core/GameManager.h"
+#include "enemies/Enemy.h"
 #include "platform/io/Log.h"
 #include "platform/io/Random.h"
 #include "platform/scene/Describer.h"
@@ -23,6 +25,17 @@ constexpr int kFlamethrowerCountdown = 17;    // seconds until a taken flamethro
 }  // namespace
 
 void Spawn::Awake() { Singleton = this; }
+
+int32_t Spawn::LiveEnemies() const {
+    // Counted afresh at each ask (once per offspring, not per frame): a tally kept by the
+    // enemies' hooks could drift from the scene with objects destroyed or copied unseen.
+    int32_t n = 0;
+    for (const platform::SceneObject* o : world().objects())
+        if (!o->destroyPending() && o->GetComponent<Enemy>()) ++n;
+    return n;
+}
+
+bool Spawn::HasRoomForOffspring() const { return LiveEnemies() < maxLiveEnemies; }
 
 std::shared_ptr<const SpawnSO> Spawn::CurrentRecord(const char* routine) const {
     const int level = GameManager::Level;
@@ -159,7 +172,7 @@ platform::Routine Spawn::IEFlamethrowerNum() {
         co_await platform::WaitSeconds(1);
         --countdown;
     }
-    --flamethrowerNum;
+    flamethrowerNum = CheckedMath::Add(flamethrowerNum, -1);
 }
 
 void Spawn::Describe(platform::Describer<Spawn>& d) {
@@ -171,6 +184,7 @@ void Spawn::Describe(platform::Describer<Spawn>& d) {
         .Field("maxDistanceZ", &Spawn::maxDistanceZ)
         .Field("flamethrowerNum", &Spawn::flamethrowerNum)
         .Field("flamethrowerList", &Spawn::flamethrowerList)
+        .Field("maxLiveEnemies", &Spawn::maxLiveEnemies)
         .Operation("Boss", &Spawn::Boss)
         .Operation("FlamethrowerNum", &Spawn::FlamethrowerNum);
 }

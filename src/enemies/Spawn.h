@@ -41,11 +41,22 @@ public:
     float maxDistanceZ = 0;  // half depth along world z, metres
     int32_t flamethrowerNum = 0;  // lowered 17 s after each flamethrower pickup is taken
     std::vector<platform::Ref<platform::SceneObject>> flamethrowerList;  // this level's flamethrowers
+    // Most enemies alive in the scene at once that still leaves room for a Pregnant's offspring:
+    // an offspring that would go beyond it is not placed and does not raise the wave. The waves
+    // themselves are never held back, so every wave can still be finished. 0 or less: no
+    // offspring at all. Authored in the scene; a scene that leaves it out gets the default.
+    static constexpr int32_t kDefaultMaxLiveEnemies = 64;
+    int32_t maxLiveEnemies = kDefaultMaxLiveEnemies;
 
     const std::vector<platform::AssetRef<SpawnSO>>& enemySpawnSO() const { return _enemySpawnSO; }
     const std::vector<platform::TemplateRef>& enemies() const { return _enemies; }
 
     void Awake() override;
+
+    // Enemies in the scene not yet destroyed (dying and not yet started ones included).
+    int32_t LiveEnemies() const;
+    // A Pregnant asks before it places an offspring: true while LiveEnemies() < maxLiveEnemies.
+    bool HasRoomForOffspring() const;
 
     // Routines; the round flow starts the first two on its own object, Boss starts the third
     // here. Each keeps the record of the level it began in.

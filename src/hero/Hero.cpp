@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/CheckedMath.h"
 #include "enemies/Enemy.h"
 #include "hero/CameraMove.h"
 #include "hero/Detection.h"
@@ -249,9 +250,9 @@ platform::Routine Hero::UltimateRoutine() {
 void Hero::Health(float amount) {
     if (!object().activeInHierarchy()) return;
     if (amount > 0) {
-        _healthValue = std::min(_healthValue + amount, floatingValue.health());
+        _healthValue = std::min(CheckedMath::Sum(_healthValue, amount), floatingValue.health());
     } else if (!immortal) {
-        _healthValue += amount;
+        _healthValue = CheckedMath::Sum(_healthValue, amount);
     }
     if (platform::Bar* bar = _amountHPBar.get()) bar->SetFill(_healthValue / floatingValue.health());
 }
@@ -272,7 +273,7 @@ void Hero::ActiveControl(bool active) { _isControl = active; }
 void Hero::BuffAttribute() {
     floatingValue.buffDamage += 1.0f;
     floatingValue.buffSpeedAttack += 0.01f;
-    floatingValue._health += 50.0f;
+    floatingValue.buffHealth(50.0f);
 }
 
 void Hero::Components::Describe(platform::Describer<Components>& d) {

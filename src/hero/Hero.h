@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/CheckedMath.h"
 #include "core/dispatch/ActionList.h"
 #include "data/WeaponSO.h"
 #include "platform/math/Math.h"
@@ -61,7 +62,7 @@ public:
         float health() const { return _health; }
         float buffHealth() const { return _health; }
         // Adds to the maximum, never replaces it.
-        void buffHealth(float amount) { _health += amount; }
+        void buffHealth(float amount) { _health = CheckedMath::Sum(_health, amount); }
         static void Describe(platform::Describer<FloatingValue>& d);
     };
 

@@ -1,5 +1,7 @@
 #include "hero/HeroTypes.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "data/Content.h"
@@ -25,6 +27,13 @@ platform::Json ArgumentList(std::string_view text, size_t count, const char* sha
     platform::Json j = platform::ParseArgument(text);
     if (!j.is_array() || j.size() != count) throw platform::FieldError(std::string("expected ") + shape);
     return j;
+}
+
+// A whole number that an int holds; unsigned JSON numbers are compared unconverted.
+bool IsInt32(const platform::Json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    return v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+           v.get<int64_t>() <= std::numeric_limits<int>::max();
 }
 
 CameraMove& Rig() {
@@ -63,15 +72,21 @@ void RegisterHeroTypes(data::Content& /*content*/) {
 
     r.AddOperation({"CameraMove.TurretActive", true, [](std::string_view argument) -> platform::Json {
         const platform::Json j = ArgumentList(argument, 2, "[on, numberCamera]");
-        if (!j[0].is_boolean() || !j[1].is_number_integer())
-            throw platform::FieldError("expected [on, numberCamera]: a boolean and a whole number");
+        if (!j[0].is_boolean() || !IsInt32(j[1]))
+            throw platform::FieldError("expected [on, numberCamera]: a boolean and a whole number within 32 bits");
         Rig().TurretActive(j[0].get<bool>(), j[1].get<int>());
         return nullptr;
     }});
     r.AddOperation({"CameraMove.ExplosionShake", true, [](std::string_view argument) -> platform::Json {
         const platform::Json j = ArgumentList(argument, 3, "[duration, strenght, vibrato]");
-        if (!j[0].is_number() || !j[1].is_number() || !j[2].is_number_integer())
-            throw platform::FieldError("expected [duration, strenght, vibrato]: two numbers and a whole number");
+        // Checked in double and int64 before converting: a number beyond float or int range is
+        // refused, not wrapped or made infinite.
+        auto finite = [](const platform::Json& v) {
+            return v.is_number() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max();
+        };
+        if (!finite(j[0]) || !finite(j[1]) || !IsInt32(j[2]))
+            throw platform::FieldError(
+                "expected [duration, strenght, vibrato]: two finite numbers and a whole number within 32 bits");
         Rig().ExplosionShake(j[0].get<float>(), j[1].get<float>(), j[2].get<int>());
         return nullptr;
     }});

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/CheckedMath.h"
 #include "core/GameManager.h"
 #include "core/dispatch/Action.h"
 #include "data/SpawnSO.h"
@@ -214,7 +215,7 @@ void UIManager::AddEnemy() {
         const int size = Spawn::amountEnemies;
         if (size > 0) bar->SetFill(bar->fill() - 1.0f / static_cast<float>(size));
     }
-    Spawn::amountEnemies += 1;
+    Spawn::amountEnemies = CheckedMath::Add(Spawn::amountEnemies, 1);
     WriteAmountEnemiesText();
 }
 

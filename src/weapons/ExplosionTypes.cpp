@@ -10,6 +10,7 @@
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/ValueCodecs.h"
+#include "platform/scene/World.h"
 #include "weapons/Bomb.h"
 #include "weapons/Explosion.h"
 #include "weapons/ExplosionDetection.h"
@@ -34,10 +35,16 @@ TypeOfExplosion ReadKind(const platform::Json& j) {
     throw platform::FieldError(std::string(kShape) + ": KIND is a member name or a whole number");
 }
 
-float ReadCoordinate(const platform::Json& j, const char* name) {
-    if (!j.is_number() || !std::isfinite(j.get<double>()))
-        throw platform::FieldError(std::string(kShape) + ": " + name + " is a number");
-    return j.get<float>();
+// A coordinate inside the world's bounds on that axis; checked in double, before any conversion
+// to float, so a number beyond the float range is refused rather than converted.
+float ReadCoordinate(const platform::Json& j, const char* name, float lo, float hi) {
+    const double v = j.is_number() ? j.get<double>() : std::nan("");
+    if (!(v >= lo && v <= hi)) {
+        std::ostringstream range;
+        range << kShape << ": " << name << " is a number from " << lo << " to " << hi << " (the world's bounds)";
+        throw platform::FieldError(range.str());
+    }
+    return static_cast<float>(v);
 }
 
 bool ReadFlag(const platform::Json& j) {
@@ -60,8 +67,10 @@ platform::Json CallActiveExplosion(std::string_view argument) {
     const platform::Json args = ArgumentList(argument);
     if (args.size() != 4) throw platform::FieldError(kShape);
     const TypeOfExplosion kind = ReadKind(args[0]);
-    const float x = ReadCoordinate(args[1], "X");
-    const float z = ReadCoordinate(args[2], "Z");
+    const platform::Bounds bounds =
+        platform::World::HasCurrent() ? platform::World::Current().bounds() : platform::World::kDefaultBounds;
+    const float x = ReadCoordinate(args[1], "X", bounds.min.x, bounds.max.x);
+    const float z = ReadCoordinate(args[2], "Z", bounds.min.z, bounds.max.z);
     const bool isEnemy = ReadFlag(args[3]);
     Explosion* manager = Explosion::Singleton.get();
     if (!manager) throw platform::FieldError("no explosion manager in the scene");

@@ -34,6 +34,19 @@ int SpawnPointsOf(TypeOfWeapon kind) {
     return 0;
 }
 
+// Bullets one pass of BulletInstan makes per spawn point. Records and the 20 hero levels give at
+// most 16; the bound only keeps a wild interval (a negative one from the console, or a stored
+// hero level far past 20) from asking for millions, or for a float count that k += 1 can no
+// longer pass.
+constexpr int kMostBulletsPerPoint = 64;
+
+// The passes `for (k = 0; k < amount; k += 1)` would make: ceil(amount) for a positive amount.
+int BulletsPerPoint(float amount) {
+    if (!(amount > 0)) return 0;
+    if (amount >= static_cast<float>(kMostBulletsPerPoint)) return kMostBulletsPerPoint;
+    return static_cast<int>(std::ceil(amount));
+}
+
 // The list of a kind, or null when the pool has no list for it.
 PoolBullet::BulletList* ListOf(TypeOfWeapon kind) {
     const auto index = static_cast<int64_t>(kind);
@@ -95,12 +108,12 @@ void PoolBullet::WarnOnce(Warning warning, const char* line) {
 
 void PoolBullet::BulletInstan(const WeaponSO& weaponSO, std::span<const platform::Ref<platform::Transform>> parent) {
     const int points = SpawnPointsOf(weaponSO.typeOfWeapon);
-    const float amount = weaponSO.amount();
+    const int bullets = BulletsPerPoint(weaponSO.amount());
     if (points == 0) {
-        for (float k = 0; k < amount; k += 1) platform::log::Debug("DefaultBulletInstan");
+        for (int k = 0; k < bullets; ++k) platform::log::Debug("DefaultBulletInstan");
         return;
     }
-    if (!(amount > 0)) return;
+    if (bullets == 0) return;
     BulletList* list = ListOf(weaponSO.typeOfWeapon);
     if (!list) {
         WarnOnce(kNoLists, "bullets made before the pool was set up (a level scene needs a PoolBullet); none made");
@@ -118,7 +131,7 @@ void PoolBullet::BulletInstan(const WeaponSO& weaponSO, std::span<const platform
         return;
     }
     platform::World& world = *first->object().world();
-    for (float k = 0; k < weaponSO.amount(); k += 1) {
+    for (int k = 0; k < bullets; ++k) {
         for (platform::Transform* point : {first, second}) {
             if (!point) continue;
             platform::SceneObject& copy = world.Instantiate(*bulletTemplate, &point->object());

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CoreTypes.h"
 #include "core/GameManager.h"
@@ -134,6 +136,56 @@ TEST_F(GameManagerTest, AssigningTheKillCountRestartsIt) {
     manager->DeadEnemy(false, 0);
     manager->SetAmountDeadEnemies(7);
     EXPECT_EQ(manager->amountDeadEnemies(), 0);
+}
+
+TEST_F(GameManagerTest, PayoutsAtTheInt32EdgeSaturateTheRunsGoldAndTheKillCount) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int32_t coin;
+        std::vector<int32_t> payouts;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0, {kMax, kMax}, kMax},  // wrapped, this was -2
+        {kMax - 5, {10}, kMax},
+        {kMax, {-1}, kMax - 1},   // saturation is not sticky
+        {kMin + 1, {-5}, kMin},
+        {100, {-30, 5}, 75},
+    };
+    game::UIManager::PlayGame = true;
+    Spawn::amountEnemies = kMax;  // no wave ends here
+    for (const Case& c : cases) {
+        GameManager::Coin = c.coin;
+        for (int32_t gold : c.payouts) manager->DeadEnemy(false, gold);
+        EXPECT_EQ(GameManager::Coin, c.expected) << "from " << c.coin;
+    }
+    Spawn::amountEnemies = 5;  // a count left above the wave size by the console
+    manager->_amountDeadEnemies = kMax - 1;
+    manager->DeadEnemy(false, 0);
+    manager->DeadEnemy(false, 0);
+    EXPECT_EQ(manager->amountDeadEnemies(), kMax) << "the kill count holds at the top";
+    EXPECT_EQ(watcher->won, 0);
+}
+
+TEST(GameManagerGold, APurchasePaysItsPriceOrIsRefusedLeavingTheBalanceAndTheStoreAlone) {
+    const testhelpers::TempFolder dir("core-spend");
+    platform::World world;
+    world.SetStore(platform::Store::Open(dir / "settings.db"));
+    struct Case {
+        int32_t balance, price;
+        bool paid;
+        int32_t after;
+    };
+    for (Case c : {Case{500, 500, true, 0}, Case{500, 100, true, 400}, Case{500, 501, false, 500},
+                   Case{500, -100, false, 500}, Case{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(),
+                                                     false, std::numeric_limits<int32_t>::max()}}) {
+        GameManager::SetGold(c.balance);
+        EXPECT_EQ(GameManager::TrySpendGold(c.price), c.paid) << c.balance << " pays " << c.price;
+        EXPECT_EQ(GameManager::Gold(), c.after);
+        EXPECT_EQ(world.store().GetInt("Coin", -1), c.after);
+    }
+    GameManager::SetGold(0);
 }
 
 TEST(GameManagerGold, EveryChangeOfTheBalanceIsStoredUnderCoinAndFlushedAtOnce) {

@@ -158,6 +158,35 @@ TEST(EnemyKinds, AGoonWithoutTwoMuzzlesLogsAndStillFightsByHand) {
     EXPECT_TRUE(goon._alive);
 }
 
+TEST(EnemyKinds, AGoonWhoseMuzzleListIsEmptiedOrShortenedFiresNothingFromTheMissingMuzzles) {
+    struct Case {
+        size_t kept;        // muzzles left in the list after set-up
+        size_t shots;       // in 6.2 s at I = 1.5: 1.5, 3, 4.5 and 6 s, alternately from 0 and 1
+    };
+    for (Case c : {Case{2, 4}, Case{1, 2}, Case{0, 0}}) {
+        KindsWorld w;
+        auto& goon = w.AddArmed<game::Goon>("Enemy_Goon", {12, 0, 0},
+                                            w.Weapon(TypeOfWeapon::GoonRaketa, 1.5f, 2, "Rocket"),
+                                            {.health = 1000, .speedMove = 0});
+        w.Step();  // set-up
+        ASSERT_EQ(goon._pointBullets.size(), 2u);
+        goon._pointBullets.resize(c.kept);  // as `set` on the console writes it
+        size_t shots = 0;
+        std::vector<game::Bullet*> before;
+        for (int frame = 0; frame < 372; ++frame) {
+            w.Step();
+            const auto now = w.Flying();
+            for (auto* b : now) shots += std::find(before.begin(), before.end(), b) == before.end();
+            before = now;
+        }
+        EXPECT_EQ(shots, c.shots) << c.kept << " muzzles kept";
+        EXPECT_TRUE(goon._alive);
+        goon._pointBullets.clear();
+        w.Run(3);  // still no crash with the list empty for good
+        EXPECT_TRUE(goon._alive);
+    }
+}
+
 TEST(EnemyKinds, AnOperatingShootsInsteadOfHittingAndAimsWhereTheHeroHasMovedTo) {
     KindsWorld w;
     auto weapon = w.Weapon(TypeOfWeapon::OperatingBullet, 2, 1, "Gun");
@@ -289,6 +318,48 @@ TEST(EnemyKinds, APregnantWhoseSpawnerHoldsFewerThanFourTemplatesAddsNothingAndL
     EXPECT_EQ(w.CountEnemies(), 1);
     EXPECT_TRUE(p._alive);
     EXPECT_TRUE(Logged(capture, "needs four"));
+}
+
+TEST(EnemyKinds, ABreederBossLeftForMinutesStaysWithinTheScenesCapAndItsWaveCanStillBeFinished) {
+    struct Case {
+        int32_t cap;       // the spawner's maxLiveEnemies
+        int expectedLive;  // the boss and the offspring it had room for
+    };
+    for (Case c : {Case{12, 12}, Case{1, 1}, Case{0, 1}}) {
+        KindsWorld w;
+        for (const char* name : {"Enemy_Academic", "Enemy_Operating", "Enemy_Goon", "Enemy_Pregnant"})
+            w.spawn->_enemies.push_back(w.Shipped(name));
+        w.spawn->maxLiveEnemies = c.cap;
+        // No round is played, and breeding goes on all the same, as the kind's rules have it.
+        game::UIManager::PlayGame = false;
+        game::Spawn::boss = true;
+        game::Spawn::amountEnemies = 1;
+        auto tree = w.EnemyTree("Boss_4");
+        tree->GetComponent<game::Pregnant>()->_intervalSpawn = 1;  // a child every 3 s
+        w.AddKind<game::Pregnant>(std::move(tree), {8, 0, 8});
+
+        int most = 0;
+        for (int second = 0; second < 4 * 60; ++second) {
+            w.Run(1);
+            most = std::max(most, w.CountEnemies());
+        }
+        EXPECT_LE(most, c.expectedLive) << "cap " << c.cap;
+        EXPECT_EQ(w.CountEnemies(), c.expectedLive) << "cap " << c.cap;
+        EXPECT_EQ(game::Spawn::amountEnemies, c.expectedLive) << "only placed offspring raise the wave";
+
+        // The round is played and every enemy is killed as it comes: the wave ends.
+        game::UIManager::PlayGame = true;
+        for (int frame = 0; frame < 120 && w.CountEnemies() > 0; ++frame) {
+            std::vector<game::Enemy*> enemies;
+            w.world.FindComponents(enemies);
+            for (game::Enemy* e : enemies) e->Death();
+            w.Step();
+        }
+        EXPECT_EQ(w.CountEnemies(), 0) << "cap " << c.cap;
+        EXPECT_EQ(w.gameManager->amountDeadEnemies(), c.expectedLive);
+        EXPECT_FALSE(game::UIManager::PlayGame) << "the last death won the round (cap " << c.cap << ")";
+        EXPECT_GT(w.hero->_healthValue, 0);
+    }
 }
 
 TEST(EnemyKinds, AViperLeavesACloudAtItsFeetEveryIntervalPlusTwoSecondsAndTheCloudOutlivesIt) {

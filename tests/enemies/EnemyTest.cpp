@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/dispatch/Action.h"
@@ -29,6 +32,42 @@ TEST(Enemy, HealthIsScaledOnceBySetUpForMapAndLevel) {
         e.DoDamage(authored / 4 * c.factor);
         EXPECT_FLOAT_EQ(e._hpBar->fill(), 0.75f) << "the boss bar reads health against the scaled full value";
     }
+}
+
+TEST(Enemy, HealthScalingAtExtremeLevelsAndMapsNeitherOverflowsNorBecomesInfinite) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr float kFloatMax = std::numeric_limits<float>::max();
+    struct Case {
+        int32_t map, level;
+        float health;   // authored, before scaling
+        double factor;  // 0.5 q + 1 + (map - 1), q = (level - 1) / 5
+    };
+    const Case cases[] = {
+        {1, kMax, 200, 0.5 * 429496729 + 1},
+        {kMax, 0, 200, 2147483647.0},
+        {kMin, kMin, 200, 0.5 * -429496729 + 1 - 2147483649.0},  // level - 1 overflowed in 32 bits
+        {1, 6, 3e38f, 1.5},                                        // the product passes the float range
+        {kMax, kMax, kFloatMax, 0.5 * 429496729 + 2147483647.0},
+    };
+    for (const Case& c : cases) {
+        EnemiesWorld w;
+        game::Home::mapID = c.map;
+        game::GameManager::Level = c.level;
+        Enemy& e = w.AddEnemy("Boss_1", {5, 0, 5}, {.health = c.health});
+        w.Step(3);
+        const double exact = static_cast<double>(c.health) * c.factor;
+        const float expected = static_cast<float>(std::clamp<double>(exact, -kFloatMax, kFloatMax));
+        EXPECT_TRUE(std::isfinite(e._floatingValue.health)) << "map " << c.map << " level " << c.level;
+        EXPECT_FLOAT_EQ(e._floatingValue.health, expected) << "map " << c.map << " level " << c.level;
+        if (expected > 0) {
+            e.DoDamage(1);
+            EXPECT_FALSE(std::isnan(e._hpBar->fill())) << "the boss bar keeps a number";
+            EXPECT_TRUE(e._alive);
+        }
+    }
+    game::Home::mapID = 1;
+    game::GameManager::Level = 0;
 }
 
 TEST(Enemy, AKillingHitKillsOnceAndPaysItsGoldOnceWithBlood) {

@@ -5,10 +5,14 @@
 
 #include <memory>
 
+#include "data/Content.h"
 #include "hero/CameraMove.h"
+#include "hero/HeroTypes.h"
 #include "hero/Hero.h"
 #include "hero/LookAt.h"
 #include "platform/media/Camera.h"
+#include "platform/scene/FieldError.h"
+#include "platform/scene/Registry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
@@ -155,6 +159,31 @@ TEST(CameraMove, AShakeEndsInTheRestRotationOnlyWhileTheHeroIsShown) {
         r.Seconds(0.4);
         const Vec3 expected = shown ? Quat::Euler(kRest) * Vec3::Forward() : Quat::Euler(30, 45, 0) * Vec3::Forward();
         ExpectNear(r.forward(), expected, 1e-3f, shown ? "hero shown" : "hero hidden");
+    }
+}
+
+TEST(CameraMove, TheConsoleOperationsRefuseNumbersBeyondTheirTypesInsteadOfConvertingThem) {
+    CameraRig r;
+    data::Content content;
+    game::RegisterHeroTypes(content);
+    const auto& registry = platform::Registry::Instance();
+    const platform::StaticOperationInfo* shake = registry.FindOperation("CameraMove.ExplosionShake");
+    const platform::StaticOperationInfo* turret = registry.FindOperation("CameraMove.TurretActive");
+    ASSERT_NE(shake, nullptr);
+    ASSERT_NE(turret, nullptr);
+    struct Case {
+        const platform::StaticOperationInfo* op;
+        const char* argument;
+        bool ok;
+    };
+    for (Case c : {Case{shake, "[0.2, 10, 10]", true}, Case{shake, "[1e300, 10, 10]", false},
+                   Case{shake, "[0.2, -1e39, 10]", false}, Case{shake, "[0.2, 10, 3000000000]", false},
+                   Case{shake, "[0.2, 10, 18446744073709551615]", false}, Case{turret, "[false, 4294967297]", false},
+                   Case{turret, "[false, 1]", true}}) {
+        if (c.ok)
+            EXPECT_NO_THROW(c.op->call(c.argument)) << c.argument;
+        else
+            EXPECT_THROW(c.op->call(c.argument), platform::FieldError) << c.argument;
     }
 }
 

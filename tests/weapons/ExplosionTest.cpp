@@ -333,10 +333,18 @@ TEST(Explosion, TheConsoleOperationReadsKindPositionAndSideAsWordsOrAList) {
     EXPECT_FLOAT_EQ(w.hero->_healthValue, hero - 5);
     EXPECT_FLOAT_EQ(enemy.object().GetComponent<platform::NavAgent>()->speed, 0.5f);
 
-    for (const char* bad : {"Fire 6 6", "Smoke 6 6 false", "Fire x 6 false", "Fire 6 6 maybe", "", "[\"Ice\", 1, 2]"}) {
+    // Positions beyond the world's bounds (and beyond what a float holds) are refused, not converted.
+    for (const char* bad : {"Fire 6 6", "Smoke 6 6 false", "Fire x 6 false", "Fire 6 6 maybe", "", "[\"Ice\", 1, 2]",
+                            "Fire 3e9 0 false", "Fire 0 -1001 false", "Fire 1e300 0 false", "Fire 0 1e39 true"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(op->call(bad), platform::FieldError);
     }
+    try {
+        op->call("Fire 3e9 0 false");
+    } catch (const platform::FieldError& e) {
+        EXPECT_NE(std::string(e.what()).find("X is a number from -1000 to 1000"), std::string::npos) << e.what();
+    }
+    EXPECT_FLOAT_EQ(enemy._floatingValue.health, w.full - 5) << "a refused call does nothing";
     Explosion::Singleton = nullptr;
     EXPECT_THROW(op->call("Fire 0 0 false"), platform::FieldError);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "data/Content.h"
@@ -42,6 +43,13 @@ TEST(PoolBullet, BulletInstanMakesOnePassPerStartedUnitOfAmountForEachSpawnPoint
         {TypeOfWeapon::MachineGun, 2.75f, 4},  // amount 1.25
         {TypeOfWeapon::OperatingBullet, 3, 0},  // amount 0: the holder never fires
         {TypeOfWeapon::GoonRaketa, 4, 0},
+        {TypeOfWeapon::Pistol, -0.2f, 16},  // the 20 hero levels can take an interval below 0
+        // Wild intervals (the console, a stored hero level far past 20) are bounded, not millions
+        // of copies, nor a float count that k += 1 would never pass.
+        {TypeOfWeapon::Pistol, -1e9f, 64},
+        {TypeOfWeapon::Plasma, -1e30f, 128},
+        {TypeOfWeapon::Pistol, -std::numeric_limits<float>::infinity(), 64},
+        {TypeOfWeapon::Pistol, std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const Case& c : cases) {
         PoolWorld w;
