@@ -47,7 +47,7 @@ Stop RunLines(Console& console, std::istream& in, int fd) {
     HeadlessRunner::Run(console, in, std::cout, &interruption);
     console.SetStopCheck({});
     Stop stop{console.stopReason(), interruption.exitCode()};
-    if (stop.why.empty() && interruption.signal()) stop.why = interruption.Reason();
+    if (stop.why.empty() && interruption.signalNumber()) stop.why = interruption.Reason();
     return stop;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <istream>
 
 namespace app {
@@ -50,7 +51,7 @@ RunInterruption::~RunInterruption() {
     sigaction(SIGPIPE, &_oldPipe, nullptr);
 }
 
-int RunInterruption::signal() const { return g_signal; }
+int RunInterruption::signalNumber() const { return g_signal; }
 
 int RunInterruption::exitCode() const { return g_signal ? 128 + g_signal : 0; }
 

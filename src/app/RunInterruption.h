@@ -9,8 +9,9 @@
 // ignores SIGPIPE, so that answers written to a reader that is gone cannot kill the run before
 // the stored settings are flushed; destroyed, it puts the earlier handlers back. One at a time.
 
+#include <signal.h>
+
 #include <chrono>
-#include <csignal>
 #include <iosfwd>
 #include <string>
 
@@ -31,8 +32,8 @@ public:
     // Blocks until the input has something to read (or has ended); false when a signal came
     // first, and the runner stops.
     bool WaitForInput();
-    // The signal that came, or 0.
-    int signal() const;
+    // The number of the signal that came, or 0.
+    int signalNumber() const;
     // 128 + the signal's number after a signal, as a shell reports a process a signal ended;
     // else 0.
     int exitCode() const;
