@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -8,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/RunInterruption.h"
 #include "app/console/Console.h"
 #include "app/console/RuntimeValues.h"
 #include "core/GameTypes.h"
@@ -28,6 +31,29 @@ std::filesystem::path ExecutablePath(const char* argv0) {
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) return self;
     return std::filesystem::absolute(argv0 ? argv0 : "arena", ec);
+}
+
+// How a run of console lines ended when something from outside stopped it.
+struct Stop {
+    std::string why;  // empty: the lines ended, or `quit`
+    int exitCode = 0;
+};
+
+// Runs the console lines of `in` until they end or the run is stopped from outside. `fd` is
+// the file `in` reads, or -1 for a script file.
+Stop RunLines(Console& console, std::istream& in, int fd) {
+    RunInterruption interruption(in, fd);
+    console.SetStopCheck([&interruption] { return interruption.Reason(); });
+    HeadlessRunner::Run(console, in, std::cout, &interruption);
+    console.SetStopCheck({});
+    Stop stop{console.stopReason(), interruption.exitCode()};
+    if (stop.why.empty() && interruption.signalNumber()) stop.why = interruption.Reason();
+    return stop;
+}
+
+// After the settings are flushed: one line saying why the run stopped early.
+void SayStopped(const Stop& stop, const platform::World& world) {
+    std::cerr << "arena: stopped by " << stop.why << " at frame " << world.time().frame << "\n";
 }
 
 bool IsFolder(const std::filesystem::path& p) {
@@ -101,6 +127,10 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
             return 1;
         }
 
+        console.SetAssets([&content](std::string_view kind, std::string_view name) {
+            return content.records().Find(kind, name);
+        });
+
         const int firstScene = options.scene.value_or(0);
         try {
             world.LoadSceneNow(firstScene);
@@ -114,14 +144,27 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
                                  "'load N' or pass --scene N)", e.what());
         }
 
+        Stop stop;
         if (windowed) {
-            if (options.script != "-") HeadlessRunner::Run(console, scriptFile, std::cout);
-            const int code = console.quitRequested() ? 0 : window(console, world, options, files);
+            if (options.script != "-") stop = RunLines(console, scriptFile, -1);
+            const int code = console.quitRequested() || !stop.why.empty() ? 0 : window(console, world, options, files);
             world.store().Flush();
-            return code;
+            if (!stop.why.empty()) SayStopped(stop, world);
+            return stop.why.empty() ? code : stop.exitCode;
         }
-        HeadlessRunner::Run(console, options.script == "-" ? std::cin : scriptFile, std::cout);
+        if (options.script == "-") {
+            // The stream's own buffer, so that lines read ahead can be told from a pipe with
+            // nothing left in it.
+            std::ios::sync_with_stdio(false);
+            stop = RunLines(console, std::cin, STDIN_FILENO);
+        } else {
+            stop = RunLines(console, scriptFile, -1);
+        }
         world.store().Flush();
+        if (!stop.why.empty()) {
+            SayStopped(stop, world);
+            return stop.exitCode;
+        }
     } catch (const std::exception& e) {
         std::cerr << "arena: " << e.what() << "\n";
         return 1;

@@ -7,11 +7,13 @@
 namespace app {
 
 class Console;
+class RunInterruption;
 
 class HeadlessRunner {
 public:
-    // Until `quit` or the end of the input. Blank lines and comments get no answer.
-    static void Run(Console& console, std::istream& in, std::ostream& out);
+    // Until `quit`, the end of the input, or (given an interruption) a signal or a run the
+    // console stopped. Blank lines and comments get no answer.
+    static void Run(Console& console, std::istream& in, std::ostream& out, RunInterruption* interruption = nullptr);
 };
 
 }  // namespace app

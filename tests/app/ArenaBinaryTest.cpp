@@ -1,8 +1,12 @@
 // The built `arena` executable, run as a player or a test driver would run it.
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +74,59 @@ protected:
         return r;
     }
 
+    // Starts the binary with its standard input and output on pipes this test holds; its
+    // standard error goes to a file of the folder.
+    struct Piped {
+        pid_t pid = -1;
+        int in = -1;         // write end of its standard input
+        FILE* out = nullptr; // read end of its standard output
+    };
+    Piped StartPiped(const std::vector<std::string>& arguments) {
+        int toChild[2], fromChild[2];
+        EXPECT_EQ(pipe2(toChild, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe2(fromChild, O_CLOEXEC), 0);
+        const std::string err = (folder / "stderr.txt").string();
+        Piped p;
+        p.pid = fork();
+        if (p.pid == 0) {
+            dup2(toChild[0], STDIN_FILENO);
+            dup2(fromChild[1], STDOUT_FILENO);
+            const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(errFd, STDERR_FILENO);
+            std::vector<char*> argv{const_cast<char*>(ARENA_BINARY)};
+            for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(ARENA_BINARY, argv.data());
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        p.in = toChild[1];
+        p.out = fdopen(fromChild[0], "r");
+        return p;
+    }
+    static void Send(const Piped& p, const std::string& text) {
+        ASSERT_EQ(write(p.in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    static std::string ReadLine(const Piped& p) {
+        char buffer[4096];
+        return std::fgets(buffer, sizeof buffer, p.out) ? std::string(buffer) : std::string();
+    }
+    // Its exit code, or -1 when it has not ended within `seconds` (it is killed then).
+    static int WaitForExit(Piped& p, double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int status = 0;
+        while (waitpid(p.pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(p.pid, SIGKILL);
+                waitpid(p.pid, &status, 0);
+                return -1;
+            }
+            usleep(10000);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     fs::path folder;
 };
 
@@ -125,6 +182,54 @@ TEST_F(ArenaBinary, ACorruptSettingsFileNeverStopsTheRun) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_THAT(r.out, testing::ElementsAre(R"({"ok":true,"value":3})", R"({"ok":true})", R"({"ok":true})"));
     EXPECT_THAT(r.err, HasSubstr("settings.db"));
+}
+
+TEST_F(ArenaBinary, ALongRunStopsAtASignalOrWhenItsInputPipeClosesAndTheSettingsAreFlushed) {
+    struct Case {
+        const char* what;
+        int signal;  // 0: close the pipe
+        int exitCode;
+        const char* reason;
+    };
+    const Case cases[] = {{"pipe closed", 0, 0, "the end of standard input"},
+                          {"SIGTERM", SIGTERM, 128 + SIGTERM, "SIGTERM"},
+                          {"SIGINT", SIGINT, 128 + SIGINT, "SIGINT"}};
+    for (const Case& c : cases) {
+        const fs::path data = folder / c.what;
+        Piped arena = StartPiped({"--headless", "--seed", "5", "--scene", "1", "--data-dir", data.string()});
+        Send(arena, "store set probeCoins 42\nframes 100000000\n");
+        EXPECT_EQ(ReadLine(arena), "{\"ok\":true}\n") << c.what;  // the long run is under way
+        usleep(200000);
+        if (c.signal) kill(arena.pid, c.signal);
+        close(arena.in);
+        EXPECT_EQ(WaitForExit(arena, 5), c.exitCode) << c.what << ": " << ReadAll(folder / "stderr.txt");
+        const json answer = json::parse(ReadLine(arena), nullptr, /*allow_exceptions=*/false);
+        std::fclose(arena.out);
+        EXPECT_EQ(answer.value("ok", true), false) << c.what;
+        EXPECT_THAT(answer.value("error", std::string()), HasSubstr(std::string("stopped by ") + c.reason)) << c.what;
+        const auto err = Lines(ReadAll(folder / "stderr.txt"));
+        ASSERT_FALSE(err.empty()) << c.what;
+        EXPECT_THAT(err.back(), HasSubstr(std::string("arena: stopped by ") + c.reason + " at frame ")) << c.what;
+
+        const fs::path read = Script("read.txt", "store get probeCoins\n");
+        Outcome again = Arena("--headless --script '" + read.string() + "' --data-dir '" + data.string() + "'");
+        EXPECT_THAT(again.out, testing::ElementsAre(R"({"ok":true,"value":42})")) << c.what << ": flushed at the stop";
+    }
+}
+
+TEST_F(ArenaBinary, TheEndOfAScriptFileOrCommandsQueuedBehindAClosedPipeRunToTheirEnd) {
+    const fs::path script = Script("short.txt", "frames 120\nget time.frame");
+    Outcome fromFile = Arena("--headless --scene 1 --script '" + script.string() + "' --data-dir '" + (folder / "data").string() + "'");
+    EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    EXPECT_THAT(fromFile.out, testing::ElementsAre(R"({"ok":true})", R"({"ok":true,"value":121})"));
+
+    Piped arena = StartPiped({"--headless", "--scene", "1", "--data-dir", (folder / "data").string()});
+    Send(arena, "frames 120\nget time.frame\n");
+    close(arena.in);
+    EXPECT_EQ(WaitForExit(arena, 20), 0);
+    EXPECT_EQ(ReadLine(arena), "{\"ok\":true}\n");
+    EXPECT_EQ(ReadLine(arena), "{\"ok\":true,\"value\":121}\n");
+    std::fclose(arena.out);
 }
 
 TEST_F(ArenaBinary, HelpListsEveryOption) {

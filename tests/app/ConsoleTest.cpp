@@ -36,13 +36,21 @@ struct ProbeStats {
     }
 };
 
-// A game-like component: plain fields, a nested record, a reference and operations.
+// A shared record, as weapon records are, that units name.
+struct ProbeWeapon {
+    static constexpr const char* kAssetType = "ProbeWeapon";
+    int damage = 0;
+};
+
+// A game-like component: plain fields, a nested record, references and operations.
 class ProbeUnit final : public platform::Component {
 public:
     float speed = 1.5f;
     std::string label = "unit";
     ProbeStats stats;
     platform::Ref<platform::SceneObject> target;
+    platform::AssetRef<ProbeWeapon> weapon;
+    platform::TemplateRef spawns;
     int starts = 0;
 
     void Start() override { ++starts; }
@@ -54,6 +62,8 @@ public:
         d.Field("label", &ProbeUnit::label);
         d.Field("stats", &ProbeUnit::stats);
         d.Field("target", &ProbeUnit::target);
+        d.Field("weapon", &ProbeUnit::weapon);
+        d.Field("spawns", &ProbeUnit::spawns);
         d.Field("starts", &ProbeUnit::starts);
         d.Operation("DoDamage", &ProbeUnit::DoDamage);
         d.Operation("Armor", &ProbeUnit::Armor);
@@ -122,6 +132,13 @@ protected:
         bullet->transform().SetLocalEulerAngles({0, 90, 0});
         bullet->SetActive(false);
         world.AddTemplate("ProbeBullet", std::move(bullet));
+
+        console.SetAssets([this](std::string_view kind, std::string_view name) -> std::shared_ptr<const void> {
+            if (kind != ProbeWeapon::kAssetType) return nullptr;
+            if (name == "Pistol") return pistol;
+            if (name == "Rifle") return rifle;
+            return nullptr;
+        });
     }
 
     Json Run(const std::string& line) {
@@ -141,6 +158,8 @@ protected:
 
     platform::World world;
     app::Console console{world, 1.0 / 60.0};
+    std::shared_ptr<const ProbeWeapon> pistol = std::make_shared<ProbeWeapon>(ProbeWeapon{3});
+    std::shared_ptr<const ProbeWeapon> rifle = std::make_shared<ProbeWeapon>(ProbeWeapon{8});
     platform::SceneObject* hero = nullptr;
     ProbeUnit* heroUnit = nullptr;
     platform::SceneObject* enemy2 = nullptr;
@@ -207,7 +226,21 @@ TEST_F(ConsoleTest, MalformedCommandsAnswerAnErrorAndChangeNothing) {
         {"set ProbeUnit.speed fast", "expected a number"},
         {"set ProbeUnit.target Nobody", "no object named \"Nobody\""},
         {"set time.frame 3", "read-only"},
-        {"set time.scale -1", "0 or more"},
+        {"set time.scale -1", "from 0 to 100, got -1"},
+        {"set time.scale 101", "from 0 to 100, got 101"},
+        {"set time.scale 1e39", "from 0 to 100"},
+        // The codec's refusal is the answer, and a record refused at one field keeps the others.
+        {"set ProbeGame.level 2147483648", "set ProbeGame.level: integer 2147483648 is out of range"},
+        {"set ProbeGame.bonus.armor 99999999999", "set ProbeGame.bonus.armor: integer 99999999999 is out of range"},
+        {R"(set ProbeGame.bonus {"armor":1,"health":"x"})", "set ProbeGame.bonus: health: expected a number"},
+        {R"(set ProbeUnit.stats {"armor":1,"health":"x"})", "stats: health: expected a number"},
+        {R"(set ProbeUnit.stats {"armor":1,"nope":2})", "nope: no such field"},
+        {"set ProbeUnit.weapon Musket", "set ProbeUnit.weapon: no ProbeWeapon named \"Musket\""},
+        {"set ProbeUnit.weapon 3", "expected an asset name"},
+        {"set ProbeUnit.spawns Nothing", "no template named \"Nothing\""},
+        {"spawn ProbeBullet 1000.5 0",
+         "spawn TEMPLATE X Z: (1000.5, 0, 0) is outside the world's bounds, from (-1000, -1000, -1000) to (1000, 1000, 1000)"},
+        {"spawn ProbeBullet 0 -3e9", "(0, 0, -3e+09) is outside the world's bounds"},
         {"call ProbeUnit.DoDamage", "needs an argument"},
         {"call ProbeUnit.DoDamage lots", "expected an integer"},
         {"call ProbeUnit.Armor 3", "takes no argument"},
@@ -263,8 +296,13 @@ TEST_F(ConsoleTest, MalformedCommandsAnswerAnErrorAndChangeNothing) {
         EXPECT_THAT(j.value("error", std::string()), HasSubstr(c.error)) << c.command;
     }
     EXPECT_EQ(world.time().frame, 0);
+    EXPECT_EQ(world.time().scale, 1);
     EXPECT_EQ(heroUnit->speed, 2);
     EXPECT_EQ(heroUnit->stats.health, 100);
+    EXPECT_EQ(heroUnit->weapon.get(), nullptr);
+    EXPECT_EQ(g_level, 3);
+    EXPECT_EQ(g_bonus.armor, 5);
+    EXPECT_EQ(heroUnit->stats.armor, 2);
     EXPECT_EQ(world.store().HasKey("coins"), false);
     EXPECT_EQ(world.objects().size(), 9u);
     EXPECT_FALSE(console.quitRequested());
@@ -316,6 +354,73 @@ TEST_F(ConsoleTest, SetAndCallReachNestedRecordsStaticsAndAimedObjects) {
 
     Ok("call ProbeGame.Restart");
     EXPECT_EQ(g_restarts, 1);
+}
+
+TEST_F(ConsoleTest, SetNamesSharedRecordsAndTemplatesByTheirNames) {
+    Ok("set ProbeUnit.weapon Pistol");
+    EXPECT_EQ(heroUnit->weapon.get(), pistol.get());
+    EXPECT_EQ(Value("get ProbeUnit.weapon"), "Pistol");
+    Ok(Id(*enemy2) + " set ProbeUnit.weapon Rifle");
+    EXPECT_EQ(enemy2Unit->weapon.get(), rifle.get());
+    EXPECT_EQ(heroUnit->weapon.get(), pistol.get()) << "the aim must not fall back to the first carrier";
+    Ok("set ProbeUnit.weapon null");
+    EXPECT_EQ(heroUnit->weapon.get(), nullptr);
+
+    Ok("set ProbeUnit.spawns ProbeBullet");
+    EXPECT_EQ(heroUnit->spawns.get(), world.FindTemplate("ProbeBullet"));
+    EXPECT_EQ(Value("get ProbeUnit.spawns"), "ProbeBullet");
+}
+
+TEST_F(ConsoleTest, SpawnPlacesOnlyWithinTheScenesBounds) {
+    world.SetBounds({{-10, -1, -10}, {10, 1, 10}});
+    struct Case {
+        const char* command;
+        bool placed;
+    };
+    const Case cases[] = {{"spawn ProbeBullet 10 -10", true},  {"spawn ProbeBullet -10 10", true},
+                          {"spawn ProbeBullet 10.5 0", false}, {"spawn ProbeBullet 0 -10.001", false},
+                          {"spawn ProbeBullet 500 0", false}};
+    for (const Case& c : cases) {
+        const size_t before = world.objects().size();
+        Json j = Run(c.command);
+        EXPECT_EQ(j.value("ok", false), c.placed) << c.command;
+        EXPECT_EQ(world.objects().size(), before + (c.placed ? 1 : 0)) << c.command;
+        if (!c.placed)
+            EXPECT_THAT(j.value("error", std::string()), HasSubstr("outside the world's bounds, from (-10, -1, -10) to (10, 1, 10)"))
+                << c.command;
+    }
+}
+
+TEST_F(ConsoleTest, AStopFromOutsideEndsALongRunWhereItIsAndTheRunWithIt) {
+    struct Case {
+        const char* command;
+        const char* error;
+    };
+    const Case cases[] = {{"frames 1000000", "frames 1000000: stopped by SIGTERM after 4 of 1000000 frames"},
+                          {"advance 100000", "advance 100000: stopped by SIGTERM after 4 of 6000000 frames"}};
+    for (const Case& c : cases) {
+        platform::World w;
+        app::Console con(w, 1.0 / 60.0);
+        int asked = 0;
+        con.SetStopCheck([&asked] { return ++asked > 4 ? std::string("SIGTERM") : std::string(); });
+        std::istringstream in(std::string(c.command) + "\nframes 1\n");
+        std::ostringstream out;
+        app::HeadlessRunner::Run(con, in, out);
+        const Json answer = Json::parse(out.str());  // one line: nothing after the stop runs
+        EXPECT_EQ(answer.value("error", std::string()), c.error);
+        EXPECT_EQ(w.time().frame, 4) << c.command;
+        EXPECT_EQ(con.stopReason(), "SIGTERM");
+        EXPECT_TRUE(con.quitRequested());
+    }
+    // A check that gives no reason lets the run go its whole length.
+    int asked = 0;
+    console.SetStopCheck([&asked] {
+        ++asked;
+        return std::string();
+    });
+    Ok("frames 30");
+    EXPECT_EQ(asked, 30);
+    EXPECT_FALSE(console.quitRequested());
 }
 
 TEST_F(ConsoleTest, FloatsAnswerWithTheDigitsOfTheirPrecision) {
@@ -431,6 +536,7 @@ TEST_F(ConsoleTest, StickCutsAVectorOfAnyLengthToLengthOneAlongIt) {
                           {"stick 1e20 1e20", 0.70710678f, 0.70710678f},
                           {"stick 1e300 0", 1, 0},
                           {"stick 0 -1e39", 0, -1},
+                          {"stick 3e38 3e38", 0.70710678f, 0.70710678f},
                           {"stick -1e-30 0", -1e-30f, 0}};
     for (const Case& c : cases) {
         Ok(c.command);

@@ -38,4 +38,10 @@ float CommandNumbers::Float(std::string_view word, std::string_view usage) {
     return static_cast<float>(v);
 }
 
+std::string CommandNumbers::Show(float v) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace app {
@@ -26,6 +27,8 @@ public:
     static double Number(std::string_view word, std::string_view usage);
     // A number that a float holds without becoming infinite.
     static float Float(std::string_view word, std::string_view usage);
+    // The shortest digits that read back as `v` ("1000", "0.1", "3e+09"), for messages.
+    static std::string Show(float v);
 };
 
 }  // namespace app

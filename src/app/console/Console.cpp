@@ -26,6 +26,21 @@ void Console::StepFrames(int64_t frames) {
     }
 }
 
+int64_t Console::RunFrames(int64_t frames) {
+    for (int64_t i = 0; i < frames; ++i) {
+        if (_stopCheck) {
+            if (std::string why = _stopCheck(); !why.empty()) {
+                _stopReason = std::move(why);
+                _quit = true;
+                return i;
+            }
+        }
+        _stick.Apply(_world);
+        _world.Step(_dt);
+    }
+    return frames;
+}
+
 std::string Console::Execute(std::string_view line) {
     try {
         ConsoleCommand command = ConsoleCommand::Parse(line);

@@ -7,6 +7,8 @@
 // The commands are listed in the README; CommandTable names the class that runs each.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,10 @@ namespace app {
 class Console {
 public:
     using Value = ConsoleAnswer::Value;
+    // Why a long run must stop now ("SIGTERM"), or empty while it may go on.
+    using StopCheck = std::function<std::string()>;
+    // A shared asset of a kind ("WeaponSO") by its name, or null when there is none.
+    using AssetFinder = std::function<std::shared_ptr<const void>(std::string_view kind, std::string_view name)>;
 
     // `dtSeconds` is the fixed step of `frames`, `advance` and `load`.
     Console(platform::World& world, double dtSeconds);
@@ -46,6 +52,20 @@ public:
 
     // Advances the world by whole fixed steps, holding the console's stick value.
     void StepFrames(int64_t frames);
+    // The same for a run that may be long (`frames`, `advance`): the stop check is asked before
+    // each frame, and a reason stops the run there and ends the whole run (quitRequested()).
+    // Returns the frames stepped.
+    int64_t RunFrames(int64_t frames);
+
+    // Set by the front-end that can be interrupted (App, from RunInterruption).
+    void SetStopCheck(StopCheck check) { _stopCheck = std::move(check); }
+    // Why a run was stopped; empty unless one was.
+    const std::string& stopReason() const { return _stopReason; }
+
+    // Set by App: the loaded records that `set` reaches by name (`set Goon._weaponSO Pistol`).
+    // Templates are found in the world without it.
+    void SetAssets(AssetFinder finder) { _assets = std::move(finder); }
+    const AssetFinder& assets() const { return _assets; }
 
     // What the commands act on; called by them only, from inside Execute.
     platform::World& world() const { return _world; }
@@ -58,6 +78,9 @@ private:
     platform::World& _world;
     double _dt;
     bool _quit = false;
+    StopCheck _stopCheck;
+    std::string _stopReason;
+    AssetFinder _assets;
     platform::LogCapture _log;
     HeldStick _stick;  // held by `stick` until changed
 };

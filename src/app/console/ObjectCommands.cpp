@@ -27,6 +27,19 @@ const platform::ComponentInfo& ComponentClass(std::string_view className) {
     return *info;
 }
 
+std::string Point(platform::Vec3 p) {
+    return "(" + CommandNumbers::Show(p.x) + ", " + CommandNumbers::Show(p.y) + ", " + CommandNumbers::Show(p.z) + ")";
+}
+
+// A position typed at the console lies within the world's bounds, or the command is refused:
+// nothing outside them is ever placed.
+void CheckInBounds(const platform::World& world, platform::Vec3 p, std::string_view usage) {
+    const platform::Bounds& b = world.bounds();
+    if (!b.Contains(p))
+        throw CommandError(std::string(usage) + ": " + Point(p) + " is outside the world's bounds, from " + Point(b.min) +
+                           " to " + Point(b.max));
+}
+
 }  // namespace
 
 std::optional<Console::Value> ObjectCommands::Find(Console& console, ConsoleCommand& c) {
@@ -68,7 +81,9 @@ std::optional<Console::Value> ObjectCommands::Spawn(Console& console, ConsoleCom
     platform::World& world = console.world();
     const platform::SceneObject* original = world.FindTemplate(name);
     if (!original) throw CommandError("no template named " + CommandWords::Quote(name));
-    platform::SceneObject& copy = world.Instantiate(*original, platform::Vec3(x, 0, z), original->transform().localRotation());
+    const platform::Vec3 at(x, 0, z);
+    CheckInBounds(world, at, "spawn TEMPLATE X Z");
+    platform::SceneObject& copy = world.Instantiate(*original, at, original->transform().localRotation());
     // A template stored inactive (a pooled bullet) would spawn invisible; a console spawn is
     // meant to be seen and to act.
     if (!copy.activeSelf()) copy.SetActive(true);

@@ -1,6 +1,7 @@
 #include "app/console/RuntimeValues.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
@@ -38,7 +39,8 @@ void RegisterRuntimeValues() {
     scale.set = [](const Json& j) {
         if (!j.is_number()) throw platform::FieldError(std::string("expected a number, got ") + platform::JsonKindName(j));
         const double s = j.get<double>();
-        if (!std::isfinite(s) || s < 0) throw platform::FieldError("a time scale is 0 or more");
+        if (!std::isfinite(s) || s < 0 || s > kMostTimeScale)
+            throw platform::FieldError("a time scale is from 0 to " + std::to_string(kMostTimeScale) + ", got " + j.dump());
         Clocks();  // refuse before writing when no world runs
         platform::World::Current().time().scale = static_cast<float>(s);
     };

@@ -5,6 +5,11 @@
 
 namespace app {
 
+// The largest time.scale. The physics cuts a scaled step into substeps of at most 1/60 s and a
+// frame is at most 1/3 s of real time, so a frame runs at most 20 × scale substeps: 2,000 at
+// this bound (about 100 at the headless default step), a frame of milliseconds, never minutes.
+inline constexpr int kMostTimeScale = 100;
+
 // They read platform::World::Current() when asked, so they stay valid when a test replaces
 // the world. Registering again replaces the earlier entries.
 void RegisterRuntimeValues();

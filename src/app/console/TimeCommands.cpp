@@ -26,6 +26,14 @@ std::string_view OnlyWord(ConsoleCommand& c, std::string_view usage) {
     return word;
 }
 
+// Runs the frames of `frames` or `advance`; a run stopped from outside answers how far it got.
+void RunFrames(Console& console, int64_t frames, std::string_view command) {
+    const int64_t run = console.RunFrames(frames);
+    if (run < frames)
+        throw CommandError(std::string(command) + ": stopped by " + console.stopReason() + " after " +
+                           std::to_string(run) + " of " + std::to_string(frames) + " frames");
+}
+
 }  // namespace
 
 std::optional<Console::Value> TimeCommands::Frames(Console& console, ConsoleCommand& c) {
@@ -33,7 +41,7 @@ std::optional<Console::Value> TimeCommands::Frames(Console& console, ConsoleComm
     const int64_t frames = CommandNumbers::WholeCount(word, "frames N");
     if (static_cast<double>(frames) > kMostFrames)
         throw CommandError("frames N: " + CommandWords::Quote(word) + " is too long to run");
-    console.StepFrames(frames);
+    RunFrames(console, frames, "frames " + std::string(word));
     return std::nullopt;
 }
 
@@ -44,7 +52,7 @@ std::optional<Console::Value> TimeCommands::Advance(Console& console, ConsoleCom
     // The tolerance keeps 1 s at 1/60 s from becoming 61 frames through rounding.
     const double frames = std::ceil(seconds / console.dtSeconds() - 1e-9);
     if (frames > kMostFrames) throw CommandError("advance SECONDS: " + CommandWords::Quote(word) + " is too long to run");
-    console.StepFrames(static_cast<int64_t>(frames));
+    RunFrames(console, static_cast<int64_t>(frames), "advance " + std::string(word));
     return std::nullopt;
 }
 

@@ -13,7 +13,8 @@ struct ConsoleCommand;
 class TimeCommands {
 public:
     // The most frames one command runs (over 500,000 years at 1/60 s): a longer run is an
-    // error, not a hang.
+    // error, not a hang. A run of any length stops at a signal or when a piped input hangs up
+    // (RunInterruption).
     static constexpr double kMostFrames = 1e15;
 
     static std::optional<Console::Value> Frames(Console& console, ConsoleCommand& command);

@@ -1,5 +1,7 @@
 #include "app/console/ValueCommands.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/console/CommandError.h"
@@ -9,6 +11,7 @@
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/TemplateRef.h"
 #include "platform/scene/World.h"
 
 namespace app {
@@ -17,15 +20,50 @@ namespace {
 
 using platform::Json;
 
-// Names met in a `set` value are objects of the running world.
+// Names met in a `set` value are objects of the running world, its stored templates, and the
+// records the console was given.
 class WorldNames final : public platform::ValueContext {
 public:
-    explicit WorldNames(const platform::World& world) : _world(world) {}
+    WorldNames(const platform::World& world, const Console::AssetFinder& assets) : _world(world), _assets(assets) {}
     platform::SceneObject* FindObject(std::string_view path) const override { return _world.Find(path); }
+    std::shared_ptr<const void> FindAsset(std::string_view kind, std::string_view name) const override {
+        if (kind == platform::TemplateRef::kAssetType) {
+            const platform::SceneObject* t = _world.FindTemplate(name);
+            return t ? std::shared_ptr<const void>(t, [](const void*) {}) : nullptr;  // the world owns it
+        }
+        return _assets ? _assets(kind, name) : nullptr;
+    }
 
 private:
     const platform::World& _world;
+    const Console::AssetFinder& _assets;
 };
+
+// A record's codec writes its fields one by one, so a value refused at its third field has
+// written the first two. Those are put back from what was read before, and the answer is the
+// refusal alone.
+void SetOrRestore(const std::function<Json()>& get, const std::function<void(const Json&)>& set, const Json& value) {
+    if (!value.is_object() || !get) {
+        set(value);
+        return;
+    }
+    const Json before = get();
+    try {
+        set(value);
+    } catch (const platform::FieldError&) {
+        if (before.is_object()) {
+            Json written = Json::object();
+            for (auto it = value.begin(); it != value.end(); ++it)
+                if (before.contains(it.key())) written[it.key()] = before[it.key()];
+            try {
+                set(written);
+            } catch (const std::exception&) {
+                // What was read back is what the fields held, so it reads again.
+            }
+        }
+        throw;
+    }
+}
 
 }  // namespace
 
@@ -59,12 +97,13 @@ std::optional<Console::Value> ValueCommands::Set(Console& console, ConsoleComman
     try {
         if (place.staticValue) {
             if (!place.staticValue->set) throw CommandError(CommandWords::Quote(name) + " is read-only");
-            place.staticValue->set(j);
+            SetOrRestore(place.staticValue->get, place.staticValue->set, j);
             return std::nullopt;
         }
         const platform::FieldInfo* f = place.Field();
         if (!f) throw CommandError(CommandWords::Quote(name) + ": no field " + CommandWords::Quote(place.member));
-        f->set(place.owner, j, WorldNames(console.world()));
+        const WorldNames names(console.world(), console.assets());
+        SetOrRestore([&] { return f->get(place.owner); }, [&](const Json& v) { f->set(place.owner, v, names); }, j);
     } catch (const platform::FieldError& e) {
         throw CommandError("set " + std::string(name) + ": " + e.what());
     }
