@@ -73,13 +73,15 @@ void RegisterServicesTypes(data::Content& /*content*/) {
 
     r.AddStatic(Value<std::string>("SDKManager.uid", []() -> std::string& { return SDKManager::Instance().uid; }));
     r.AddStatic(Value<bool>("ChannelSdk.available", []() -> bool& { return ChannelSdk::Instance().available; }));
-    r.AddStatic(Value<bool>("ChannelSdk.IsLogin", []() -> bool& { return ChannelSdk::Instance().callBack().IsLogin; }));
+    r.AddStatic(
+        Value<bool>("ChannelSdk.IsLogin", []() -> bool& { return ChannelSdk::Instance().callBack().IsLogin; }));
     platform::StaticInfo variant;
     variant.name = "ChannelSdk.variant";
     variant.get = [] { return platform::Codec<ChannelSdk::Variant>::Write(ChannelSdk::variant); };
     r.AddStatic(std::move(variant));
 
-    TextOperation("MineSDKManager.ShowBanner", [](const std::string& id) { MineSDKManager::Instance().ShowBanner(id); });
+    TextOperation("MineSDKManager.ShowBanner",
+                  [](const std::string& id) { MineSDKManager::Instance().ShowBanner(id); });
     Operation("MineSDKManager.ShowInters", [] { MineSDKManager::Instance().ShowInters(); });
     Operation("MineSDKManager.ShowBigNative", [] { MineSDKManager::Instance().ShowBigNative(); });
     // The console's action only says that it ran.
@@ -90,11 +92,13 @@ void RegisterServicesTypes(data::Content& /*content*/) {
     Operation("MineSDKManager.HidenFloatIcon", [] { MineSDKManager::Instance().HidenFloatIcon(); });
 
     Operation("SDKManager.Login", [] { SDKManager::Instance().Login(); });
-    TextOperation("SDKManager.getBlockedWords", [](const std::string& text) { SDKManager::Instance().getBlockedWords(text); });
+    TextOperation("SDKManager.getBlockedWords",
+                  [](const std::string& text) { SDKManager::Instance().getBlockedWords(text); });
 
     TextOperation("IosVortaCallBack.LogoInCallBack",
                   [](const std::string& text) { IosVortaCallBack::Instance().LogoInCallBack(text); });
-    TextOperation("IosVortaCallBack.GetUID", [](const std::string& text) { IosVortaCallBack::Instance().GetUID(text); });
+    TextOperation("IosVortaCallBack.GetUID",
+                  [](const std::string& text) { IosVortaCallBack::Instance().GetUID(text); });
     Operation("IosVortaCallBack.LogoOutCallBack", [] { IosVortaCallBack::Instance().LogoOutCallBack(""); });
     Operation("IosVortaCallBack.ShowVideoCallBack", [] { IosVortaCallBack::Instance().ShowVideoCallBack(""); });
     Operation("IosVortaCallBack.getVideoflag", [] { IosVortaCallBack::Instance().getVideoflag(""); });

@@ -25,7 +25,9 @@ protected:
         manager = Spawn("ADManager").GetComponent<game::ADManager>();
         level.Step();  // Start: the manager registers
     }
-    bool Shown(const char* placeholder) { return level.world.Find(std::string("ADManager/") + placeholder)->activeSelf(); }
+    bool Shown(const char* placeholder) {
+        return level.world.Find(std::string("ADManager/") + placeholder)->activeSelf();
+    }
     std::string Countdown(const char* placeholder) {
         const std::string path = std::string("ADManager/") + placeholder;
         return level.world.Find(path)->GetComponent<game::AdPlaceholder>()->countdown->text;
@@ -68,7 +70,8 @@ TEST_F(ADManagerTest, APlaceholderClosesItselfAfterItsSecondsOfRealTimeAlsoWhile
     for (float scale : {1.0f, 0.0f}) {
         level.world.time().scale = scale;
         game::MineSDKManager::Instance().ShowInters();
-        const float seconds = level.world.Find("ADManager/inter")->GetComponent<game::AdPlaceholder>()->closeAfterSeconds;
+        const float seconds =
+            level.world.Find("ADManager/inter")->GetComponent<game::AdPlaceholder>()->closeAfterSeconds;
         EXPECT_EQ(Countdown("inter"), std::to_string(static_cast<int>(seconds)));
         level.Run(seconds - 0.9);
         EXPECT_EQ(Countdown("inter"), "1") << "scale " << scale;

@@ -27,7 +27,8 @@ protected:
         callBack.onLoginSucceeded = [this] { raised.push_back("login succeeded"); };
         callBack.onLoginFailed = [this] { raised.push_back("login failed"); };
         callBack.onLoggedOut = [this] { raised.push_back("logged out"); };
-        ChannelSdk::Instance().SetRewardHook([this](std::string_view code) { raised.push_back("video " + std::string(code)); });
+        ChannelSdk::Instance().SetRewardHook(
+            [this](std::string_view code) { raised.push_back("video " + std::string(code)); });
     }
     Journal raised;
 };
@@ -85,7 +86,8 @@ TEST_F(IosVortaCallBackTest, TheIosChannelHasNoBigNativesAndPaysThroughItsMessag
 
     game::SDKManager::Instance().ShowFloatIcon(1, 2);
     game::SDKManager::Instance().SelectmutualPush(game::PushStyle::GAME_CENTER);
-    EXPECT_EQ(capture.Drain(), (Journal{"[info] 显示图标/Show Float Icon", "[info] 游戏互推/Select mutual Push"}));
+    EXPECT_EQ(capture.Drain(),
+              (Journal{"[info] 显示图标/Show Float Icon", "[info] 游戏互推/Select mutual Push"}));
     EXPECT_THROW(game::SDKManager::Instance().setReportEvent("x"), std::logic_error);
     EXPECT_THROW(game::SDKManager::Instance().setUserProperty("x"), std::logic_error);
 }
