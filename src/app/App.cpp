@@ -21,6 +21,7 @@
 #include "platform/io/Random.h"
 #include "platform/io/Store.h"
 #include "platform/scene/World.h"
+#include "services/ChannelSdk.h"
 
 namespace app {
 
@@ -117,6 +118,8 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
         world.random().Reseed(seed);
         if (!options.seed) platform::log::Info("random seed {} (pass --seed {} to replay this run)", seed, seed);
 
+        game::ChannelSdk::variant =
+            options.channel == "ios" ? game::ChannelSdk::Variant::Ios : game::ChannelSdk::Variant::Offline;
         platform::RegisterBuiltins();
         game::RegisterGameTypes(content);
         RegisterRuntimeValues();

@@ -49,6 +49,12 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
                    "Assets folder (records, templates, scenes). Default: " ARENA_ASSETS_DIR
                    ", else 'assets' next to the executable")
         ->type_name("DIR");
+    cli.add_option("--channel", options.channel,
+                   "Distribution channel: 'offline' answers every advert with a placeholder advert, "
+                   "'ios' sends adverts to the iOS bridge, whose results arrive through the console")
+        ->type_name("offline|ios")
+        ->default_str("offline")
+        ->check(CLI::IsMember({"offline", "ios"}));
     cli.add_option("--font", options.font,
                    "Window: TrueType font file for the widgets' texts. Default: WenQuanYi Micro Hei "
                    "through fontconfig; a missing font stops the start")

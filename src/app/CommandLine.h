@@ -19,6 +19,7 @@ public:
     std::filesystem::path dataDir;      // empty: the user's data folder
     std::optional<int> scene;           // empty: scene 0, whose absence is not fatal
     std::filesystem::path assetsDir;    // empty: the build's assets folder, else next to the executable
+    std::string channel = "offline";    // the distribution channel's variant: "offline" or "ios"
 
     // The window (ignored with --headless).
     std::string font;                    // empty: the game's font through fontconfig

@@ -6,6 +6,7 @@
 #include "hero/HeroTypes.h"
 #include "menus/MenusTypes.h"
 #include "round/RoundTypes.h"
+#include "services/ServicesTypes.h"
 #include "weapons/ExplosionTypes.h"
 #include "weapons/WeaponsTypes.h"
 
@@ -19,6 +20,7 @@ void RegisterGameTypes(data::Content& content) {
     RegisterMenusTypes(content);
     RegisterExplosionTypes(content);
     RegisterWeaponsTypes(content);
+    RegisterServicesTypes(content);
 }
 
 }  // namespace game

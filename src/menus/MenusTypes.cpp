@@ -1,13 +1,24 @@
 #include "menus/MenusTypes.h"
 
 #include "menus/Home.h"
+#include "menus/TipsManager.h"
+#include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/ValueCodecs.h"
 
 namespace game {
 
 void RegisterMenusTypes(data::Content& /*content*/) {
-    platform::Registry::Instance().AddStatic("Home.mapID", &Home::mapID);
+    auto& registry = platform::Registry::Instance();
+    registry.AddStatic("Home.mapID", &Home::mapID);
+    registry.AddComponent<TipsManager>("TipsManager");
+    // `call TipsManager.Show 未解锁`: the rest of the line is the tip, as typed.
+    registry.AddOperation({"TipsManager.Show", true, [](std::string_view text) -> platform::Json {
+                               TipsManager* tips = TipsManager::Instance.get();
+                               if (!tips) throw platform::FieldError("no tip banner in the scene");
+                               tips->Show(std::string(text));
+                               return nullptr;
+                           }});
 }
 
 }  // namespace game
