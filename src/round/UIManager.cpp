@@ -17,6 +17,7 @@
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenSystem.h"
+#include "services/MineSDKManager.h"
 #include "weapons/PoolBullet.h"
 
 namespace game {
@@ -170,7 +171,7 @@ void UIManager::Start() {
         PlayGame = true;
         EndRound = false;
     }
-    // The banner request goes to the service facade once it exists; nothing depends on it.
+    MineSDKManager::Instance().ShowBanner("0");
 }
 
 void UIManager::InitLink() {
@@ -193,7 +194,7 @@ void UIManager::InitLink() {
 void UIManager::Update() {
     showIntersTimer += world().time().realDt;
     if (showIntersTimer >= kInterstitialSeconds) {
-        // The interstitial request goes to the service facade once it exists.
+        MineSDKManager::Instance().ShowInters();
         showIntersTimer = 0;
     }
 }
