@@ -19,7 +19,7 @@ void SetActive(const platform::Ref<platform::SceneObject>& object, bool active) 
 
 }  // namespace
 
-void ADManager::Start() {
+void ADManager::Awake() {
     for (ClientEventType type : kAdvertEvents) EventManager::Instance().RegisterClientEventListener(type, this);
 }
 

@@ -19,7 +19,9 @@ public:
     platform::Ref<platform::SceneObject> video;
     platform::Ref<platform::SceneObject> bigNative;
 
-    void Start() override;      // registers for ShowBanner to ShowBigNative, in that order
+    // Registers for ShowBanner to ShowBigNative, in that order, as soon as it exists: the HUD asks
+    // for the banner in its own Start, which may come first in the scene.
+    void Awake() override;
     void OnDestroy() override;  // unregisters them in the same order
     void OnClientEventHandler(ClientEventType type, const ClientEventParams& param) override;
 
