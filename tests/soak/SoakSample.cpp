@@ -1,0 +1,29 @@
+#include "soak/SoakSample.h"
+
+#include <array>
+
+namespace soak {
+
+std::span<const SoakSample::Column> SoakSample::Columns() {
+    // Counts are read at the same point of play each time, so they match to the object; the
+    // small slack is for a pickup or an effect caught a frame earlier or later. The allocator
+    // keeps some freed memory, so the resident set may wander by a few megabytes.
+    static const std::array<Column, 13> columns{{
+        {"rssKiB", &SoakSample::residentKiB, 4096, 0.03, true},
+        {"objects", &SoakSample::objects, 2, 0.01, false},
+        {"handles", &SoakSample::handles, 2, 0.01, false},
+        {"bullets", &SoakSample::bullets, 2, 0.01, false},
+        {"queued", &SoakSample::queuedBullets, 2, 0.01, false},
+        {"routines", &SoakSample::routines, 2, 0.01, false},
+        {"tweens", &SoakSample::tweens, 2, 0.01, false},
+        {"colliders", &SoakSample::colliders, 2, 0.01, false},
+        {"spare", &SoakSample::spareColliders, 2, 0.01, false},
+        {"bodies", &SoakSample::bodies, 2, 0.01, false},
+        {"agents", &SoakSample::agents, 2, 0.01, false},
+        {"subscribers", &SoakSample::subscribers, 2, 0.01, false},
+        {"peakEnemies", &SoakSample::peakEnemies, 0, 0, true, false},
+    }};
+    return columns;
+}
+
+}  // namespace soak
