@@ -37,8 +37,8 @@ ArenaProcess::ArenaProcess(const std::filesystem::path& binary, const std::vecto
     }
     ::close(toChild[0]);
     ::close(fromChild[1]);
-    _in = ::fdopen(toChild[1], "w");
-    _out = ::fdopen(fromChild[0], "r");
+    _in.reset(::fdopen(toChild[1], "w"));
+    _out.reset(::fdopen(fromChild[0], "r"));
     if (!_in || !_out) throw std::runtime_error("cannot open the runner's pipes");
 }
 
@@ -48,11 +48,11 @@ ArenaProcess::~ArenaProcess() {
 
 nlohmann::json ArenaProcess::Send(const std::string& line) {
     if (_ended) throw std::runtime_error("'" + line + "': the runner has ended");
-    std::fputs(line.c_str(), _in);
-    std::fputc('\n', _in);
-    std::fflush(_in);
+    std::fputs(line.c_str(), _in.get());
+    std::fputc('\n', _in.get());
+    std::fflush(_in.get());
     std::string answer;
-    for (int c; (c = std::fgetc(_out)) != EOF && c != '\n';) answer.push_back(static_cast<char>(c));
+    for (int c; (c = std::fgetc(_out.get())) != EOF && c != '\n';) answer.push_back(static_cast<char>(c));
     if (answer.empty()) throw std::runtime_error("'" + line + "': no answer, the runner has gone");
     try {
         return nlohmann::json::parse(answer);
@@ -77,9 +77,9 @@ int64_t ArenaProcess::residentKiB() const {
 
 int ArenaProcess::Quit() {
     if (_ended) return _status;
-    std::fputs("quit\n", _in);
-    std::fclose(_in);
-    std::fclose(_out);
+    std::fputs("quit\n", _in.get());
+    _in.reset();
+    _out.reset();
     int status = 0;
     ::waitpid(_pid, &status, 0);
     _ended = true;

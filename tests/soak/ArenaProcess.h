@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,14 @@ public:
     int Quit();
 
 private:
+    struct Closer {
+        void operator()(FILE* f) const { std::fclose(f); }
+    };
+    using Stream = std::unique_ptr<FILE, Closer>;
+
     pid_t _pid = -1;
-    FILE* _in = nullptr;   // the runner's standard input
-    FILE* _out = nullptr;  // the runner's standard output
+    Stream _in;   // the runner's standard input
+    Stream _out;  // the runner's standard output
     int _status = -1;
     bool _ended = false;
 };

@@ -7,9 +7,9 @@ namespace soak {
 std::span<const SoakSample::Column> SoakSample::Columns() {
     // Counts are read at the same point of play each time, so they match to the object; the
     // small slack is for a pickup or an effect caught a frame earlier or later. The allocator
-    // keeps some freed memory, so the resident set may wander by a few megabytes.
+    // keeps some freed memory, so the resident set may wander (by about 0.1 MiB over an hour).
     static const std::array<Column, 13> columns{{
-        {"rssKiB", &SoakSample::residentKiB, 4096, 0.03, true},
+        {"rssKiB", &SoakSample::residentKiB, 2048, 0.02, true},
         {"objects", &SoakSample::objects, 2, 0.01, false},
         {"handles", &SoakSample::handles, 2, 0.01, false},
         {"bullets", &SoakSample::bullets, 2, 0.01, false},

@@ -40,7 +40,7 @@ TEST(SoakFlatness, GrowthPastTheToleranceAfterWarmUpFailsAndWanderingWithinItPas
     struct Case {
         const char* what;
         int64_t SoakSample::*field;
-        int64_t perMinute;    // added at each reading after the first
+        int64_t perMinute;    // change of the column per minute from the first reading
         size_t failures;      // of the four readings after the post-warm-up one
     };
     const Case cases[] = {
@@ -48,9 +48,10 @@ TEST(SoakFlatness, GrowthPastTheToleranceAfterWarmUpFailsAndWanderingWithinItPas
         {"an object a minute", &SoakSample::objects, 1, 2},   // +3 and +4 exceed the slack of 2
         {"a routine a minute", &SoakSample::routines, 1, 2},
         {"a tween lost a minute", &SoakSample::tweens, -1, 2},
-        {"2 MiB a minute of memory", &SoakSample::residentKiB, 2048, 2},
+        {"2 MiB a minute of memory", &SoakSample::residentKiB, 2048, 3},  // a slack of 2 MiB
         {"memory handed back", &SoakSample::residentKiB, -4096, 0},
         {"a pooled bullet lost a minute", &SoakSample::bullets, -1, 2},
+        {"more enemies met in play, shown only", &SoakSample::peakEnemies, 5, 0},
     };
     for (const Case& c : cases) {
         std::vector<SoakSample> samples;
@@ -99,6 +100,10 @@ TEST(Soak, MemoryAndRuntimeCountsStayFlatOverRoundsOfPlay) {
     std::cout << FlatnessCheck::Table(samples) << "rounds won " << tally.won << ", lost " << tally.lost << ", cut "
               << tally.cut << "; " << minutes << " simulated minutes in " << wallSeconds << " s of wall time\n";
     EXPECT_EQ(exitCode, 0);
+    ASSERT_FALSE(samples.empty());
+    EXPECT_GT(samples[0].objects, 0) << "the counts come from the loaded scene";
+    EXPECT_GT(samples[0].colliders, 0);
+    EXPECT_GE(samples[0].handles, samples[0].objects) << "every object holds a handle";
     EXPECT_GT(tally.won, 0) << "the hero's own fire wins rounds";
     EXPECT_GT(tally.lost, 0) << "a hero that holds its fire loses";
     for (const std::string& f : FlatnessCheck::Failures(samples, warmup)) ADD_FAILURE() << f;
