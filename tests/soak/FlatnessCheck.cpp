@@ -16,7 +16,8 @@ std::string Minute(const SoakSample& s) {
 
 }  // namespace
 
-std::vector<std::string> FlatnessCheck::Failures(const std::vector<SoakSample>& samples, size_t warmupSamples) {
+std::vector<std::string> FlatnessCheck::Failures(const std::vector<SoakSample>& samples, size_t warmupSamples,
+                                                 bool checkMemory) {
     if (samples.size() < warmupSamples + 2)
         return {"only " + std::to_string(samples.size()) + " readings: a warm-up of " + std::to_string(warmupSamples) +
                 " leaves nothing to compare"};
@@ -24,7 +25,7 @@ std::vector<std::string> FlatnessCheck::Failures(const std::vector<SoakSample>& 
     const SoakSample& base = samples[warmupSamples];
     for (size_t i = warmupSamples + 1; i < samples.size(); ++i) {
         for (const SoakSample::Column& c : SoakSample::Columns()) {
-            if (!c.checked) continue;
+            if (!c.checked || (!checkMemory && c.field == &SoakSample::residentKiB)) continue;
             const int64_t was = base.*c.field;
             const int64_t now = samples[i].*c.field;
             const double slack = std::max<double>(c.absoluteTolerance, c.relativeTolerance * std::abs(was));

@@ -17,7 +17,10 @@ std::span<const SoakSample::Column> SoakSample::Columns() {
         {"routines", &SoakSample::routines, 2, 0.01, false},
         {"tweens", &SoakSample::tweens, 2, 0.01, false},
         {"colliders", &SoakSample::colliders, 2, 0.01, false},
-        {"spare", &SoakSample::spareColliders, 2, 0.01, false},
+        // A pool that keeps its high-water mark (the most colliders in play at once, less those
+        // of the scene): a bigger fight than any before raises it by a few. Records that were
+        // never reused would add a whole scene's worth (13 on map 1) at each load.
+        {"spare", &SoakSample::spareColliders, 8, 0.01, false},
         {"bodies", &SoakSample::bodies, 2, 0.01, false},
         {"agents", &SoakSample::agents, 2, 0.01, false},
         {"subscribers", &SoakSample::subscribers, 2, 0.01, false},

@@ -16,6 +16,18 @@ namespace {
 using soak::FlatnessCheck;
 using soak::SoakSample;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // ARENA_SOAK_MINUTES and ARENA_SOAK_WARMUP lengthen the soak (scripts/soak runs the hour).
 int FromEnvironment(const char* name, int fallback) {
     const char* text = std::getenv(name);
@@ -72,6 +84,15 @@ TEST(SoakFlatness, GrowthDuringWarmUpIsAllowedButASoakTooShortToCompareFails) {
     EXPECT_EQ(FlatnessCheck::Failures(samples, 3).size(), 1u);
 }
 
+TEST(SoakFlatness, MemoryLeftOutIsNotCheckedButCountsStillAre) {
+    std::vector<SoakSample> samples{Flat(0), Flat(1), Flat(2), Flat(3)};
+    samples[3].residentKiB += 100000;
+    EXPECT_EQ(FlatnessCheck::Failures(samples, 1).size(), 1u);
+    EXPECT_TRUE(FlatnessCheck::Failures(samples, 1, false).empty());
+    samples[3].objects += 10;
+    EXPECT_EQ(FlatnessCheck::Failures(samples, 1, false).size(), 1u);
+}
+
 // Rounds of map 1 through the real executable, won and lost, with the scene reloaded between
 // them; what the game holds is read every simulated minute and must stay flat after warm-up.
 TEST(Soak, MemoryAndRuntimeCountsStayFlatOverRoundsOfPlay) {
@@ -106,7 +127,9 @@ TEST(Soak, MemoryAndRuntimeCountsStayFlatOverRoundsOfPlay) {
     EXPECT_GE(samples[0].handles, samples[0].objects) << "every object holds a handle";
     EXPECT_GT(tally.won, 0) << "the hero's own fire wins rounds";
     EXPECT_GT(tally.lost, 0) << "a hero that holds its fire loses";
-    for (const std::string& f : FlatnessCheck::Failures(samples, warmup)) ADD_FAILURE() << f;
+    // Under AddressSanitizer (the same build for the runner and this test) freed memory waits in
+    // the sanitizer's quarantine, so only the counts are held to flat there.
+    for (const std::string& f : FlatnessCheck::Failures(samples, warmup, !kAddressSanitizer)) ADD_FAILURE() << f;
 }
 
 }  // namespace
