@@ -112,8 +112,8 @@ TEST(Soak, MemoryAndRuntimeCountsStayFlatOverRoundsOfPlay) {
         exitCode = arena.Quit();
     } catch (const std::exception& e) {
         std::ifstream log(folder / "stderr.txt");
-        std::string line, last;
-        for (int n = 0; std::getline(log, line) && n < 100000; ++n) last = line;
+        std::string last;
+        for (std::string line; std::getline(log, line);) last = line;
         FAIL() << e.what() << "\nlast log line: " << last;
     }
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
