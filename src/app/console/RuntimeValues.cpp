@@ -3,9 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/FieldError.h"
+#include "platform/scene/Ref.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/World.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace app {
 
@@ -45,6 +49,22 @@ void RegisterRuntimeValues() {
         platform::World::Current().time().scale = static_cast<float>(s);
     };
     platform::Registry::Instance().AddStatic(std::move(scale));
+
+    platform::StaticInfo counts;
+    counts.name = "runtime.counts";
+    counts.get = [] {
+        Clocks();  // an error, not a crash, when no world runs
+        platform::World& w = platform::World::Current();
+        return Json{{"objects", w.objects().size()},
+                    {"handles", platform::HandleTable::liveCount()},
+                    {"routines", w.routines().runningCount()},
+                    {"tweens", w.tweens().activeCount()},
+                    {"colliders", w.physics().colliderCount()},
+                    {"spareColliders", w.physics().spareColliderCount()},
+                    {"bodies", w.physics().bodyCount()},
+                    {"agents", w.navigation().agentCount()}};
+    };
+    platform::Registry::Instance().AddStatic(std::move(counts));
 }
 
 }  // namespace app

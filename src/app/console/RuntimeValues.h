@@ -1,7 +1,9 @@
 #pragma once
 // The runtime's own named values, for the console and for content: the clocks of the current
 // world as the statics time.frame, time.time, time.realtime, time.dt and time.scale (the
-// only settable one). The app registers them once at start-up, with the game's statics.
+// only settable one), and runtime.counts: what the runtime holds now (live objects, live
+// handles, running routines, active tweens, physics entries, navigation agents), for soaks that watch it stay
+// flat. The app registers them once at start-up, with the game's statics.
 
 namespace app {
 

@@ -99,6 +99,13 @@ void NavSystem::Unregister(NavAgent& agent) {
     agent._state.handle = NavAgentHandle{};
 }
 
+size_t NavSystem::agentCount() const {
+    size_t n = 0;
+    for (const Slot& s : _slots)
+        if (s.handle) ++n;
+    return n;
+}
+
 void NavSystem::WriteBack(NavAgentHandle handle, float dt) {
     if (!_crowd.contains(handle)) return;
     Slot& s = _slots[handle.index()];

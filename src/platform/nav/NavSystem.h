@@ -11,6 +11,7 @@
 // it (moved by game code, or by physics while the agent was off) is snapped back onto the
 // mesh from where the object now lies and re-plans to its destination.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
     // For NavAgent.
     void Register(NavAgent& agent);
     void Unregister(NavAgent& agent);
+    // Agents registered now (each holds one crowd slot).
+    size_t agentCount() const;
     NavCrowd& crowd() { return _crowd; }
     const NavCrowd& crowd() const { return _crowd; }
     // Puts the agent's object where its crowd entry stands (after a warp or a mesh change).

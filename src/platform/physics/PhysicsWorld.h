@@ -14,6 +14,7 @@
 // still collide, and queries still see both).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -120,6 +121,12 @@ public:
     bool LayersMeet(int a, int b) const;
     void HoldLayersApart(int a, int b);
     void ReleaseLayersApart(int a, int b);
+
+    // Entries held now: colliders in the physics (solid and trigger), bodies, and the records
+    // of colliders that left, kept for reuse. A long run holds all three flat.
+    size_t colliderCount() const { return _colliders.size(); }
+    size_t bodyCount() const { return _bodies.size(); }
+    size_t spareColliderCount() const { return _spareColliders.size(); }
 
 private:
     // The runtime's own calls: the frame loop's step, components joining and leaving, the

@@ -24,6 +24,9 @@ public:
         const auto& s = slots();
         return key.generation != 0 && key.slot < s.size() && s[key.slot] == key.generation;
     }
+    // Slots held now, one for each live thing a Ref can point at (objects, components and the
+    // rest); a run that leaks none of them holds it flat.
+    static size_t liveCount() { return slots().size() - freeSlots().size(); }
 
 private:
     static std::vector<uint32_t>& slots();
