@@ -167,9 +167,9 @@ void Spawn::Describe(platform::Describer<Spawn>& d) {
         .Field("_enemies", &Spawn::_enemies)
         .Field("_enemiesBoss", &Spawn::_enemiesBoss)
         .Field("_boosts", &Spawn::_boosts)
-        .Field("maxDistanceX", &Spawn::maxDistanceX)
-        .Field("maxDistanceZ", &Spawn::maxDistanceZ)
-        .Field("flamethrowerNum", &Spawn::flamethrowerNum)
+        .Field("maxDistanceX", &Spawn::maxDistanceX).NotNegative()
+        .Field("maxDistanceZ", &Spawn::maxDistanceZ).NotNegative()
+        .Field("flamethrowerNum", &Spawn::flamethrowerNum).NotNegative()
         .Field("flamethrowerList", &Spawn::flamethrowerList)
         .Operation("Boss", &Spawn::Boss)
         .Operation("FlamethrowerNum", &Spawn::FlamethrowerNum);
