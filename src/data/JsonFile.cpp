@@ -7,6 +7,7 @@
 
 #include "data/ContentError.h"
 #include "platform/io/Files.h"
+#include "platform/scene/JsonDepth.h"
 
 namespace data {
 
@@ -31,6 +32,17 @@ platform::Json JsonFile::Read(const std::filesystem::path& file) {
         text = platform::Files::ReadText(file);
     } catch (const platform::FileError& e) {
         throw ContentError(e.what());
+    }
+
+    // Before the parser, which recurses once per level.
+    if (const size_t at = platform::FindTooDeep(text); at != std::string::npos) {
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i < at; ++i) {
+            column = text[i] == '\n' ? 1 : column + 1;
+            if (text[i] == '\n') ++line;
+        }
+        throw ContentError(Show(file) + ": nested deeper than " + std::to_string(platform::kMaxJsonDepth) +
+                           " lists or objects at line " + std::to_string(line) + ", column " + std::to_string(column));
     }
 
     // Keys seen in each object being parsed, innermost last.

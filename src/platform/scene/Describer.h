@@ -48,7 +48,8 @@ struct Codec<T, std::enable_if_t<Describable<T> && !std::is_base_of_v<Component,
 };
 
 // Turns an argument typed as text into the JSON a codec reads: a number, true/false, a list,
-// or else the text itself as a string.
+// or else the text itself as a string. Throws FieldError for a text nested deeper than
+// kMaxJsonDepth (JsonDepth.h).
 Json ParseArgument(std::string_view text);
 
 template <class T>

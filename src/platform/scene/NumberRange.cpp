@@ -1,6 +1,7 @@
 #include "platform/scene/NumberRange.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace platform {
 
@@ -15,8 +16,15 @@ std::string Shortest(N v) {
 
 }  // namespace
 
-std::string ShowNumber(double v) { return Shortest(v); }
-std::string ShowNumber(float v) { return Shortest(v); }
+// Whole numbers read best written out (4000000000, not 4e+09) up to where doubles stop being exact.
+std::string ShowNumber(double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 1e16) return Shortest(static_cast<long long>(v));
+    return Shortest(v);
+}
+std::string ShowNumber(float v) {
+    if (v == std::trunc(v) && std::fabs(v) < 1e16f) return Shortest(static_cast<long long>(v));
+    return Shortest(v);
+}
 std::string ShowNumber(long long v) { return Shortest(v); }
 std::string ShowNumber(unsigned long long v) { return Shortest(v); }
 
