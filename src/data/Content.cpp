@@ -74,7 +74,8 @@ platform::Bounds ReadBounds(const Json& j, const fs::path& file) {
     const std::string at = JsonFile::Show(file) + ": bounds";
     if (!j.is_object())
         throw ContentError(at + ": expected {\"min\": [x, y, z], \"max\": [x, y, z]}, got " + JsonKindName(j));
-    CheckKeys(j, {"min", "max"}, file);
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "min" && it.key() != "max") throw ContentError(at + ": unknown key " + JsonFile::Quote(it.key()));
     platform::Bounds b;
     struct NoNames final : platform::ValueContext {
         SceneObject* FindObject(std::string_view) const override { return nullptr; }

@@ -10,6 +10,7 @@
 #include "data/JsonFile.h"
 #include "platform/scene/FieldError.h"
 #include "platform/scene/MathCodecs.h"
+#include "platform/scene/NumberRange.h"
 #include "platform/scene/ValueCodecs.h"
 
 namespace data {
@@ -88,7 +89,13 @@ int TreeDepth(const SceneObject& root) {
     return deepest;
 }
 
-std::string ShowVec(platform::Vec3 v) { return platform::Codec<platform::Vec3>::Write(v).dump(); }
+std::string ShowVec(platform::Vec3 v) {
+    using platform::ShowNumber;
+    std::string out(1, '[');  // appended piecewise: g++ 12 warns falsely on "[" + string
+    out.append(ShowNumber(v.x)).append(", ").append(ShowNumber(v.y)).append(", ").append(ShowNumber(v.z));
+    out += ']';
+    return out;
+}
 
 }  // namespace
 
