@@ -5,11 +5,14 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "data/JsonFile.h"
 #include "data/ObjectBuilder.h"
 #include "data/TemplateStage.h"
 #include "platform/scene/FieldError.h"
+#include "platform/scene/MathCodecs.h"
+#include "platform/scene/NumberRange.h"
 #include "platform/scene/TemplateRef.h"
 
 namespace data {
@@ -65,6 +68,35 @@ public:
 private:
     TemplateStage& _stage;
 };
+
+// A scene's "bounds": {"min": [x, y, z], "max": [x, y, z]}, with room on every axis.
+platform::Bounds ReadBounds(const Json& j, const fs::path& file) {
+    const std::string at = JsonFile::Show(file) + ": bounds";
+    if (!j.is_object())
+        throw ContentError(at + ": expected {\"min\": [x, y, z], \"max\": [x, y, z]}, got " + JsonKindName(j));
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "min" && it.key() != "max") throw ContentError(at + ": unknown key " + JsonFile::Quote(it.key()));
+    platform::Bounds b;
+    struct NoNames final : platform::ValueContext {
+        SceneObject* FindObject(std::string_view) const override { return nullptr; }
+    } none;
+    for (auto [key, corner] : {std::pair{"min", &b.min}, std::pair{"max", &b.max}}) {
+        auto it = j.find(key);
+        if (it == j.end()) throw ContentError(at + ": missing " + JsonFile::Quote(key));
+        try {
+            platform::Codec<platform::Vec3>::Read(*it, *corner, none);
+        } catch (const FieldError& e) {
+            throw ContentError(e.Under(at + "." + key));
+        }
+    }
+    const char* axes[] = {"x", "y", "z"};
+    const float lo[] = {b.min.x, b.min.y, b.min.z}, hi[] = {b.max.x, b.max.y, b.max.z};
+    for (int i = 0; i < 3; ++i)
+        if (!(lo[i] < hi[i]))
+            throw ContentError(at + ": min." + axes[i] + " " + platform::ShowNumber(lo[i]) + " is not below max." +
+                               axes[i] + " " + platform::ShowNumber(hi[i]));
+    return b;
+}
 
 struct PendingRecord {
     const RecordTypes::Type* type;
@@ -163,8 +195,10 @@ World::SceneAdopter Content::ReadScene(World& world, int sceneNumber) const {
 World::SceneAdopter Content::ReadSceneWith(const State& state, World& world, int sceneNumber) {
     const fs::path file = state.assetsDir / "scenes" / (std::to_string(sceneNumber) + ".json");
     const Json doc = JsonFile::ReadObject(file);
-    CheckKeys(doc, {"objects"}, file);
+    CheckKeys(doc, {"bounds", "objects"}, file);
     const Json& objects = RequiredList(doc, "objects", file);
+    platform::Bounds bounds = World::kDefaultBounds;
+    if (auto b = doc.find("bounds"); b != doc.end()) bounds = ReadBounds(*b, file);
 
     ObjectBuilder::Environment env;
     env.findTemplate = [&world](std::string_view name) { return world.FindTemplate(name); };
@@ -183,6 +217,7 @@ World::SceneAdopter Content::ReadSceneWith(const State& state, World& world, int
         }
         return nullptr;
     };
+    env.bounds = bounds;
 
     ObjectBuilder builder(file, std::move(env));
     auto roots = std::make_shared<std::vector<std::unique_ptr<SceneObject>>>();
@@ -192,7 +227,8 @@ World::SceneAdopter Content::ReadSceneWith(const State& state, World& world, int
             builder.Build(objects[i], "objects[" + std::to_string(i) + "]", ObjectBuilder::RootKind::SceneRoot));
     builder.SetFields();
 
-    return [roots](World& w) {
+    return [roots, bounds](World& w) {
+        w.SetBounds(bounds);
         for (auto& root : *roots)
             if (root) w.Adopt(std::move(root));
     };

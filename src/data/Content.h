@@ -3,8 +3,10 @@
 // Formats (in full, with the field value table, in FORMATS.md beside this file):
 //   object    {"name", "active", "layer", "static", "survives", "position", "rotation" (Euler
 //             degrees), "scale" (all local), "template", "components": [{"type", fields...}],
-//             "children": [objects]}; only "name" is required
-//   scene     scenes/<n>.json          {"objects": [objects]}
+//             "children": [objects]}; only "name" is required; trees at most
+//             ObjectBuilder::kMaxDepth deep, files at most kMaxJsonDepth (JsonDepth.h)
+//   scene     scenes/<n>.json          {"bounds": {"min", "max"}, "objects": [objects]}; every
+//             object's world position inside the bounds (default World::kDefaultBounds)
 //   template  templates/**/<Name>.json one object named <Name>, stored detached in the world
 //   records   records/**/*.json        {"type": "RecordType", "records": [{"name", fields...}]}
 // A reference to an object is its name or a path "parent/child", resolved once the whole file

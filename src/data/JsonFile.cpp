@@ -7,6 +7,7 @@
 
 #include "data/ContentError.h"
 #include "platform/io/Files.h"
+#include "platform/scene/JsonDepth.h"
 
 namespace data {
 
@@ -14,6 +15,30 @@ namespace {
 
 struct DuplicateKey {
     std::string key;
+};
+
+// The library's document builder, refusing a key written twice in one object. Its builder
+// with a callback would do as well, but it walks the whole enclosing list at the end of every
+// object, which makes a long list of objects cost the square of its length.
+class CheckedDomParser : public nlohmann::detail::json_sax_dom_parser<platform::Json> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<platform::Json>;
+    explicit CheckedDomParser(platform::Json& doc) : Base(doc, /*allow_exceptions=*/true) {}
+    bool start_object(std::size_t elements) {
+        _open.emplace_back();
+        return Base::start_object(elements);
+    }
+    bool end_object() {
+        _open.pop_back();
+        return Base::end_object();
+    }
+    bool key(std::string& k) {
+        if (!_open.back().insert(k).second) throw DuplicateKey{k};
+        return Base::key(k);
+    }
+
+private:
+    std::vector<std::set<std::string>> _open;  // keys seen in each object being read, innermost last
 };
 
 // One line: the parser's messages can quote input that holds line breaks.
@@ -33,23 +58,22 @@ platform::Json JsonFile::Read(const std::filesystem::path& file) {
         throw ContentError(e.what());
     }
 
-    // Keys seen in each object being parsed, innermost last.
-    std::vector<std::set<std::string>> open;
-    auto callback = [&open](int, platform::Json::parse_event_t event, platform::Json& parsed) {
-        using E = platform::Json::parse_event_t;
-        if (event == E::object_start) {
-            open.emplace_back();
-        } else if (event == E::object_end) {
-            open.pop_back();
-        } else if (event == E::key && !open.empty()) {
-            const auto& key = parsed.get_ref<const std::string&>();
-            if (!open.back().insert(key).second) throw DuplicateKey{key};
+    // Before the parser, which recurses once per level.
+    if (const size_t at = platform::FindTooDeep(text); at != std::string::npos) {
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i < at; ++i) {
+            column = text[i] == '\n' ? 1 : column + 1;
+            if (text[i] == '\n') ++line;
         }
-        return true;
-    };
+        throw ContentError(Show(file) + ": nested deeper than " + std::to_string(platform::kMaxJsonDepth) +
+                           " lists or objects at line " + std::to_string(line) + ", column " + std::to_string(column));
+    }
 
     try {
-        return platform::Json::parse(text, callback);
+        platform::Json doc;
+        CheckedDomParser sax(doc);
+        platform::Json::sax_parse(text, &sax);
+        return doc;
     } catch (const platform::Json::parse_error& e) {
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.

@@ -14,7 +14,9 @@ class JsonFile {
 public:
     // The parsed document. Throws ContentError: "cannot read <path>: <reason>" for a missing or
     // unreadable file, "<path>: parse error at line L, column C: ..." for bad syntax, and
-    // "<path>: duplicate key "k"" since a repeated key would silently drop a value.
+    // "<path>: duplicate key "k"" since a repeated key would silently drop a value, and
+    // "<path>: nested deeper than 128 lists or objects at line L, column C" (checked before
+    // parsing, see platform/scene/JsonDepth.h).
     static platform::Json Read(const std::filesystem::path& file);
     // The same, for files whose top level must be an object (every content file).
     static platform::Json ReadObject(const std::filesystem::path& file);

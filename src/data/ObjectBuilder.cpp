@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <typeindex>
+#include <utility>
+#include <vector>
 
 #include "data/ContentError.h"
 #include "data/JsonFile.h"
 #include "platform/scene/FieldError.h"
 #include "platform/scene/MathCodecs.h"
+#include "platform/scene/NumberRange.h"
 #include "platform/scene/ValueCodecs.h"
 
 namespace data {
@@ -56,6 +59,44 @@ std::string CheckObject(const ObjectBuilder& b, const Json& j, const std::string
     return label;
 }
 
+// The deepest object below `j` (1 for an object without children), walked without recursion:
+// a file nesting children past any limit is measured before anything is built from it.
+int JsonTreeDepth(const Json& j) {
+    int deepest = 0;
+    std::vector<std::pair<const Json*, int>> open{{&j, 1}};
+    while (!open.empty()) {
+        auto [o, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        if (!o->is_object()) continue;
+        auto c = o->find("children");
+        if (c == o->end() || !c->is_array()) continue;
+        for (const Json& child : *c) open.emplace_back(&child, depth + 1);
+    }
+    return deepest;
+}
+
+// The same for a built tree.
+int TreeDepth(const SceneObject& root) {
+    int deepest = 0;
+    std::vector<std::pair<const SceneObject*, int>> open{{&root, 1}};
+    while (!open.empty()) {
+        auto [o, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const platform::Transform* child : o->transform().children()) open.emplace_back(&child->object(), depth + 1);
+    }
+    return deepest;
+}
+
+std::string ShowVec(platform::Vec3 v) {
+    using platform::ShowNumber;
+    std::string out(1, '[');  // appended piecewise: g++ 12 warns falsely on "[" + string
+    out.append(ShowNumber(v.x)).append(", ").append(ShowNumber(v.y)).append(", ").append(ShowNumber(v.z));
+    out += ']';
+    return out;
+}
+
 }  // namespace
 
 ObjectBuilder::ObjectBuilder(std::filesystem::path file, Environment env)
@@ -67,7 +108,8 @@ void ObjectBuilder::Fail(const std::string& message) const {
 
 void ObjectBuilder::Fail(const std::string& where, const std::string& what) const { Fail(where + ": " + what); }
 
-std::unique_ptr<SceneObject> ObjectBuilder::Make(const Json& j, const std::string& label, bool& fromTemplate) {
+std::unique_ptr<SceneObject> ObjectBuilder::Make(const Json& j, const std::string& label, int depth,
+                                                 bool& fromTemplate) {
     const auto& name = j["name"].get_ref<const std::string&>();
     fromTemplate = false;
     auto t = j.find("template");
@@ -76,6 +118,9 @@ std::unique_ptr<SceneObject> ObjectBuilder::Make(const Json& j, const std::strin
     const auto& templateName = t->get_ref<const std::string&>();
     const SceneObject* original = _env.findTemplate ? _env.findTemplate(templateName) : nullptr;
     if (!original) Fail(label + ".template", "no template named " + JsonFile::Quote(templateName));
+    if (depth - 1 + TreeDepth(*original) > kMaxDepth)
+        Fail(label + ".template", "a copy of " + JsonFile::Quote(templateName) + " here would nest objects deeper than " +
+                                      std::to_string(kMaxDepth));
     auto copy = original->Clone();
     copy->SetName(name);
     fromTemplate = true;
@@ -84,18 +129,20 @@ std::unique_ptr<SceneObject> ObjectBuilder::Make(const Json& j, const std::strin
 
 std::unique_ptr<SceneObject> ObjectBuilder::Build(const Json& j, const std::string& where, RootKind kind) {
     std::string label = CheckObject(*this, j, where);
+    if (JsonTreeDepth(j) > kMaxDepth)
+        Fail(label + ".children", "objects nest deeper than " + std::to_string(kMaxDepth));
     bool fromTemplate = false;
-    std::unique_ptr<SceneObject> root = Make(j, label, fromTemplate);
+    std::unique_ptr<SceneObject> root = Make(j, label, 1, fromTemplate);
     if (auto s = j.find("survives"); s != j.end()) {
         if (kind != RootKind::SceneRoot) Fail(label + ".survives", "only a scene's root objects survive scene loads");
         root->SetSurvivesSceneLoads(ReadValue<bool>(*this, *s, "survives", label));
     }
-    Fill(*root, j, label, fromTemplate);
+    Fill(*root, j, label, 1, fromTemplate);
     _roots.push_back(root.get());
     return root;
 }
 
-void ObjectBuilder::Fill(SceneObject& o, const Json& j, const std::string& label, bool fromTemplate) {
+void ObjectBuilder::Fill(SceneObject& o, const Json& j, const std::string& label, int depth, bool fromTemplate) {
     if (auto a = j.find("active"); a != j.end()) o.SetActive(ReadValue<bool>(*this, *a, "active", label));
     if (auto l = j.find("layer"); l != j.end()) {
         int layer = ReadValue<int>(*this, *l, "layer", label);
@@ -104,6 +151,19 @@ void ObjectBuilder::Fill(SceneObject& o, const Json& j, const std::string& label
     }
     if (auto s = j.find("static"); s != j.end()) o.SetStatic(ReadValue<bool>(*this, *s, "static", label));
     ReadPlacement(o, j, label);
+    CheckInBounds(o, label);
+    if (fromTemplate) {
+        // The copy's own objects, placed from the template; children listed below check themselves.
+        std::vector<std::pair<const SceneObject*, std::string>> open;
+        for (const platform::Transform* c : o.transform().children()) open.emplace_back(&c->object(), c->object().name());
+        while (!open.empty()) {
+            auto [d, path] = open.back();
+            open.pop_back();
+            CheckInBounds(*d, label + " child " + JsonFile::Quote(path));
+            for (const platform::Transform* c : d->transform().children())
+                open.emplace_back(&c->object(), path + "/" + c->object().name());
+        }
+    }
     if (auto c = j.find("components"); c != j.end()) ReadComponents(o, *c, label, fromTemplate);
 
     auto children = j.find("children");
@@ -115,8 +175,8 @@ void ObjectBuilder::Fill(SceneObject& o, const Json& j, const std::string& label
         std::string childLabel = CheckObject(*this, cj, label + " children[" + std::to_string(i) + "]");
         if (cj.contains("survives")) Fail(childLabel + ".survives", "only a scene's root objects survive scene loads");
         bool childFromTemplate = false;
-        SceneObject& child = o.AddChild(Make(cj, childLabel, childFromTemplate));
-        Fill(child, cj, childLabel, childFromTemplate);
+        SceneObject& child = o.AddChild(Make(cj, childLabel, depth + 1, childFromTemplate));
+        Fill(child, cj, childLabel, depth + 1, childFromTemplate);
     }
 }
 
@@ -127,6 +187,13 @@ void ObjectBuilder::ReadPlacement(SceneObject& o, const Json& j, const std::stri
     if (auto r = j.find("rotation"); r != j.end())
         t.SetLocalRotation(ReadValue<platform::Quat>(*this, *r, "rotation", label));
     if (auto s = j.find("scale"); s != j.end()) t.SetLocalScale(ReadValue<platform::Vec3>(*this, *s, "scale", label));
+}
+
+void ObjectBuilder::CheckInBounds(const SceneObject& o, const std::string& label) const {
+    const platform::Vec3 p = o.transform().position();
+    if (!_env.bounds.Contains(p))
+        Fail(label + ".position", ShowVec(p) + " (in the world) is outside the bounds " + ShowVec(_env.bounds.min) +
+                                      " to " + ShowVec(_env.bounds.max));
 }
 
 void ObjectBuilder::ReadComponents(SceneObject& o, const Json& list, const std::string& label, bool fromTemplate) {

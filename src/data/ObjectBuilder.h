@@ -14,10 +14,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/math/Math.h"
 #include "platform/scene/Json.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ValueContext.h"
+#include "platform/scene/World.h"
 
 namespace data {
 
@@ -30,7 +32,14 @@ public:
         std::function<std::shared_ptr<const void>(std::string_view type, std::string_view name)> findAsset;
         // Objects outside the file (a scene's survivors), tried after the file's own; may be empty.
         std::function<platform::SceneObject*(std::string_view path)> findOutside;
+        // Where every object built must lie (its world position, template copies included).
+        platform::Bounds bounds = platform::World::kDefaultBounds;
     };
+
+    // Objects inside each other in one tree, the root counting as 1, copies of templates
+    // included. Deeper trees are refused before they are built, so that building, copying and
+    // freeing a tree stay within a bounded stack.
+    static constexpr int kMaxDepth = 32;
 
     // A scene root may be marked to survive scene loads; nothing else may.
     enum class RootKind { SceneRoot, TemplateRoot };
@@ -38,7 +47,8 @@ public:
     ObjectBuilder(std::filesystem::path file, Environment env);
 
     // Pass one for one root. `where` is its place in the file ("objects[2]"; "" for a template
-    // root). Throws ContentError naming the file and the field.
+    // root). Throws ContentError naming the file and the field, or the object that lies outside
+    // the bounds or nests past kMaxDepth.
     std::unique_ptr<platform::SceneObject> Build(const platform::Json& j, const std::string& where, RootKind kind);
     // Pass two, over every root built so far; call once, after the last Build.
     void SetFields();
@@ -61,8 +71,12 @@ private:
     };
 
     // A new detached object, or a copy of the template it names.
-    std::unique_ptr<platform::SceneObject> Make(const platform::Json& j, const std::string& label, bool& fromTemplate);
-    void Fill(platform::SceneObject& o, const platform::Json& j, const std::string& label, bool fromTemplate);
+    // `depth` is where the object sits in its tree (the root is 1).
+    std::unique_ptr<platform::SceneObject> Make(const platform::Json& j, const std::string& label, int depth,
+                                                bool& fromTemplate);
+    void Fill(platform::SceneObject& o, const platform::Json& j, const std::string& label, int depth,
+              bool fromTemplate);
+    void CheckInBounds(const platform::SceneObject& o, const std::string& label) const;
     void ReadPlacement(platform::SceneObject& o, const platform::Json& j, const std::string& label);
     void ReadComponents(platform::SceneObject& o, const platform::Json& list, const std::string& label,
                         bool fromTemplate);

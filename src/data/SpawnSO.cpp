@@ -54,8 +54,11 @@ std::string SpawnSO::Problem(const Amount& a) {
         {"boost.flamethrower", a.boost.flamethrower}, {"boost.heal", a.boost.heal},
         {"boost.shield", a.boost.shield},
     };
-    for (const auto& [field, n] : counts)
+    for (const auto& [field, n] : counts) {
         if (n < 0) return std::string(field) + " is " + std::to_string(n) + ": counts cannot be negative";
+        if (n > kMaxCount)
+            return std::string(field) + " is " + std::to_string(n) + ": counts are at most " + std::to_string(kMaxCount);
+    }
     if (e.Amount() == 0)
         return "the regular wave has no enemies (all seven regular counts are 0), so the level could never reach "
                "its boss wave";
@@ -77,7 +80,7 @@ void SpawnSO::Enemies::Describe(platform::Describer<Enemies>& d) {
         .Field("operatingB", &Enemies::operatingB)
         .Field("goonB", &Enemies::goonB)
         .Field("pregnantB", &Enemies::pregnantB)
-        .Field("interval", &Enemies::interval);
+        .Field("interval", &Enemies::interval).Positive();
 }
 
 void SpawnSO::Boost::Describe(platform::Describer<Boost>& d) {
@@ -85,7 +88,7 @@ void SpawnSO::Boost::Describe(platform::Describer<Boost>& d) {
         .Field("flamethrower", &Boost::flamethrower)
         .Field("heal", &Boost::heal)
         .Field("shield", &Boost::shield)
-        .Field("interval", &Boost::interval);
+        .Field("interval", &Boost::interval).Positive();
 }
 
 void SpawnSO::Weapon::Describe(platform::Describer<Weapon>& d) { d.Field("weapon", &Weapon::weapon); }

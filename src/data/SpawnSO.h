@@ -20,6 +20,9 @@ namespace game {
 
 struct SpawnSO {
     static constexpr const char* kAssetType = "SpawnSO";
+    // The most of one kind a wave or a pass of pickups may hold: each is an object built, and
+    // eleven kinds of this many still sum inside an int32.
+    static constexpr int32_t kMaxCount = 10000;
 
     struct Enemies {
         int32_t academic = 0;

@@ -80,6 +80,14 @@ const SceneObject* TemplateStage::Complete(std::string_view name) {
 }
 
 void TemplateStage::Build(Source& s) {
+    // Each template built while another waits for it holds a frame of this stack: the chain
+    // is kept as short as the deepest tree may be.
+    if (_stack.size() >= static_cast<size_t>(ObjectBuilder::kMaxDepth)) {
+        const Source& waiting = _sources.find(_stack.back())->second;
+        throw ContentError(JsonFile::Show(waiting.file) + ": " + JsonFile::Quote(waiting.name) +
+                           ": templates wait on one another more than " + std::to_string(ObjectBuilder::kMaxDepth) +
+                           " deep (" + _stack.front() + " -> ... -> " + waiting.name + " -> " + s.name + ")");
+    }
     s.state = Source::State::Building;
     _stack.push_back(s.name);
     ObjectBuilder::Environment env;

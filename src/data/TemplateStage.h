@@ -27,7 +27,9 @@ public:
 
     // Reads one file and checks its name (the file's stem, not yet stored, not staged twice).
     void Read(const std::filesystem::path& file);
-    // Builds every staged template. Throws ContentError naming the file and field.
+    // Builds every staged template. Throws ContentError naming the file and field; a template
+    // that needs others built first (to copy them, or to name them) may wait on at most
+    // ObjectBuilder::kMaxDepth of them in a chain.
     void BuildAll();
     // Stores every built template in the world. Call only after BuildAll returned.
     void Commit();

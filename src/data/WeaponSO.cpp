@@ -11,9 +11,9 @@ void WeaponSO::Describe(platform::Describer<WeaponSO>& d) {
     d.Field("typeOfWeapon", &WeaponSO::typeOfWeapon)
         .Field("bullet", &WeaponSO::bullet)
         .Field("weapon", &WeaponSO::weapon)
-        .Field("damage", &WeaponSO::damage)
-        .Field("intervalAttack", &WeaponSO::intervalAttack)
-        .Field("speedBullet", &WeaponSO::speedBullet);
+        .Field("damage", &WeaponSO::damage).NotNegative()
+        .Field("intervalAttack", &WeaponSO::intervalAttack).Positive()
+        .Field("speedBullet", &WeaponSO::speedBullet).NotNegative();
     // Read-only: the console shows it, content cannot set it.
     d.Property<float>(
         "amount", [](const WeaponSO& w) { return w.amount(); },

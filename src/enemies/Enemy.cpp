@@ -173,14 +173,14 @@ platform::Routine Enemy::FireDeath() {
 }
 
 void Enemy::FloatingValue::Describe(platform::Describer<FloatingValue>& d) {
-    d.Field("health", &FloatingValue::health)
-        .Field("damage", &FloatingValue::damage)
-        .Field("intervalAttack", &FloatingValue::intervalAttack)
-        .Field("intervalUpdateTarget", &FloatingValue::intervalUpdateTarget)
-        .Field("speedMove", &FloatingValue::speedMove)
-        .Field("distanceToHero", &FloatingValue::distanceToHero)
-        .Field("speedAnimation", &FloatingValue::speedAnimation)
-        .Field("gold", &FloatingValue::gold);
+    d.Field("health", &FloatingValue::health).Positive()
+        .Field("damage", &FloatingValue::damage).NotNegative()
+        .Field("intervalAttack", &FloatingValue::intervalAttack).Positive()
+        .Field("intervalUpdateTarget", &FloatingValue::intervalUpdateTarget).Positive()
+        .Field("speedMove", &FloatingValue::speedMove).NotNegative()
+        .Field("distanceToHero", &FloatingValue::distanceToHero).NotNegative()
+        .Field("speedAnimation", &FloatingValue::speedAnimation).NotNegative()
+        .Field("gold", &FloatingValue::gold).NotNegative();
 }
 
 void Enemy::Describe(platform::Describer<Enemy>& d) {

@@ -65,7 +65,7 @@ bool Pregnant::AddOffspring() {
 
 void Pregnant::Describe(platform::Describer<Pregnant>& d) {
     d.Base<Enemy>();
-    d.Field("_intervalSpawn", &Pregnant::_intervalSpawn)
+    d.Field("_intervalSpawn", &Pregnant::_intervalSpawn).Positive()
         .Field("_spawn", &Pregnant::_spawn)
         .Field("_uiManager", &Pregnant::_uiManager);
 }

@@ -36,7 +36,7 @@ platform::Routine Viper::InstantiateEnemy() {
 
 void Viper::Describe(platform::Describer<Viper>& d) {
     d.Base<Enemy>();
-    d.Field("_poison", &Viper::_poison).Field("_intervalSpawn", &Viper::_intervalSpawn);
+    d.Field("_poison", &Viper::_poison).Field("_intervalSpawn", &Viper::_intervalSpawn).Positive();
 }
 
 }  // namespace game

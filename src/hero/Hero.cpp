@@ -290,9 +290,9 @@ void Hero::Scripts::Describe(platform::Describer<Scripts>& d) {
 }
 
 void Hero::FloatingValue::Describe(platform::Describer<FloatingValue>& d) {
-    d.Field("_health", &FloatingValue::_health)
-        .Field("speedMove", &FloatingValue::speedMove)
-        .Field("timerCheckEnemy", &FloatingValue::timerCheckEnemy)
+    d.Field("_health", &FloatingValue::_health).Positive()
+        .Field("speedMove", &FloatingValue::speedMove).NotNegative()
+        .Field("timerCheckEnemy", &FloatingValue::timerCheckEnemy).Positive()
         .Field("buffDamage", &FloatingValue::buffDamage)
         .Field("buffSpeedAttack", &FloatingValue::buffSpeedAttack);
 }

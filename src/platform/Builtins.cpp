@@ -31,9 +31,9 @@ template <class T>
 void DescribeColliderFields(Describer<T>& d) {
     d.Field("shape", &T::shape)
         .Field("center", &T::center)
-        .Field("radius", &T::radius)
-        .Field("height", &T::height)
-        .Field("size", &T::size)
+        .Field("radius", &T::radius).Positive()
+        .Field("height", &T::height).Positive()
+        .Field("size", &T::size).Positive()
         .Field("isTrigger", &T::isTrigger);
 }
 
@@ -49,18 +49,18 @@ void RegisterBuiltins() {
     {
         Describer<CharacterController> d(r.AddComponent<CharacterController>("CharacterController"));
         DescribeColliderFields(d);
-        d.Field("skinWidth", &CharacterController::skinWidth)
-            .Field("slopeLimit", &CharacterController::slopeLimit)
-            .Field("stepOffset", &CharacterController::stepOffset)
+        d.Field("skinWidth", &CharacterController::skinWidth).NotNegative()
+            .Field("slopeLimit", &CharacterController::slopeLimit).Range(0, 180)
+            .Field("stepOffset", &CharacterController::stepOffset).NotNegative()
             .Field("collisionMask", &CharacterController::collisionMask);
     }
     {
         Describer<Rigidbody> d(r.AddComponent<Rigidbody>("Rigidbody"));
         d.Field("isKinematic", &Rigidbody::isKinematic)
             .Field("useGravity", &Rigidbody::useGravity)
-            .Field("mass", &Rigidbody::mass)
-            .Field("drag", &Rigidbody::drag)
-            .Field("angularDrag", &Rigidbody::angularDrag)
+            .Field("mass", &Rigidbody::mass).Positive()
+            .Field("drag", &Rigidbody::drag).NotNegative()
+            .Field("angularDrag", &Rigidbody::angularDrag).NotNegative()
             .Field("freezeRotationX", &Rigidbody::freezeRotationX)
             .Field("freezeRotationY", &Rigidbody::freezeRotationY)
             .Field("freezeRotationZ", &Rigidbody::freezeRotationZ)

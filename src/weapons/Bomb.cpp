@@ -22,7 +22,7 @@ platform::Routine Bomb::Check() {
 }
 
 void Bomb::Describe(platform::Describer<Bomb>& d) {
-    d.Field("_timerCheck", &Bomb::_timerCheck).Field("_bombs", &Bomb::_bombs);
+    d.Field("_timerCheck", &Bomb::_timerCheck).Positive().Field("_bombs", &Bomb::_bombs);
 }
 
 }  // namespace game

@@ -195,8 +195,8 @@ std::vector<platform::Collider*>& Explosion::TakeBuffer() {
 
 void Explosion::Describe(platform::Describer<Explosion>& d) {
     d.Field("_bulletSong", &Explosion::_bulletSong)
-        .Field("_power", &Explosion::_power)
-        .Field("_radius", &Explosion::_radius)
+        .Field("_power", &Explosion::_power).NotNegative()
+        .Field("_radius", &Explosion::_radius).Positive()
         .Field("_cameraMove", &Explosion::_cameraMove)
         .Field("_explosionFire", &Explosion::_explosionFire)
         .Field("_explosionNothing", &Explosion::_explosionNothing)

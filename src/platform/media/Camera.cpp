@@ -19,9 +19,9 @@ Camera* Camera::Main(const World& world) {
 }
 
 void Camera::Describe(Describer<Camera>& d) {
-    d.Field("fieldOfView", &Camera::fieldOfView);
-    d.Field("nearClip", &Camera::nearClip);
-    d.Field("farClip", &Camera::farClip);
+    d.Field("fieldOfView", &Camera::fieldOfView).Range(1, 179);
+    d.Field("nearClip", &Camera::nearClip).Positive();
+    d.Field("farClip", &Camera::farClip).Positive();
     d.Field("isMain", &Camera::isMain);
 }
 

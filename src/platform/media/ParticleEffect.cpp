@@ -48,7 +48,7 @@ void ParticleEffect::Update() {
 
 void ParticleEffect::Describe(Describer<ParticleEffect>& d) {
     d.Field("kind", &ParticleEffect::kind);
-    d.Field("duration", &ParticleEffect::duration);
+    d.Field("duration", &ParticleEffect::duration).NotNegative();
     d.Field("loop", &ParticleEffect::loop);
     d.Field("playOnAwake", &ParticleEffect::playOnAwake);
     d.Operation("Play", &ParticleEffect::Play);

@@ -19,7 +19,7 @@ void SoundSource::OnEnable() {
 
 void SoundSource::Describe(Describer<SoundSource>& d) {
     d.Field("clip", &SoundSource::clip);
-    d.Field("volume", &SoundSource::volume);
+    d.Field("volume", &SoundSource::volume).Range(0, 1);
     d.Field("playOnAwake", &SoundSource::playOnAwake);
     d.Field("mute", &SoundSource::mute);
     d.Operation("Play", &SoundSource::Play);

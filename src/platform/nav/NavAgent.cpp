@@ -77,12 +77,12 @@ bool NavAgent::isOnNavMesh() const {
 }
 
 void NavAgent::Describe(Describer<NavAgent>& d) {
-    d.Field("speed", &NavAgent::speed);
-    d.Field("angularSpeed", &NavAgent::angularSpeed);
-    d.Field("acceleration", &NavAgent::acceleration);
-    d.Field("stoppingDistance", &NavAgent::stoppingDistance);
-    d.Field("radius", &NavAgent::radius);
-    d.Field("height", &NavAgent::height);
+    d.Field("speed", &NavAgent::speed).NotNegative();
+    d.Field("angularSpeed", &NavAgent::angularSpeed).NotNegative();
+    d.Field("acceleration", &NavAgent::acceleration).NotNegative();
+    d.Field("stoppingDistance", &NavAgent::stoppingDistance).NotNegative();
+    d.Field("radius", &NavAgent::radius).Positive();
+    d.Field("height", &NavAgent::height).Positive();
     d.Field("baseOffset", &NavAgent::baseOffset);
     d.Field("isStopped", &NavAgent::isStopped);
     // Live state for the console; setting destination heads there, the rest are read-only.

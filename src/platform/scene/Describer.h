@@ -3,9 +3,15 @@
 // operations once:
 //
 //   void WeaponRecord::Describe(platform::Describer<WeaponRecord>& d) {
-//       d.Field("damage", &WeaponRecord::damage);
+//       d.Field("damage", &WeaponRecord::damage).NotNegative();
+//       d.Field("interval", &WeaponRecord::interval).Positive();
 //       d.Field("bullets", &WeaponRecord::bullets);
 //   }
+//
+// A range written after a numeric field (a number, a vector, or a list of either) holds for
+// every number of it, at load and at the console's `set`: a value outside it is refused with
+// the range in the message and the field left as it was. A field with no range takes any
+// finite value its type holds.
 //
 // The file defining Describe includes this and the codec of every kind its fields, operation
 // arguments and results hold (ValueCodecs, MathCodecs, ReferenceCodecs, ListCodecs); a
@@ -13,6 +19,7 @@
 // registered by name with their description (see Registry).
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -24,6 +31,7 @@
 
 #include "platform/scene/Codec.h"
 #include "platform/scene/Describable.h"
+#include "platform/scene/NumberRange.h"
 #include "platform/scene/RecordInfo.h"
 #include "platform/scene/ValueContext.h"
 
@@ -40,7 +48,8 @@ struct Codec<T, std::enable_if_t<Describable<T> && !std::is_base_of_v<Component,
 };
 
 // Turns an argument typed as text into the JSON a codec reads: a number, true/false, a list,
-// or else the text itself as a string.
+// or else the text itself as a string. Throws FieldError for a text nested deeper than
+// kMaxJsonDepth (JsonDepth.h).
 Json ParseArgument(std::string_view text);
 
 template <class T>
@@ -63,6 +72,19 @@ public:
             f.record = &RecordInfoOf<V>();
             f.address = [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); };
         }
+        _limit = nullptr;
+        if constexpr (RangeCheck<V>::kSupported) {
+            _limit = [member](FieldInfo& field, const NumberRange& r) {
+                field.set = [member, r](void* o, const Json& j, const ValueContext& ctx) {
+                    V& target = static_cast<T*>(o)->*member;
+                    V v = target;
+                    Codec<V>::Read(j, v, ctx);
+                    RangeCheck<V>::Check(v, r);
+                    target = std::move(v);
+                };
+            };
+        }
+        _last = f.name;
         Replace(std::move(f));
         return *this;
     }
@@ -78,9 +100,31 @@ public:
             Codec<V>::Read(j, v, ctx);
             setter(*static_cast<T*>(o), v);
         };
+        _limit = nullptr;
+        if constexpr (RangeCheck<V>::kSupported) {
+            _limit = [setter](FieldInfo& field, const NumberRange& r) {
+                field.set = [setter, r](void* o, const Json& j, const ValueContext& ctx) {
+                    V v{};
+                    Codec<V>::Read(j, v, ctx);
+                    RangeCheck<V>::Check(v, r);
+                    setter(*static_cast<T*>(o), v);
+                };
+            };
+        }
+        _last = f.name;
         Replace(std::move(f));
         return *this;
     }
+
+    // Ranges of the field or property declared just before: min to max, both included;
+    // at least min; above min (min excluded); above min and at most max.
+    Describer& Range(double min, double max) { return Limit({min, max, false}); }
+    Describer& AtLeast(double min) { return Limit({min, NumberRange::kNoLimit, false}); }
+    Describer& Above(double min, double max = NumberRange::kNoLimit) { return Limit({min, max, true}); }
+    // Sizes, radii, masses, intervals: above 0.
+    Describer& Positive() { return Above(0); }
+    // Damage, counts, speeds: 0 or more.
+    Describer& NotNegative() { return AtLeast(0); }
 
     // An operation for buttons and the console: void(), void(A) or R(), R(A).
     template <class Owner, class R, class... A>
@@ -114,6 +158,7 @@ public:
             }
         };
         _info.operations.push_back(std::move(op));
+        _limit = nullptr;
         return *this;
     }
 
@@ -123,10 +168,22 @@ public:
     Describer& Base() {
         Describer<B> base(_info);
         B::Describe(base);
+        _limit = nullptr;
         return *this;
     }
 
 private:
+    // A range on anything but the numeric field just declared is a mistake in Describe, met at
+    // registration when the program starts.
+    Describer& Limit(NumberRange r) {
+        FieldInfo* f = nullptr;
+        for (auto& existing : _info.fields)
+            if (existing.name == _last) f = &existing;
+        if (!_limit || !f) throw std::logic_error(_info.name + ": a range follows a field of numbers (after \"" + _last + "\")");
+        f->range = r;
+        _limit(*f, r);
+        return *this;
+    }
     void Replace(FieldInfo f) {
         for (auto& existing : _info.fields)
             if (existing.name == f.name) {
@@ -136,6 +193,8 @@ private:
         _info.fields.push_back(std::move(f));
     }
     RecordInfo& _info;
+    std::string _last;                                                // the field declared last
+    std::function<void(FieldInfo&, const NumberRange&)> _limit;       // gives it a checked setter
 };
 
 template <class T>

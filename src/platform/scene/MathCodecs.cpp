@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/scene/FieldError.h"
+#include "platform/scene/ValueCodecs.h"
 
 namespace platform {
 
@@ -11,7 +12,12 @@ void ReadFloats(const Json& j, float* out, size_t n, const char* what) {
     if (!j.is_array() || j.size() != n) throw FieldError(std::string("expected ") + what + ", got " + JsonKindName(j));
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) throw FieldError(std::string("expected ") + what + ", element " + std::to_string(i) + " is " + JsonKindName(j[i]));
-        out[i] = j[i].get<float>();
+        try {
+            out[i] = ReadFinite<float>(j[i]);
+        } catch (FieldError& e) {
+            e.InIndex(i);
+            throw;
+        }
     }
 }
 

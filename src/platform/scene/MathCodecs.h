@@ -1,7 +1,7 @@
 #pragma once
 // Codecs of the math room's values, all written as lists of numbers: vectors [x, y] and
 // [x, y, z], rotations as Euler degrees [x, y, z], colours as [r, g, b, a] (read also as
-// [r, g, b], "#RRGGBB" or "#RRGGBBAA").
+// [r, g, b], "#RRGGBB" or "#RRGGBBAA"). Every number must be finite and within a float's range.
 
 #include <cstddef>
 
@@ -13,7 +13,7 @@
 
 namespace platform {
 
-// Reads a list of exactly n numbers; `what` names the expected form in the message.
+// Reads a list of exactly n finite numbers; `what` names the expected form in the message.
 void ReadFloats(const Json& j, float* out, size_t n, const char* what);
 
 template <>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/scene/Json.h"
+#include "platform/scene/NumberRange.h"
 #include "platform/scene/RefMap.h"
 
 namespace platform {
@@ -23,6 +24,7 @@ struct FieldInfo {
     std::function<void(void* owner, const RefMap& map)> remap;  // empty if it holds no reference
     const RecordInfo* record = nullptr;                         // a nested record, for dotted names
     std::function<void*(void* owner)> address;                  // that nested record in its owner
+    NumberRange range;  // what every number of the value must lie in; checked by `set`
 };
 
 struct OperationInfo {

@@ -167,8 +167,8 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::Describe(Describer<Canvas>& d) {
-    d.Field("referenceResolution", &Canvas::referenceResolution);
-    d.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    d.Field("referenceResolution", &Canvas::referenceResolution).Positive();
+    d.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(0, 1);
     d.Field("sortingOrder", &Canvas::sortingOrder);
 }
 

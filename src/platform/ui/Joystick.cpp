@@ -86,9 +86,9 @@ void Joystick::OnDisable() {
 }
 
 void Joystick::Describe(Describer<Joystick>& d) {
-    d.Field("deadZone", &Joystick::deadZone);
-    d.Field("handleRange", &Joystick::handleRange);
-    d.Field("radius", &Joystick::radius);
+    d.Field("deadZone", &Joystick::deadZone).Range(0, 1);
+    d.Field("handleRange", &Joystick::handleRange).NotNegative();
+    d.Field("radius", &Joystick::radius).NotNegative();
     d.Field("background", &Joystick::background);
     d.Field("handle", &Joystick::handle);
     d.Operation("SetValue", &Joystick::SetValue);

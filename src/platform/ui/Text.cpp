@@ -8,7 +8,7 @@ namespace platform {
 
 void Text::Describe(Describer<Text>& d) {
     d.Field("text", &Text::text);
-    d.Field("fontSize", &Text::fontSize);
+    d.Field("fontSize", &Text::fontSize).Range(1, 1000);
     d.Field("color", &Text::color);
     d.Field("alignment", &Text::alignment);
     d.Field("raycastTarget", &Text::raycastTarget);
