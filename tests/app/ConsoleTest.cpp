@@ -230,8 +230,9 @@ TEST_F(ConsoleTest, MalformedCommandsAnswerAnErrorAndChangeNothing) {
         {"set time.scale 101", "from 0 to 100, got 101"},
         {"set time.scale 1e39", "from 0 to 100"},
         // The codec's refusal is the answer, and a record refused at one field keeps the others.
-        {"set ProbeGame.level 2147483648", "set ProbeGame.level: integer 2147483648 is out of range"},
-        {"set ProbeGame.bonus.armor 99999999999", "set ProbeGame.bonus.armor: integer 99999999999 is out of range"},
+        {"set ProbeGame.level 2147483648", "set ProbeGame.level: 2147483648 is out of range (-2147483648 to 2147483647)"},
+        {"set ProbeGame.level 4e9", "set ProbeGame.level: 4000000000 is out of range (-2147483648 to 2147483647)"},
+        {"set ProbeGame.bonus.armor 99999999999", "set ProbeGame.bonus.armor: 99999999999 is out of range (-2147483648 to 2147483647)"},
         {R"(set ProbeGame.bonus {"armor":1,"health":"x"})", "set ProbeGame.bonus: health: expected a number"},
         {R"(set ProbeUnit.stats {"armor":1,"health":"x"})", "stats: health: expected a number"},
         {R"(set ProbeUnit.stats {"armor":1,"nope":2})", "nope: no such field"},
