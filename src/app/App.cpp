@@ -35,6 +35,13 @@ bool IsFolder(const std::filesystem::path& p) {
     return std::filesystem::is_directory(p, ec);
 }
 
+// The last flush of a run: a run that ends with settings it could not write says so and fails.
+int FlushAtExit(platform::Store& store, int code) {
+    if (store.Flush()) return code;
+    std::cerr << "arena: exiting with unsaved settings: " << store.error() << "\n";
+    return code == 0 ? 1 : code;
+}
+
 uint64_t FreshSeed() {
     std::random_device device;
     return (static_cast<uint64_t>(device()) << 32) ^ device();
@@ -116,17 +123,14 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
 
         if (windowed) {
             if (options.script != "-") HeadlessRunner::Run(console, scriptFile, std::cout);
-            const int code = console.quitRequested() ? 0 : window(console, world, options);
-            world.store().Flush();
-            return code;
+            return FlushAtExit(world.store(), console.quitRequested() ? 0 : window(console, world, options));
         }
         HeadlessRunner::Run(console, options.script == "-" ? std::cin : scriptFile, std::cout);
-        world.store().Flush();
+        return FlushAtExit(world.store(), 0);
     } catch (const std::exception& e) {
         std::cerr << "arena: " << e.what() << "\n";
         return 1;
     }
-    return 0;
 }
 
 }  // namespace app
