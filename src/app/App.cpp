@@ -38,7 +38,7 @@ bool IsFolder(const std::filesystem::path& p) {
 // The last flush of a run: a run that ends with settings it could not write says so and fails.
 int FlushAtExit(platform::Store& store, int code) {
     if (store.Flush()) return code;
-    std::cerr << "arena: exiting with unsaved settings: " << store.error() << "\n";
+    std::cerr << "arena: exiting with settings not saved: " << store.error() << "\n";
     return code == 0 ? 1 : code;
 }
 

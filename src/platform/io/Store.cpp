@@ -469,7 +469,7 @@ bool Store::Flush() {
     if (!_dirty || _file.empty()) return true;
     if (!_database) {
         // Said once when the store opened; a flush only answers.
-        _error = "settings not saved: " + _unwritable;
+        _error = _unwritable;
         return false;
     }
     std::string reason;

@@ -51,7 +51,7 @@ public:
 
     // Values changed since the last successful flush that a flush could not write yet.
     bool unsaved() const { return _dirty && !_file.empty(); }
-    // Why the last flush failed, naming the file; empty after a flush that succeeded.
+    // Why the last flush failed, naming the file or its folder; empty after one that succeeded.
     const std::string& error() const { return _error; }
 
     // False for the in-memory store and for a file that could not be opened for writing.
