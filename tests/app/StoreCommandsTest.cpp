@@ -78,7 +78,8 @@ TEST(StoreCommands, ARunThatEndsWithUnsavedSettingsSaysSoAndExitsNonZero) {
     const Case cases[] = {
         {"store get probeCoins 3\n", 0, R"({"ok":true,"value":3})"},  // nothing changed, nothing lost
         {"store set probeCoins 4\n", 1, R"({"ok":true})"},
-        {"store set probeCoins 4\nstore flush\n", 1, R"("error":"store flush: settings not saved: cannot use the data folder)"},
+        {"store set probeCoins 4\nstore flush\n", 1,
+         R"("error":"store flush: settings not saved: cannot use the data folder)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

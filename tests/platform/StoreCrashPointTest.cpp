@@ -50,10 +50,11 @@ TEST(StoreCrashPoints, AFlushStoppedAtAnyWriteOrSyncLeavesTheStateBeforeOrAfterA
         int operations = 0;
         {
             const testhelpers::TempFolder folder("store-crash");
-            storetest::HelperRun count = storetest::RunStoreHelper({(folder / "settings.db").string(), "count", c.name});
+            const fs::path file = folder / "settings.db";
+            storetest::HelperRun count = storetest::RunStoreHelper({file.string(), "count", c.name});
             ASSERT_TRUE(count.exitedCleanly()) << count.out;
             operations = std::stoi(count.out);
-            EXPECT_EQ(Rows(folder / "settings.db"), c.after) << "the flush, undisturbed";
+            EXPECT_EQ(Rows(file), c.after) << "the flush, undisturbed";
         }
         // A flush writes its pages to the log and syncs it; closing folds the log into the
         // file, syncs the file and truncates or removes the log.

@@ -412,7 +412,8 @@ namespace {
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).string()] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
+        files[fs::relative(entry.path(), folder).string()] =
+            entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
     return files;
 }
 
