@@ -62,6 +62,13 @@ bool IsFolder(const std::filesystem::path& p) {
     return std::filesystem::is_directory(p, ec);
 }
 
+// The last flush of a run: a run that ends with settings it could not write says so and fails.
+int FlushAtExit(platform::Store& store, int code) {
+    if (store.Flush()) return code;
+    std::cerr << "arena: exiting with settings not saved: " << store.error() << "\n";
+    return code == 0 ? 1 : code;
+}
+
 uint64_t FreshSeed() {
     std::random_device device;
     return (static_cast<uint64_t>(device()) << 32) ^ device();
@@ -151,9 +158,9 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
         if (windowed) {
             if (options.script != "-") stop = RunLines(console, scriptFile, -1);
             const int code = console.quitRequested() || !stop.why.empty() ? 0 : window(console, world, options, files);
-            world.store().Flush();
+            const int saved = FlushAtExit(world.store(), stop.why.empty() ? code : stop.exitCode);
             if (!stop.why.empty()) SayStopped(stop, world);
-            return stop.why.empty() ? code : stop.exitCode;
+            return saved;
         }
         if (options.script == "-") {
             // The stream's own buffer, so that lines read ahead can be told from a pipe with
@@ -163,16 +170,13 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
         } else {
             stop = RunLines(console, scriptFile, -1);
         }
-        world.store().Flush();
-        if (!stop.why.empty()) {
-            SayStopped(stop, world);
-            return stop.exitCode;
-        }
+        const int saved = FlushAtExit(world.store(), stop.why.empty() ? 0 : stop.exitCode);
+        if (!stop.why.empty()) SayStopped(stop, world);
+        return saved;
     } catch (const std::exception& e) {
         std::cerr << "arena: " << e.what() << "\n";
         return 1;
     }
-    return 0;
 }
 
 }  // namespace app

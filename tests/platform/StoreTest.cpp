@@ -11,7 +11,9 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +21,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "helpers/StoreHelperProcess.h"
 #include "helpers/TempFolder.h"
+#include "platform/io/FaultyDisk.h"
 #include "platform/io/Log.h"
 
 using platform::LogCapture;
@@ -82,6 +86,13 @@ void Sql(const fs::path& file, const char* sql) {
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+// A good file of many pages ("key0".."key1999", "coins" among them), closed cleanly.
+void MakeFullFile(const fs::path& file) {
+    auto store = Store::Open(file);
+    store->SetInt("coins", 1500);
+    for (int i = 0; i < 2000; ++i) store->SetInt("key" + std::to_string(i), i);
 }
 
 // Runs the crash helper, waits for its "ready", kills it with SIGKILL and reaps it.
@@ -264,10 +275,7 @@ TEST(Store, BadFileStartsWithDefaultsLogsOneErrorAndIsKeptAside) {
          }},
         {"valid header, damaged pages",
          [](const fs::path& f) {
-             {
-                 auto store = Store::Open(f);
-                 for (int i = 0; i < 2000; ++i) store->SetInt("key" + std::to_string(i), i);
-             }
+             MakeFullFile(f);
              std::string bytes = ReadBytes(f);
              ASSERT_GT(bytes.size(), 3 * 4096u);
              for (size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(i * 31);
@@ -284,6 +292,41 @@ TEST(Store, BadFileStartsWithDefaultsLogsOneErrorAndIsKeptAside) {
                     "INSERT INTO settings VALUES('coins', 5000000000);");
          }},
         {"another table of that name", [](const fs::path& f) { Sql(f, "CREATE TABLE settings(name TEXT);"); }},
+        // Tables that read like ours but would refuse or change a flush.
+        {"a table with a constraint",
+         [](const fs::path& f) {
+             Sql(f, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL CHECK(value < 100)) "
+                    "WITHOUT ROWID; INSERT INTO settings VALUES('coins', 50);");
+         }},
+        {"a trigger on the table",
+         [](const fs::path& f) {
+             Sql(f, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+                    "INSERT INTO settings VALUES('coins', 50);"
+                    "CREATE TRIGGER no_insert BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'no'); END;");
+         }},
+        {"a unique index on the values",
+         [](const fs::path& f) {
+             Sql(f, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+                    "CREATE UNIQUE INDEX one_each ON settings(value); INSERT INTO settings VALUES('coins', 50);");
+         }},
+        {"random bytes",
+         [](const fs::path& f) {
+             std::mt19937 random(12);
+             std::string bytes(3 * 4096, '\0');
+             for (char& b : bytes) b = static_cast<char>(random());
+             WriteBytes(f, bytes);
+         }},
+        {"random bytes behind a valid header",
+         [](const fs::path& f) {
+             MakeFullFile(f);
+             std::string bytes = ReadBytes(f);
+             std::mt19937 random(34);
+             for (size_t i = 100; i < bytes.size(); ++i) bytes[i] = static_cast<char>(random());
+             WriteBytes(f, bytes);
+         }},
+        {"cut inside the header", [](const fs::path& f) { MakeFullFile(f); fs::resize_file(f, 60); }},
+        {"cut after the first page", [](const fs::path& f) { MakeFullFile(f); fs::resize_file(f, 4096); }},
+        {"cut inside a page", [](const fs::path& f) { MakeFullFile(f); fs::resize_file(f, fs::file_size(f) - 3000); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,4 +404,221 @@ TEST(Store, DefaultDataDirFollowsTheUsersDataFolder) {
 
     if (savedXdg) ::setenv("XDG_DATA_HOME", xdg.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
     if (savedHome) ::setenv("HOME", home.c_str(), 1); else ::unsetenv("HOME");
+}
+
+namespace {
+
+// What a folder holds, file by file, with its bytes ("<folder>" for folders).
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).string()] =
+            entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
+    return files;
+}
+
+// The lines of the helper's report, and its log lines at error level.
+struct Report {
+    std::vector<std::string> lines;
+    std::vector<std::string> errors;
+    std::string error;  // the flush's
+};
+
+Report ParseReport(const std::string& out) {
+    Report r;
+    size_t start = 0;
+    for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = out.substr(start, end - start);
+        if (line.rfind("log [error]", 0) == 0) r.errors.push_back(line.substr(4));
+        else if (line.rfind("error ", 0) == 0) r.error = line.substr(6);
+        else if (line.rfind("log ", 0) != 0) r.lines.push_back(line);
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(Store, TroubleBesideTheFileKeepsToMemoryAndLeavesEverythingAsItWas) {
+    struct Case {
+        const char* name;
+        fs::path (*make)(const fs::path& folder);  // makes the trouble, gives the settings file
+        bool fullDisk;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the data folder is a file",
+         [](const fs::path& folder) {
+             WriteBytes(folder / "data", "a file where the folder should be");
+             return folder / "data" / "settings.db";
+         },
+         false, "cannot use the data folder"},
+        {"the data folder is under a file",
+         [](const fs::path& folder) {
+             WriteBytes(folder / "data", "a file where the folder should be");
+             return folder / "data" / "deeper" / "settings.db";
+         },
+         false, "cannot use the data folder"},
+        {"the settings file is a folder",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "settings.db" / "inside");
+             return folder / "settings.db";
+         },
+         false, "can be neither written"},
+        {"a full disk and no file yet", [](const fs::path& folder) { return folder / "settings.db"; }, true,
+         "database or disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = c.make(folder.path());
+        const auto before = Snapshot(folder.path());
+        {
+            std::optional<platform::FaultyDisk> disk;
+            if (c.fullDisk) disk.emplace().Arm(platform::FaultyDisk::Fault::Full, 1);
+            LogCapture log;
+            auto store = Store::Open(file);
+            EXPECT_FALSE(store->persistent());
+            EXPECT_FALSE(store->HasKey("coins"));
+            std::vector<std::string> errors = ErrorLines(log.Drain());
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_THAT(errors[0], HasSubstr(file.string()));
+            EXPECT_THAT(errors[0], HasSubstr(c.says));
+            EXPECT_THAT(errors[0], HasSubstr("will not be saved"));
+
+            EXPECT_TRUE(store->Flush()) << "nothing changed, nothing is unsaved";
+            store->SetInt("coins", 5);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                EXPECT_FALSE(store->Flush());
+                EXPECT_THAT(store->error(), HasSubstr(file.string()));
+                EXPECT_TRUE(store->unsaved());
+                EXPECT_EQ(store->GetInt("coins"), 5);
+            }
+            EXPECT_THAT(ErrorLines(log.Drain()), testing::IsEmpty()) << "said once, when it opened";
+        }
+        auto after = Snapshot(folder.path());
+        // On a full disk SQLite has made the file, and could write nothing into it.
+        if (c.fullDisk && after.count("settings.db") && after["settings.db"].empty()) after.erase("settings.db");
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST(Store, AGoodFileThatCannotBeWrittenIsReadAndLeftAsItIs) {
+    struct Case {
+        const char* name;
+        bool lastFlushInLog;  // the game was killed: its last flush is in the -wal beside the file
+        bool folderReadOnly;  // else only the file is write-protected
+    };
+    const Case cases[] = {
+        {"a read-only data folder", false, true},
+        {"a read-only data folder, the last flush still in the log", true, true},
+        {"a write-protected file in a writable folder", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path data = folder / "data";
+        const fs::path file = data / Store::kFileName;
+        fs::create_directories(data);
+        if (c.lastFlushInLog) {
+            RunHelperAndKill(file, "steps", std::chrono::milliseconds(0));  // a=5 b=2 d=4 flushed
+            ASSERT_TRUE(fs::exists(fs::path(file) += "-wal"));
+        } else {
+            auto store = Store::Open(file);
+            for (auto [key, value] : {std::pair{"a", 5}, {"b", 2}, {"d", 4}}) store->SetInt(key, value);
+        }
+        const auto before = Snapshot(data);
+
+        // Root writes whatever the permissions say, so as root the reader runs unprivileged
+        // and owns exactly what it may write.
+        if (c.folderReadOnly) {
+            if (storetest::RunsAsRoot()) {
+                for (const auto& entry : fs::directory_iterator(data))
+                    ASSERT_EQ(::chown(entry.path().c_str(), storetest::kUnprivilegedId, storetest::kUnprivilegedId), 0);
+            }
+            fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        } else if (storetest::RunsAsRoot()) {
+            ASSERT_EQ(::chown(data.c_str(), storetest::kUnprivilegedId, storetest::kUnprivilegedId), 0);
+        } else {
+            fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        }
+        storetest::HelperRun run = storetest::RunStoreHelper({file.string(), "report", "a", "b", "d"}, true);
+        fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        if (storetest::RunsAsRoot()) {
+            ASSERT_EQ(::chown(data.c_str(), 0, 0), 0);
+            for (const auto& entry : fs::directory_iterator(data)) ASSERT_EQ(::chown(entry.path().c_str(), 0, 0), 0);
+        }
+        if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 126) GTEST_SKIP() << "cannot run unprivileged";
+        ASSERT_TRUE(run.exitedCleanly()) << run.status << ": " << run.out;
+
+        Report report = ParseReport(run.out);
+        EXPECT_THAT(report.lines, testing::ElementsAre("persistent 0", "a 5", "b 2", "d 4", "flush 0")) << run.out;
+        ASSERT_EQ(report.errors.size(), 1u) << run.out;
+        EXPECT_THAT(report.errors[0], HasSubstr(file.string()));
+        EXPECT_THAT(report.errors[0], HasSubstr(c.folderReadOnly ? "cannot be written (its folder is read-only)"
+                                                                 : "cannot be written (the file is write-protected)"));
+        EXPECT_THAT(report.errors[0], HasSubstr("kept its 3 settings in memory"));
+        EXPECT_THAT(report.error, HasSubstr(file.string()));
+
+        // The file and its log are as they were: nothing was made, changed or moved aside. (The
+        // shared-memory index is SQLite's scratch space, rebuilt from the log by any reader.)
+        auto after = Snapshot(data);
+        auto withoutIndex = [](std::map<std::string, std::string> files) {
+            files.erase("settings.db-shm");
+            return files;
+        };
+        EXPECT_TRUE(withoutIndex(after) == withoutIndex(before));
+        EXPECT_EQ(after.count("settings.db-shm"), before.count("settings.db-shm"));
+    }
+}
+
+TEST(Store, AFailedFlushIsReportedKeepsTheValuesAndTheNextFlushWritesThem) {
+    TempFolder folder;
+    const fs::path file = folder / "settings.db";
+    Store::Open(file)->SetInt("gold", 100);
+    int operations = 0;
+    {
+        platform::FaultyDisk disk;
+        auto store = Store::Open(file);
+        store->SetInt("gold", 150);
+        ASSERT_TRUE(store->Flush());
+        operations = disk.operations();
+        store->SetInt("gold", 100);
+    }
+    ASSERT_GE(operations, 2);
+
+    // The disk fills up at each write or sync of the flush in turn.
+    int failures = 0;
+    for (int k = 1; k <= operations; ++k) {
+        SCOPED_TRACE("full from operation " + std::to_string(k));
+        platform::FaultyDisk disk;
+        LogCapture log;
+        auto store = Store::Open(file);
+        ASSERT_EQ(store->GetInt("gold"), 100);
+        disk.Arm(platform::FaultyDisk::Fault::Full, k);
+        store->SetInt("gold", 200);
+        if (!store->Flush()) {
+            ++failures;
+            EXPECT_THAT(store->error(), HasSubstr(file.string()));
+            EXPECT_THAT(store->error(), HasSubstr("full"));
+            EXPECT_TRUE(store->unsaved());
+            EXPECT_EQ(store->GetInt("gold"), 200);
+            EXPECT_EQ(Store(file).GetInt("gold"), 100) << "the file keeps the last good flush";
+            EXPECT_FALSE(store->Flush()) << "still full";
+            std::vector<std::string> errors = ErrorLines(log.Drain());
+            ASSERT_EQ(errors.size(), 1u) << "one line however often it fails";
+            EXPECT_THAT(errors[0], HasSubstr(file.string()));
+            disk.Disarm();
+            EXPECT_TRUE(store->Flush());
+            EXPECT_EQ(store->error(), "");
+            EXPECT_FALSE(store->unsaved());
+        }
+        store.reset();
+        EXPECT_EQ(Store(file).GetInt("gold"), 200);
+        EXPECT_THAT(ErrorLines(log.Drain()), testing::IsEmpty());
+        Store(file).SetInt("gold", 100);
+    }
+    EXPECT_GT(failures, 0);
 }

@@ -56,7 +56,7 @@ std::optional<Console::Value> StoreCommands::Store(Console& console, ConsoleComm
     }
     if (action == "flush") {
         words.ExpectEnd("store flush");
-        store.Flush();
+        if (!store.Flush()) throw CommandError("store flush: settings not saved: " + store.error());
         return std::nullopt;
     }
     throw CommandError("usage: store get KEY [DEFAULT] | store set KEY VALUE | store has KEY | store delete-all | store flush");

@@ -1,6 +1,6 @@
 #pragma once
 // The console's `store` command on the world's stored settings: get, set, has, delete-all
-// and flush.
+// and flush. A flush that leaves values unsaved answers an error naming the file.
 
 #include <optional>
 

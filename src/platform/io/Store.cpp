@@ -1,6 +1,9 @@
 #include "platform/io/Store.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -30,12 +33,36 @@ struct ConnectionDeleter {
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionDeleter>;
 
-// Why an open failed, and whether the file itself is to blame. A file locked by another
-// process is left where it is; anything else is set aside.
+// Who is to blame for a failed open, which decides what happens to the file.
+enum class Blame {
+    Content,  // it holds something other than our settings: set it aside
+    Access,   // it, or its folder, cannot be written: read what it holds
+    Busy,     // another process holds it: leave it alone
+    System,   // the disk or the system failed: leave it alone
+};
+
+Blame BlameOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return Blame::Content;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_AUTH: return Blame::Access;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Blame::Busy;
+        default: return Blame::System;
+    }
+}
+
+// Why an open failed, and whether the settings were read before it did.
 struct OpenFailure {
     std::string reason;
-    bool fileIsBad = true;
+    Blame blame = Blame::Content;
+    bool valuesRead = false;
 };
+
+using Values = std::map<std::string, int, std::less<>>;
 
 std::string Describe(sqlite3* db, int rc) {
     std::string text = sqlite3_errstr(rc);
@@ -51,11 +78,6 @@ std::string FirstLine(std::string_view text) {
     size_t end = text.find_first_of("\r\n");
     if (end == std::string_view::npos) return std::string(text);
     return std::string(text.substr(0, end)) + " ...";
-}
-
-bool IsLockError(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 std::string Timestamp() {
@@ -96,18 +118,125 @@ std::filesystem::path SetAside(const std::filesystem::path& file, std::error_cod
     return aside;
 }
 
+// Why this process may not write the file, or empty when it may (or cannot tell). The file
+// is checked first: a write-protected file is one in a read-only folder too.
+std::string Unwritable(const std::filesystem::path& file) {
+    if (::access(file.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        return "the file is write-protected";
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        return "its folder is read-only";
+    return {};
+}
+
+// The file name as an SQLite URI, for opening with query parameters.
+std::string FileUri(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        }
+    }
+    return uri;
+}
+
+// How SQLite records our table: the statement that made it, less "IF NOT EXISTS".
+constexpr std::string_view kTableRecord =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+
+// Checks the file and reads every row into `values`; writes nothing. A settings table made
+// by anyone else (other columns, constraints, an index or trigger on it) is another schema:
+// its rows could not be trusted, nor could a flush be sure of writing them back.
+bool ReadSettings(sqlite3* db, Values& values, OpenFailure& failure) {
+    auto fail = [&](int code, std::string what, Blame blame) {
+        failure.reason = what + ": " + Describe(db, code);
+        failure.blame = blame;
+        return false;
+    };
+    auto wrong = [&](std::string what) {
+        failure.reason = std::move(what);
+        failure.blame = Blame::Content;
+        return false;
+    };
+    int rc;
+    {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
+        Statement check(s);
+        if (rc != SQLITE_OK) return fail(rc, "integrity check", BlameOf(rc));
+        rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW) return fail(rc, "integrity check", BlameOf(rc));
+        const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!verdict || std::string_view(verdict) != "ok")
+            return wrong("integrity check: " + FirstLine(verdict ? verdict : "no verdict"));
+    }
+    // From here on a plain SQL error means the schema is not ours.
+    auto schemaBlame = [](int code) { return (code & 0xff) == SQLITE_ERROR ? Blame::Content : BlameOf(code); };
+    bool hasTable = false;
+    {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = 'settings'", -1, &s,
+                                nullptr);
+        Statement find(s);
+        if (rc != SQLITE_OK) return fail(rc, "read schema", schemaBlame(rc));
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const char* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            const char* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            const std::string_view kind = type ? type : "";
+            if (kind == "table" && sql && std::string_view(sql) == kTableRecord) {
+                hasTable = true;
+                continue;
+            }
+            if (kind == "table") return wrong("schema: the settings table has other columns or constraints");
+            return wrong("schema: " + std::string(kind) + " '" + (name ? name : "") + "' on the settings table");
+        }
+        if (rc != SQLITE_DONE) return fail(rc, "read schema", schemaBlame(rc));
+    }
+    if (hasTable) {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &s, nullptr);
+        Statement select(s);
+        if (rc != SQLITE_OK) return fail(rc, "read settings", schemaBlame(rc));
+        Values read;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            int keyBytes = sqlite3_column_bytes(s, 0);
+            if (!key || sqlite3_column_type(s, 1) != SQLITE_INTEGER)
+                return wrong("read settings: key '" + std::string(key ? key : "") + "' holds no integer");
+            sqlite3_int64 value = sqlite3_column_int64(s, 1);
+            if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+                return wrong("read settings: key '" + std::string(key) + "' is out of 32-bit range");
+            read.emplace(std::string(key, static_cast<size_t>(keyBytes)), static_cast<int>(value));
+        }
+        if (rc != SQLITE_DONE) return fail(rc, "read settings", schemaBlame(rc));
+        values = std::move(read);
+    } else {
+        values.clear();
+    }
+    failure.valuesRead = true;
+    return true;
+}
+
 }  // namespace
 
 // One open settings file with its two prepared statements. Open() reads every row into the
 // caller's map and logs no error, so that the store decides what to say about a failure.
 class Store::Database {
 public:
-    static std::unique_ptr<Database> Open(const std::filesystem::path& file,
-                                          std::map<std::string, int, std::less<>>& values,
-                                          OpenFailure& failure);
+    static std::unique_ptr<Database> Open(const std::filesystem::path& file, Values& values, OpenFailure& failure);
+
+    // Reads a file that cannot be opened for writing, without writing anything (not even the
+    // shared-memory index beside a write-ahead log). True when `values` holds its settings.
+    static bool Read(const std::filesystem::path& file, Values& values, OpenFailure& failure);
 
     // 0 on success, else the SQLite code; `reason` says what failed.
-    int Write(const std::map<std::string, int, std::less<>>& values, std::string& reason);
+    int Write(const Values& values, std::string& reason);
 
 private:
     int Exec(const char* sql) { return sqlite3_exec(_db.get(), sql, nullptr, nullptr, nullptr); }
@@ -117,8 +246,7 @@ private:
     Statement _insert;
 };
 
-std::unique_ptr<Store::Database> Store::Database::Open(const std::filesystem::path& file,
-                                                       std::map<std::string, int, std::less<>>& values,
+std::unique_ptr<Store::Database> Store::Database::Open(const std::filesystem::path& file, Values& values,
                                                        OpenFailure& failure) {
     auto database = std::make_unique<Database>();
     sqlite3* raw = nullptr;
@@ -127,7 +255,7 @@ std::unique_ptr<Store::Database> Store::Database::Open(const std::filesystem::pa
     sqlite3* db = raw;
     auto fail = [&](int code, std::string what) -> std::unique_ptr<Database> {
         failure.reason = what + ": " + Describe(db, code);
-        failure.fileIsBad = !IsLockError(code);
+        failure.blame = BlameOf(code);
         return nullptr;
     };
     if (rc != SQLITE_OK) return fail(rc, "open");
@@ -137,55 +265,13 @@ std::unique_ptr<Store::Database> Store::Database::Open(const std::filesystem::pa
     // is set aside exactly as it was found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    {
-        sqlite3_stmt* s = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
-        Statement check(s);
-        if (rc != SQLITE_OK) return fail(rc, "integrity check");
-        rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW) return fail(rc, "integrity check");
-        const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        if (!verdict || std::string_view(verdict) != "ok") {
-            failure.reason = "integrity check: " + FirstLine(verdict ? verdict : "no verdict");
-            failure.fileIsBad = true;
-            return nullptr;
-        }
-    }
     // Everything is read and checked before anything is written.
-    bool hasTable = false;
-    {
-        sqlite3_stmt* s = nullptr;
-        rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'settings'",
-                                -1, &s, nullptr);
-        Statement find(s);
-        if (rc == SQLITE_OK) rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, "read schema");
-        hasTable = rc == SQLITE_ROW;
-    }
-    if (hasTable) {
-        sqlite3_stmt* s = nullptr;
-        rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &s, nullptr);
-        Statement select(s);
-        if (rc != SQLITE_OK) return fail(rc, "read settings");
-        std::map<std::string, int, std::less<>> read;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            int keyBytes = sqlite3_column_bytes(s, 0);
-            if (!key || sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
-                failure.reason = "read settings: key '" + std::string(key ? key : "") + "' holds no integer";
-                failure.fileIsBad = true;
-                return nullptr;
-            }
-            sqlite3_int64 value = sqlite3_column_int64(s, 1);
-            if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-                failure.reason = "read settings: key '" + std::string(key) + "' is out of 32-bit range";
-                failure.fileIsBad = true;
-                return nullptr;
-            }
-            read.emplace(std::string(key, static_cast<size_t>(keyBytes)), static_cast<int>(value));
-        }
-        if (rc != SQLITE_DONE) return fail(rc, "read settings");
-        values = std::move(read);
+    if (!ReadSettings(db, values, failure)) return nullptr;
+    // SQLite quietly opens a write-protected file for reading only.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        failure.reason = "the file is write-protected";
+        failure.blame = Blame::Access;
+        return nullptr;
     }
 
     {
@@ -216,7 +302,26 @@ std::unique_ptr<Store::Database> Store::Database::Open(const std::filesystem::pa
     return database;
 }
 
-int Store::Database::Write(const std::map<std::string, int, std::less<>>& values, std::string& reason) {
+bool Store::Database::Read(const std::filesystem::path& file, Values& values, OpenFailure& failure) {
+    // With no write-ahead log beside it the file is the whole state, and SQLite may take it
+    // as immutable: it then makes no companion files, which a read-only folder would refuse.
+    // A log is read through its existing shared-memory index, read-only.
+    const bool hasLog = Exists(WithSuffix(file, "-wal"));
+    const std::string name = hasLog ? file.string() : FileUri(file) + "?immutable=1";
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) {
+        failure.reason = "open for reading: " + Describe(raw, rc);
+        failure.blame = BlameOf(rc);
+        return false;
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 2000);
+    return ReadSettings(raw, values, failure);
+}
+
+int Store::Database::Write(const Values& values, std::string& reason) {
     sqlite3* db = _db.get();
     int rc = Exec("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) {
@@ -251,47 +356,85 @@ int Store::Database::Write(const std::map<std::string, int, std::less<>>& values
 Store::Store() = default;
 
 Store::Store(const std::filesystem::path& file) : _file(file) {
+    const std::string name = file.string();
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) {
-        log::Error("cannot create the folder of settings file {}: {}; settings will not be saved",
-                   file.string(), ec.message());
+        KeepInMemory("cannot use the data folder " + file.parent_path().string() + " for settings file " + name +
+                         " (" + ec.message() + ")",
+                     false);
         return;
     }
 
+    const bool existed = Exists(file);
     OpenFailure failure;
-    _database = Database::Open(file, _values, failure);
-    if (_database) return;
-    _values.clear();
+    // A file we may not write is only read: opening it for writing would make companion
+    // files beside it, or fail half way in a folder that refuses them.
+    if (std::string why = Unwritable(file); existed && !why.empty()) {
+        failure.reason = why;
+        failure.blame = Blame::Access;
+    } else {
+        _database = Database::Open(file, _values, failure);
+        if (_database) return;
+    }
 
-    if (!failure.fileIsBad) {
-        log::Error("settings file {} is in use ({}); starting with defaults, settings will not be saved",
-                   file.string(), failure.reason);
-        return;
+    if (failure.blame == Blame::Access && existed) {
+        OpenFailure reading;
+        if (Database::Read(file, _values, reading)) {
+            KeepInMemory("settings file " + name + " cannot be written (" + failure.reason + ")", true);
+            return;
+        }
+        if (reading.blame != Blame::Content) {
+            KeepInMemory("settings file " + name + " can be neither written (" + failure.reason + ") nor read (" +
+                             reading.reason + "); left as it is",
+                         false);
+            return;
+        }
+        failure = reading;  // damaged as well as write-protected: set aside if the folder allows
     }
-    if (!Exists(file)) {
-        log::Error("cannot create settings file {} ({}); settings will not be saved", file.string(),
-                   failure.reason);
-        return;
+    switch (failure.blame) {
+        case Blame::Content: break;
+        case Blame::Access:
+            KeepInMemory("cannot create settings file " + name + " (" + failure.reason + ")", false);
+            return;
+        case Blame::Busy:
+            KeepInMemory("settings file " + name + " is in use (" + failure.reason + ")", failure.valuesRead);
+            return;
+        case Blame::System:
+            KeepInMemory(existed ? "cannot open settings file " + name + " (" + failure.reason + "); left as it is"
+                                 : "cannot create settings file " + name + " (" + failure.reason + ")",
+                         failure.valuesRead);
+            return;
     }
+
+    _values.clear();
     std::filesystem::path aside = SetAside(file, ec);
     if (ec) {
-        log::Error("settings file {} is unreadable ({}) and could not be set aside ({}); starting with "
-                   "defaults, settings will not be saved",
-                   file.string(), failure.reason, ec.message());
+        KeepInMemory("settings file " + name + " is unreadable (" + failure.reason + ") and could not be set aside (" +
+                         ec.message() + "); left as it is",
+                     false);
         return;
     }
     OpenFailure fresh;
     _database = Database::Open(file, _values, fresh);
     if (!_database) {
-        _values.clear();
-        log::Error("settings file {} is unreadable ({}), kept as {}; a fresh file failed too ({}); "
-                   "settings will not be saved",
-                   file.string(), failure.reason, aside.string(), fresh.reason);
+        KeepInMemory("settings file " + name + " is unreadable (" + failure.reason + "), kept as " + aside.string() +
+                         "; a fresh file failed too (" + fresh.reason + ")",
+                     false);
         return;
     }
-    log::Error("settings file {} is unreadable ({}); kept it as {} and started with defaults",
-               file.string(), failure.reason, aside.string());
+    log::Error("settings file {} is unreadable ({}); kept it as {} and started with defaults", name, failure.reason,
+               aside.string());
+}
+
+void Store::KeepInMemory(std::string why, bool keepValuesRead) {
+    _database.reset();
+    if (!keepValuesRead) _values.clear();
+    if (!_values.empty())
+        log::Error("{}; kept its {} settings in memory, changes will not be saved", why, _values.size());
+    else
+        log::Error("{}; settings start from defaults in memory and will not be saved", why);
+    _unwritable = std::move(why);
 }
 
 std::unique_ptr<Store> Store::Open(const std::filesystem::path& file) { return std::make_unique<Store>(file); }
@@ -322,16 +465,24 @@ void Store::DeleteAll() {
     _dirty = true;
 }
 
-void Store::Flush() {
-    if (!_database || !_dirty) return;
+bool Store::Flush() {
+    if (!_dirty || _file.empty()) return true;
+    if (!_database) {
+        // Said once when the store opened; a flush only answers.
+        _error = _unwritable;
+        return false;
+    }
     std::string reason;
     if (_database->Write(_values, reason) != SQLITE_OK) {
-        if (!_flushFailing) log::Error("cannot write settings file {}: {}", _file.string(), reason);
+        _error = "cannot write settings file " + _file.string() + ": " + reason;
+        if (!_flushFailing) log::Error("{}; the settings stay in memory for the next flush to try again", _error);
         _flushFailing = true;
-        return;
+        return false;
     }
     _dirty = false;
     _flushFailing = false;
+    _error.clear();
+    return true;
 }
 
 std::filesystem::path Store::DefaultDataDir() {

@@ -6,9 +6,15 @@
 // setting the player expects to keep (a purchase, a volume switch) calls Flush.
 //
 // A default-constructed store lives in memory only (tests, and the world before the app
-// opens the real file). A corrupt or unreadable file never stops the game: it is renamed
-// aside (with its -wal and -shm companions), one error line names it, and a fresh file
-// starts from defaults.
+// opens the real file). No file stops the game, and each kind of trouble is one error line
+// naming the file:
+// - a file that holds something other than settings (damaged pages, another schema) is
+//   renamed aside with its -wal and -shm companions, and a fresh file starts from defaults;
+// - a file that is good but cannot be written (a read-only file or folder) is read, and the
+//   store keeps its values in memory;
+// - a file in use by another process, a data folder that cannot be made, or a disk that
+//   fails is left exactly as it is, and the store keeps to memory (with what it could read).
+// A store kept in memory that way never writes: each Flush of changed values fails.
 
 #include <filesystem>
 #include <map>
@@ -23,8 +29,8 @@ public:
     static constexpr std::string_view kFileName = "settings.db";  // inside the data folder
 
     Store();
-    // Opens or creates the file (and its folder); falls back to memory if even a fresh file
-    // cannot be made, with an error line.
+    // Opens or creates the file (and its folder); never throws (see above for what each kind
+    // of trouble does).
     explicit Store(const std::filesystem::path& file);
     static std::unique_ptr<Store> Open(const std::filesystem::path& file);
     ~Store();
@@ -37,11 +43,18 @@ public:
     void SetInt(std::string_view key, int value);
     void DeleteAll();
 
-    // Writes the in-memory state if it changed since the last flush. A failed write is
-    // logged (once until a write succeeds again) and the values stay in memory to retry.
-    void Flush();
+    // Writes the in-memory state if it changed since the last flush; true when nothing is
+    // left unsaved. On failure the values stay in memory, the next flush tries again, error()
+    // says why, and one log line says so (once until a write succeeds again). The in-memory
+    // store has nothing to write to and always answers true.
+    bool Flush();
 
-    // False for the in-memory store and for a file that could not be opened.
+    // Values changed since the last successful flush that a flush could not write yet.
+    bool unsaved() const { return _dirty && !_file.empty(); }
+    // Why the last flush failed, naming the file or its folder; empty after one that succeeded.
+    const std::string& error() const { return _error; }
+
+    // False for the in-memory store and for a file that could not be opened for writing.
     bool persistent() const { return _database != nullptr; }
     const std::filesystem::path& file() const { return _file; }
 
@@ -51,9 +64,14 @@ public:
 private:
     class Database;
 
+    // Gives up on writing `file` for this run; `why` names the file and the cause.
+    void KeepInMemory(std::string why, bool keepValuesRead);
+
     std::map<std::string, int, std::less<>> _values;
     bool _dirty = false;          // memory differs from the file
     bool _flushFailing = false;   // the last flush failed and was logged
+    std::string _error;           // why the last flush failed
+    std::string _unwritable;      // why a store with a file has no database; empty otherwise
     std::filesystem::path _file;  // empty for the in-memory store
     std::unique_ptr<Database> _database;
 };
