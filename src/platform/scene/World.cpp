@@ -319,10 +319,11 @@ void World::FlushDestroyed() {
             auto& tk = p->_transform._children;
             tk.erase(std::find(tk.begin(), tk.end(), &o->_transform));
             kids.erase(std::find_if(kids.begin(), kids.end(), [o](auto& k) { return k.get() == o; }));
-        } else {
-            _roots.erase(std::find_if(_roots.begin(), _roots.end(), [o](auto& k) { return k.get() == o; }));
         }
     }
+    // Every doomed root is in `doomed`; one sweep frees them all, so unloading a scene of N roots
+    // costs N, not N².
+    std::erase_if(_roots, [](const std::unique_ptr<SceneObject>& r) { return r->_destroyPending; });
 }
 
 std::unique_ptr<SceneObject> World::TakeRoot(SceneObject& root) {
