@@ -49,11 +49,11 @@ void CheckAnswer(std::string_view line, const std::string& answer) {
         Broken(std::string(why) + " for line '" + std::string(line) + "': " + answer);
     };
     if (answer.find('\n') != std::string::npos) broken("an answer of several lines");
-    // Ordered: the check is on the order the console wrote.
-    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(answer, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || j.empty()) broken("an answer that is no JSON object");
-    if (j.begin().key() != "ok" || !j.begin()->is_boolean()) broken("an answer without \"ok\" first");
-    if (!j["ok"].get<bool>() && !(j.contains("error") && j["error"].is_string())) broken("a failure without an error");
+    const nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) broken("an answer that is no JSON object");
+    // The order of the fields is the console's promise, so it is checked on the text.
+    const bool ok = answer == "{\"ok\":true}" || answer.starts_with("{\"ok\":true,\"value\":");
+    if (!ok && !answer.starts_with("{\"ok\":false,\"error\":\"")) broken("an answer not starting with \"ok\"");
 }
 
 // The frames a stepping command asks for; nullopt for any other command, and for one whose
