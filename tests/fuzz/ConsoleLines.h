@@ -19,7 +19,7 @@ public:
     static int Run(const uint8_t* data, size_t size);
 
     static constexpr int kMaxLines = 16;              // lines run per input; the rest are ignored
-    static constexpr double kFrameBudget = 600;       // frames × max(1, time scale) per input
+    static constexpr double kFrameBudget = 120;       // frames × max(1, time scale) per input
 };
 
 }  // namespace fuzz

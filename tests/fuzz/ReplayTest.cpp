@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct Input {
     fs::path file;
     std::string key() const { return target + "/" + file.filename().string(); }
 };
+
+void PrintTo(const Input& input, std::ostream* out) { *out << input.key(); }
 
 std::vector<Input> CorpusInputs() {
     std::vector<Input> out;
