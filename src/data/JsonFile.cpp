@@ -74,7 +74,8 @@ platform::Json JsonFile::Read(const std::filesystem::path& file) {
         CheckedDomParser sax(doc);
         platform::Json::sax_parse(text, &sax);
         return doc;
-    } catch (const platform::Json::parse_error& e) {
+    } catch (const platform::Json::exception& e) {
+        // A syntax error, or a number beyond a double's range ("number overflow parsing '1e400'").
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
         if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
