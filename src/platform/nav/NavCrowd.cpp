@@ -541,7 +541,7 @@ void NavCrowd::Update(float dt) {
         }
         FindNeighbours(i);
         a.vel = Steer(i, dt);
-        a.target = _box->Clamp(a.pos + a.vel * dt);
+        a.target = a.pos + a.vel * dt;
     }
 
     // Overlaps left after steering are pushed apart half each (all of it against a stopped

@@ -109,14 +109,19 @@ bool Finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::is
 // Where the physics takes an object to stand: its origin kept within the world's bounds (NaN
 // at their minimum) and a rotation that is not finite taken as none, so that neither Bullet
 // nor the trees meet a coordinate without limit. True when that is its transform as it is.
+// The usual answer costs one branch, as in TakeShape.
 bool TakeIn(const SceneObject& o, const Bounds& box, Vec3& origin, Quat& rotation) {
     const Transform& t = o.transform();
     origin = t.position();
     rotation = t.rotation();
-    const bool inside = box.Contains(origin), turned = Finite(rotation);
-    if (!inside) origin = box.Clamp(origin);
-    if (!turned) rotation = Quat::Identity();
-    return inside && turned;
+    const bool inside = (origin.x >= box.min.x) & (origin.x <= box.max.x) & (origin.y >= box.min.y) &
+                        (origin.y <= box.max.y) & (origin.z >= box.min.z) & (origin.z <= box.max.z);
+    const bool turned = std::isfinite(rotation.x + rotation.y + rotation.z + rotation.w);
+    if (inside & turned) [[likely]]
+        return true;
+    origin = box.Clamp(origin);
+    if (!Finite(rotation)) rotation = Quat::Identity();
+    return false;
 }
 
 // The shape's centre and rotation in its object's own frame (what a body needs), the object
@@ -281,11 +286,22 @@ bool SameSolid(const PhysicsShape& a, const PhysicsShape& b) {
 }  // namespace
 
 PhysicsShape PhysicsWorld::TakeShape(const Collider& c) const {
+    // Every moved collider comes through here each frame, so the usual answer costs one branch:
+    // the comparisons are combined with '&', and a sum is finite only when every term is.
+    const Transform& t = c.object().transform();
+    PhysicsShape s = c.ShapeAt(t.position(), t.rotation());  // worldShape(), one call nearer
+    const Bounds& box = _world.bounds();
+    const bool inside = (s.centre.x >= box.min.x) & (s.centre.x <= box.max.x) & (s.centre.y >= box.min.y) &
+                        (s.centre.y <= box.max.y) & (s.centre.z >= box.min.z) & (s.centre.z <= box.max.z);
+    const float sum = s.rotation.x + s.rotation.y + s.rotation.z + s.rotation.w + s.radius + s.halfSegment +
+                      s.halfExtents.x + s.halfExtents.y + s.halfExtents.z;
+    if (inside & std::isfinite(sum)) [[likely]]
+        return s;
     Vec3 origin;
     Quat rotation;
-    PhysicsShape s =
-        TakeIn(c.object(), _world.bounds(), origin, rotation) ? c.worldShape() : c.ShapeAt(origin, rotation);
-    // A scale without limit gives sizes without limit: such a solid shrinks to its centre.
+    TakeIn(c.object(), box, origin, rotation);
+    s = c.ShapeAt(origin, rotation);
+    // A scale without limit gives sizes without limit: such a solid shrinks to its origin.
     if (!Finite(s.centre)) s.centre = origin;
     auto size = [](float v) { return std::isfinite(v) ? v : 0.0f; };
     s.radius = size(s.radius);

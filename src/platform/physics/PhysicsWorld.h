@@ -189,8 +189,9 @@ private:
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
                  const SceneObject* ignore, RaycastHit& hit);
     void SyncMovedList(bool skipDynamicBodies);
-    // A collider's solid as the physics takes it in: its object within the world's bounds, its
-    // rotation and sizes finite. Equal to worldShape() for an object inside the bounds.
+    // A collider's solid as the physics takes it in: worldShape() when that lies within the
+    // world's bounds and is finite, else the solid with its object taken in by the bounds'
+    // nearest point, its rotation and sizes finite.
     PhysicsShape TakeShape(const Collider& c) const;
     // A dynamic body found outside the world's bounds (or not finite) after a step: placed at
     // their nearest point, its motion out of them stopped. Gives the placement to write back.
