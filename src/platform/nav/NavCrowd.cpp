@@ -36,6 +36,7 @@ const float kSnapFar[3] = {12.0f, 24.0f, 12.0f};
 constexpr Bounds kDefaultBox = World::kDefaultBounds;
 
 inline Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+inline float FlatLength(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -43,7 +44,6 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 inline int CellIndex(float v, int lo, int hi) {
     return v > static_cast<float>(lo) ? (v < static_cast<float>(hi) ? static_cast<int>(v) : hi) : lo;
 }
-inline float FlatLength(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 }  // namespace
 
