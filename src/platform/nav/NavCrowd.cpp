@@ -6,6 +6,8 @@
 
 #include <DetourNavMesh.h>
 
+#include "platform/scene/World.h"
+
 namespace platform {
 
 namespace {
@@ -31,20 +33,35 @@ constexpr int kResnapInterval = 15;
 const float kSnapNear[3] = {2.0f, 4.0f, 2.0f};
 const float kSnapFar[3] = {12.0f, 24.0f, 12.0f};
 
+constexpr Bounds kDefaultBox = World::kDefaultBounds;
+
 inline Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 inline float FlatLength(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// static_cast<int>(v) held within [lo, hi]; v may be huge, infinite or NaN (NaN gives lo).
+inline int CellIndex(float v, int lo, int hi) {
+    return v > static_cast<float>(lo) ? (v < static_cast<float>(hi) ? static_cast<int>(v) : hi) : lo;
+}
 
 }  // namespace
 
 void NavCrowd::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 
 NavCrowd::NavCrowd()
-    : _path(kPathPolys), _corners(kPathCorners * 3), _cornerFlags(kPathCorners), _cornerRefs(kPathCorners) {
+    : _box(&kDefaultBox),
+      _path(kPathPolys), _corners(kPathCorners * 3), _cornerFlags(kPathCorners), _cornerRefs(kPathCorners) {
     _filter.setIncludeFlags(0xffff);
     _filter.setExcludeFlags(0);
 }
 
 NavCrowd::~NavCrowd() = default;
+
+void NavCrowd::KeepWithin(const Bounds* box) {
+    _box = box ? box : &kDefaultBox;
+    _snapCached = false;
+}
 
 void NavCrowd::SetMesh(const dtNavMesh* mesh) {
     for (Agent& a : _agents) a.field = -1;
@@ -93,7 +110,7 @@ NavAgentHandle NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
     Agent& a = _agents[i];
     a.used = true;
     a.params = params;
-    a.pos = a.target = position;
+    a.pos = a.target = _box->Clamp(position);
     if (_mesh) PlaceAt(i, position, false);
     return NavAgentHandle(static_cast<uint32_t>(i), _generations[i]);
 }
@@ -116,9 +133,11 @@ NavStatus NavCrowd::SetParams(NavAgentHandle agent, const NavAgentParams& params
     return NavStatus::Succeeded();
 }
 
-bool NavCrowd::Snap(Vec3 p, dtPolyRef& ref, Vec3& out) const {
+bool NavCrowd::Snap(Vec3 asked, dtPolyRef& ref, Vec3& out) const {
     ref = 0;
-    if (!_mesh) return false;
+    if (!_mesh || !Finite(asked)) return false;
+    // Keyed by the point within the box, so that a change of box is never served stale.
+    const Vec3 p = _box->Clamp(asked);
     if (_snapCached && _snapIn == p) {
         ref = _snapRef;
         out = _snapOut;
@@ -224,7 +243,7 @@ NavStatus NavCrowd::PlaceAt(int i, Vec3 position, bool keepVelocity) {
     dtPolyRef ref;
     Vec3 snapped;
     if (!Snap(position, ref, snapped)) {
-        a.pos = a.target = position;
+        a.pos = a.target = _box->Clamp(position);
         a.poly = 0;
         a.polyIndex = -1;
         return NavStatus::Failed(_mesh ? NavStatus::AgentOffMesh : NavStatus::NoMesh);
@@ -317,13 +336,21 @@ void NavCrowd::BuildGrid() {
         }
     if (live == 0) return;
     // Cells half as wide as the widest reach: a search then reads close to the square around
-    // the reach. Agents spread far apart get coarser cells rather than a huge grid.
+    // the reach. Agents spread far apart get coarser cells rather than a huge grid. Positions
+    // are finite (kept within the box), so the spans are too once held below the float limit,
+    // and the growing cell always catches up with them.
     _maxReach = 2.0f * maxRadius * kSeparationReach;
     _cellSize = 0.5f * _maxReach;
+    const float spanX = std::min(maxX - minX, std::numeric_limits<float>::max());
+    const float spanZ = std::min(maxZ - minZ, std::numeric_limits<float>::max());
     for (;;) {
-        _gridWidth = static_cast<int>((maxX - minX) / _cellSize) + 1;
-        _gridDepth = static_cast<int>((maxZ - minZ) / _cellSize) + 1;
-        if (static_cast<long long>(_gridWidth) * _gridDepth <= kMaxGridCells) break;
+        const float columns = spanX / _cellSize, rows = spanZ / _cellSize;
+        // Either past the cap is too many cells whatever the other, and would not fit an int.
+        if (columns < static_cast<float>(kMaxGridCells) && rows < static_cast<float>(kMaxGridCells)) {
+            _gridWidth = static_cast<int>(columns) + 1;
+            _gridDepth = static_cast<int>(rows) + 1;
+            if (static_cast<long long>(_gridWidth) * _gridDepth <= kMaxGridCells) break;
+        }
         _cellSize *= 1.5f;
     }
     _gridMinX = minX;
@@ -335,8 +362,8 @@ void NavCrowd::BuildGrid() {
     for (int i = 0; i < n; ++i) {
         if (!_agents[i].used) continue;
         const Vec3 p = _agents[i].pos;
-        const int cx = std::min(static_cast<int>((p.x - minX) * inv), _gridWidth - 1);
-        const int cz = std::min(static_cast<int>((p.z - minZ) * inv), _gridDepth - 1);
+        const int cx = CellIndex((p.x - minX) * inv, 0, _gridWidth - 1);
+        const int cz = CellIndex((p.z - minZ) * inv, 0, _gridDepth - 1);
         _agentCell[i] = static_cast<unsigned>(cx + cz * _gridWidth);
         ++_cellStart[_agentCell[i] + 1];
     }
@@ -359,10 +386,10 @@ void NavCrowd::FindNeighbours(int i) {
     const float halfHeight = 0.5f * a.params.height;
     const float inv = 1.0f / _cellSize;
     const float reachMax = a.params.radius * kSeparationReach + 0.5f * _maxReach;
-    const int x0 = std::max(static_cast<int>((a.pos.x - reachMax - _gridMinX) * inv), 0);
-    const int x1 = std::min(static_cast<int>((a.pos.x + reachMax - _gridMinX) * inv), _gridWidth - 1);
-    const int z0 = std::max(static_cast<int>((a.pos.z - reachMax - _gridMinZ) * inv), 0);
-    const int z1 = std::min(static_cast<int>((a.pos.z + reachMax - _gridMinZ) * inv), _gridDepth - 1);
+    const int x0 = CellIndex((a.pos.x - reachMax - _gridMinX) * inv, 0, _gridWidth - 1);
+    const int x1 = CellIndex((a.pos.x + reachMax - _gridMinX) * inv, 0, _gridWidth - 1);
+    const int z0 = CellIndex((a.pos.z - reachMax - _gridMinZ) * inv, 0, _gridDepth - 1);
+    const int z1 = CellIndex((a.pos.z + reachMax - _gridMinZ) * inv, 0, _gridDepth - 1);
     for (int z = z0; z <= z1; ++z) {
         const int row = z * _gridWidth;
         for (int k = _cellStart[row + x0], end = _cellStart[row + x1 + 1]; k < end; ++k) {
@@ -555,7 +582,8 @@ void NavCrowd::Update(float dt) {
             a.moved = Vec3{};
             continue;
         }
-        const Vec3 goal = a.target + _push[i];
+        // Within the box whatever the speed, the step or the push came to.
+        const Vec3 goal = _box->Clamp(a.target + _push[i]);
         const float from[3] = {a.pos.x, a.pos.y, a.pos.z};
         const float to[3] = {goal.x, goal.y, goal.z};
         float result[3];
@@ -568,7 +596,7 @@ void NavCrowd::Update(float dt) {
         const dtPolyRef poly = visited[visitedCount - 1];
         float h;
         if (dtStatusSucceed(_query->getPolyHeight(poly, result, &h))) result[1] = h;
-        const Vec3 np{result[0], result[1], result[2]};
+        const Vec3 np = _box->Clamp({result[0], result[1], result[2]});
         a.moved = (np - a.pos) / dt;
         a.pos = np;
         if (poly != a.poly) {

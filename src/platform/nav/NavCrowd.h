@@ -18,6 +18,12 @@
 // pending state.
 // Nothing allocates per frame; Add may grow the agent arrays, SetDestination may build a
 // field for a goal polygon not seen before.
+//
+// Every position it takes in (an agent added or placed, a destination, a point to snap, a
+// step's motion) is first kept within a box, so Detour never sees a coordinate that is not
+// finite and the neighbour grid never spans more than the box: an agent added at 3e9, at
+// infinity or at NaN stands on the box's nearest point (NaN: its minimum) and every update
+// still ends. The neighbour grid holds at most 2^16 cells; agents spread wider get coarser cells.
 
 #include <memory>
 #include <vector>
@@ -52,6 +58,11 @@ public:
     void SetMesh(const dtNavMesh* mesh);
     bool hasMesh() const { return _mesh != nullptr; }
 
+    // The box positions are kept within (world units); the crowd reads it at each use, so the
+    // owner's changes count at once. It must outlive the crowd (NavSystem hands in its world's);
+    // null means the world's default box. Finite, with min <= max on every axis.
+    void KeepWithin(const Bounds* box);
+
     // --- Agents -----------------------------------------------------------------------------
     // Every call taking a handle refuses a null or stale one (its agent removed, its slot
     // perhaps taken by another since): a setter changes nothing and fails with InvalidHandle,
@@ -59,7 +70,8 @@ public:
     // agent that took its slot, short of the slot being reused 2^32 - 1 times meanwhile.
 
     // Adds an agent and places it as Place does.
-    //   position [in] world position, metres; off the mesh (or with no mesh) it stands there
+    //   position [in] world position, metres; off the mesh (or with no mesh) it stands there,
+    //                 or on the box's nearest point when outside the box
     //   params   [in] copied
     // Returns its handle, never null. Slots of removed agents are reused; Add grows the agent
     // arrays only when none is free.
@@ -86,7 +98,8 @@ public:
     //   position     [in] world position, metres
     //   keepVelocity [in] false: the agent starts again from rest
     // Fails with NoMesh, or AgentOffMesh when no mesh point is near: the agent then stands at
-    // position, off the mesh, and looks for the mesh again every few updates.
+    // position (kept within the box), off the mesh, and looks for the mesh again every few
+    // updates.
     NavStatus Place(NavAgentHandle agent, Vec3 position, bool keepVelocity = false);
     // A stopped agent keeps its path, stands still and is not pushed by others.
     NavStatus SetStopped(NavAgentHandle agent, bool stopped);
@@ -118,7 +131,8 @@ public:
     // agent: false.
     bool resting(NavAgentHandle agent) const;
 
-    // The mesh point nearest to p, snapped as a destination is.
+    // The mesh point nearest to p, snapped as a destination is; a p outside the box is
+    // snapped from the box's nearest point, and one not finite has none.
     //   onMesh [out] the point; written only on success
     bool NearestPoint(Vec3 p, Vec3& onMesh) const;
 
@@ -176,6 +190,7 @@ private:
     };
 
     const dtNavMesh* _mesh = nullptr;
+    const Bounds* _box;  // never null
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> _query;
     dtQueryFilter _filter;
     NavGraph _graph;
@@ -194,7 +209,8 @@ private:
     mutable std::vector<dtPolyRef> _cornerRefs;
     std::vector<Vec3> _push;
 
-    // Grid over the agents' bounding box, rebuilt each update.
+    // Grid over the agents' bounding box, rebuilt each update. Its cell count is capped so that
+    // building it and searching it stay bounded however far apart the agents stand.
     static constexpr long long kMaxGridCells = 1 << 16;
     float _cellSize = 1;
     float _maxReach = 1;  // of the widest pair, metres

@@ -1,6 +1,7 @@
 #include "platform/nav/NavMeshBuilder.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include <DetourAlloc.h>
@@ -22,6 +23,9 @@ struct DetailDeleter { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMe
 
 // Walkable polygons carry this flag; queries include it.
 constexpr unsigned short kWalkFlag = 1;
+// Largest heightfield built, in cells across by cells deep: 2^24 cells take 128 MB of column
+// heads before a single span. Beyond it the ground is refused rather than half allocated.
+constexpr double kMaxHeightfieldCells = 1 << 24;
 
 NavMeshPtr Fail(std::string* error, std::string message) {
     if (error) *error = "navigation mesh: " + std::move(message);
@@ -91,6 +95,15 @@ NavMeshPtr NavMeshBuilder::Build(const std::vector<float>& verts, const std::vec
     // a whole number of cells above the lowest vertex comes out exact.
     const float halfCell = cfg.ch * 0.5f;
     cfg.bmin[1] -= halfCell;
+    // Counted in double first: a span of kilometres over a small cell overflows an int.
+    const double columns = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+    const double rows = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+    if (columns * rows > kMaxHeightfieldCells) {
+        char message[160];
+        std::snprintf(message, sizeof message, "the geometry spans %.4g x %.4g cells of cellSize %g m, more than %.0f; raise cellSize",
+                      columns, rows, static_cast<double>(cfg.cs), kMaxHeightfieldCells);
+        return Fail(error, message);
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0) return nullptr;
 

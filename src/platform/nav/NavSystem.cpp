@@ -33,7 +33,7 @@ NavAgentParams ParamsOf(const NavAgent& a) {
 
 }  // namespace
 
-NavSystem::NavSystem(World& world) : _world(world) {}
+NavSystem::NavSystem(World& world) : _world(world) { _crowd.KeepWithin(&world.bounds()); }
 
 NavSystem::~NavSystem() {
     // Agents that outlive the system (the world tears its services down last) must not reach
@@ -115,7 +115,8 @@ void NavSystem::WriteBack(NavAgentHandle handle, float dt) {
         s.written = t.position();
         return;
     }
-    const Vec3 p = _crowd.position(handle) + Vec3::Up() * a.baseOffset;
+    // The offset may lift the object out of the box the crowd keeps the feet in.
+    const Vec3 p = _world.bounds().Clamp(_crowd.position(handle) + Vec3::Up() * a.baseOffset);
     const Vec3 v = _crowd.velocity(handle);
     if (dt > 0 && a.angularSpeed > 0 && v.x * v.x + v.z * v.z > kTurnMinSpeed * kTurnMinSpeed) {
         // Agents stand upright and turn about y only, by at most angularSpeed.
@@ -137,6 +138,7 @@ void NavSystem::WriteBack(NavAgentHandle handle, float dt) {
 
 void NavSystem::Step(float dt) {
     if (!(dt > 0)) return;
+    const Bounds& box = _world.bounds();
     for (Slot& s : _slots) {
         NavAgent* a = s.agent.get();
         if (!a) {
@@ -145,9 +147,16 @@ void NavSystem::Step(float dt) {
             s.handle = NavAgentHandle{};
             continue;
         }
-        const Vec3 now = a->transform().position();
+        Vec3 now = a->transform().position();
+        // Put outside the box (NaN included) by game code: the object is taken in, and left,
+        // at the box's nearest point.
+        const bool outside = !box.Contains(now);
+        if (outside) {
+            now = box.Clamp(now);
+            a->transform().SetPosition(now);
+        }
         const Vec3 moved = now - s.written;
-        if (moved.SqrLength() > kMovedTolerance * kMovedTolerance) {
+        if (outside || moved.SqrLength() > kMovedTolerance * kMovedTolerance) {
             // A nudge keeps the agent's pace; a throw starts it again from rest.
             _crowd.Place(s.handle, now - Vec3::Up() * a->baseOffset, moved.Length() < a->radius);
             s.written = now;

@@ -9,7 +9,9 @@
 //
 // Each Step, before moving anyone, an agent whose object is no longer where the agent left
 // it (moved by game code, or by physics while the agent was off) is snapped back onto the
-// mesh from where the object now lies and re-plans to its destination.
+// mesh from where the object now lies and re-plans to its destination. An object found
+// outside the world's bounds is first put at their nearest point, and the crowd keeps every
+// agent within them, so positions written back never leave them either.
 
 #include <cstddef>
 #include <string>

@@ -59,6 +59,16 @@ void CharacterController::SimpleMove(Vec3 horizontalVelocity) {
 void CharacterController::Move(Vec3 displacement) {
     if (!inPhysics()) return;
     PhysicsWorld& physics = world().physics();
+    // The capsule walks within the world's bounds: placed outside them (NaN included) it starts
+    // from their nearest point, a move that is not finite is none, and a move out of them ends
+    // at their edge, so no sweep ever runs without limit.
+    const Bounds& box = world().bounds();
+    if (const Vec3 at = transform().position(); !box.Contains(at)) transform().SetPosition(box.Clamp(at));
+    const Vec3 origin = transform().position();
+    if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) || !std::isfinite(displacement.z))
+        displacement = {};
+    else if (!box.Contains(origin + displacement))
+        displacement = box.Clamp(origin + displacement) - origin;
     PhysicsEngine::SyncMoved(physics);
     PhysicsShape capsule = worldShape();
     const Vec3 start = capsule.centre;
@@ -76,7 +86,14 @@ void CharacterController::Move(Vec3 displacement) {
     _grounded = ground || (displacement.y <= 0 && ProbeGround(physics, capsule));
 
     Vec3 moved = capsule.centre - start;
-    if (moved.SqrLength() > 0) transform().SetPosition(transform().position() + moved);
+    if (moved.SqrLength() > 0) {
+        Vec3 to = origin + moved;
+        if (!box.Contains(to)) {
+            to = box.Clamp(to);
+            moved = to - origin;
+        }
+        transform().SetPosition(to);
+    }
     float dt = world().time().dt;
     _velocity = dt > 0 ? moved / dt : Vec3{};
 }

@@ -7,6 +7,8 @@
 // inside one, and pushing into a corner leaves it where it is. Horizontal and vertical parts
 // are swept one after the other. Surfaces steeper than slopeLimit count as walls. Colliders on
 // its own object and below it never block it. It is not meant to carry a Rigidbody.
+// It walks within the world's bounds: one placed outside them starts from their nearest point,
+// and a move out of them ends at their edge.
 
 #include <cstdint>
 

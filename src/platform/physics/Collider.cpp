@@ -21,10 +21,13 @@ Collider::~Collider() {
 
 PhysicsShape Collider::worldShape() const {
     const Transform& t = object().transform();
-    Vec3 s = t.lossyScale();
+    return ShapeAt(t.position(), t.rotation());
+}
+
+PhysicsShape Collider::ShapeAt(Vec3 origin, Quat rotation) const {
+    Vec3 s = object().transform().lossyScale();
     s = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
-    Quat rotation = t.rotation();
-    Vec3 c = t.position() + rotation * center.Scale(s);
+    Vec3 c = origin + rotation * center.Scale(s);
     switch (shape) {
         case ColliderShape::Sphere:
             return PhysicsShape::Sphere(c, std::fabs(radius) * std::max({s.x, s.y, s.z}));

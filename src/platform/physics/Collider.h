@@ -61,6 +61,9 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    // The solid as it would be with its object's origin at `origin` turned by `rotation` (its
+    // scale as now): the physics takes in an object placed outside the world's bounds this way.
+    PhysicsShape ShapeAt(Vec3 origin, Quat rotation) const;
     PhysicsLink<PhysicsWorld::ColliderEntry> _entry;
 };
 

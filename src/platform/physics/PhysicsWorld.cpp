@@ -103,10 +103,35 @@ bool SameShapeSize(const PhysicsShape& a, const PhysicsShape& b) {
     return false;
 }
 
-// The shape's centre and rotation in its object's own frame (what a body needs).
-void LocalPlacement(const PhysicsShape& s, const SceneObject& o, Vec3& offset, Quat& rotation) {
-    Quat inv = o.transform().rotation().Inverse();
-    offset = inv * (s.centre - o.transform().position());
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+// Where the physics takes an object to stand: its origin kept within the world's bounds (NaN
+// at their minimum) and a rotation that is not finite taken as none, so that neither Bullet
+// nor the trees meet a coordinate without limit. True when that is its transform as it is.
+// The usual answer costs one branch, as in TakeShape.
+bool TakeIn(const SceneObject& o, const Bounds& box, Vec3& origin, Quat& rotation) {
+    const Transform& t = o.transform();
+    origin = t.position();
+    rotation = t.rotation();
+    const bool inside = (origin.x >= box.min.x) & (origin.x <= box.max.x) & (origin.y >= box.min.y) &
+                        (origin.y <= box.max.y) & (origin.z >= box.min.z) & (origin.z <= box.max.z);
+    const bool turned = std::isfinite(rotation.x + rotation.y + rotation.z + rotation.w);
+    if (inside & turned) [[likely]]
+        return true;
+    origin = box.Clamp(origin);
+    if (!Finite(rotation)) rotation = Quat::Identity();
+    return false;
+}
+
+// The shape's centre and rotation in its object's own frame (what a body needs), the object
+// taken in as TakeIn has it.
+void LocalPlacement(const PhysicsShape& s, const SceneObject& o, const Bounds& box, Vec3& offset, Quat& rotation) {
+    Vec3 origin;
+    Quat turn;
+    TakeIn(o, box, origin, turn);
+    Quat inv = turn.Inverse();
+    offset = inv * (s.centre - origin);
     rotation = (inv * s.rotation).Normalized();
 }
 
@@ -149,10 +174,12 @@ struct PhysicsWorld::BodyEntry {
     Vec3 pendingForce;   // newtons, for the next step
     btTransform shapeOffset = btTransform::getIdentity();  // the body's origin in its object's frame
     bool dynamic() const { return rb && !applied.kinematic; }
-    // Where the body stands for its object's current placement.
-    btTransform placement() const {
-        const Transform& t = object->transform();
-        return btTransform(ToBt(t.rotation()), ToBt(t.position())) * shapeOffset;
+    // Where the body stands for its object's current placement, taken in within the box.
+    btTransform placement(const Bounds& box) const {
+        Vec3 origin;
+        Quat rotation;
+        TakeIn(*object, box, origin, rotation);
+        return btTransform(ToBt(rotation), ToBt(origin)) * shapeOffset;
     }
 };
 
@@ -258,10 +285,35 @@ bool SameSolid(const PhysicsShape& a, const PhysicsShape& b) {
 }
 }  // namespace
 
+PhysicsShape PhysicsWorld::TakeShape(const Collider& c) const {
+    // Every moved collider comes through here each frame, so the usual answer costs one branch:
+    // the comparisons are combined with '&', and a sum is finite only when every term is.
+    const Transform& t = c.object().transform();
+    PhysicsShape s = c.ShapeAt(t.position(), t.rotation());  // worldShape(), one call nearer
+    const Bounds& box = _world.bounds();
+    const bool inside = (s.centre.x >= box.min.x) & (s.centre.x <= box.max.x) & (s.centre.y >= box.min.y) &
+                        (s.centre.y <= box.max.y) & (s.centre.z >= box.min.z) & (s.centre.z <= box.max.z);
+    const float sum = s.rotation.x + s.rotation.y + s.rotation.z + s.rotation.w + s.radius + s.halfSegment +
+                      s.halfExtents.x + s.halfExtents.y + s.halfExtents.z;
+    if (inside & std::isfinite(sum)) [[likely]]
+        return s;
+    Vec3 origin;
+    Quat rotation;
+    TakeIn(c.object(), box, origin, rotation);
+    s = c.ShapeAt(origin, rotation);
+    // A scale without limit gives sizes without limit: such a solid shrinks to its origin.
+    if (!Finite(s.centre)) s.centre = origin;
+    auto size = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    s.radius = size(s.radius);
+    s.halfSegment = size(s.halfSegment);
+    s.halfExtents = {size(s.halfExtents.x), size(s.halfExtents.y), size(s.halfExtents.z)};
+    return s;
+}
+
 std::unique_ptr<PhysicsWorld::ColliderEntry> PhysicsWorld::TakeSpare(const Collider& c) {
     if (_spareColliders.empty()) return std::make_unique<ColliderEntry>();
     // One of the same kind and size keeps its Bullet shape.
-    const PhysicsShape wanted = c.worldShape();
+    const PhysicsShape wanted = TakeShape(c);
     size_t pick = _spareColliders.size() - 1;
     for (size_t n = 0; n < _spareColliders.size() && n < kSpareSearch; ++n) {
         const ColliderEntry& s = *_spareColliders[_spareColliders.size() - 1 - n];
@@ -289,11 +341,11 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.objectId = c.object().id();
     e.index = _colliders.size();
     e.fields = ColliderFields::Of(c);
-    e.shape = c.worldShape();
+    e.shape = TakeShape(c);
     e.onBodyObject = false;
     if (e.convex && SameSolid(e.builtFor, e.shape)) {
         e.builtFor = e.shape;
-        LocalPlacement(e.shape, *e.object, e.builtOffset, e.builtRotation);
+        LocalPlacement(e.shape, *e.object, _world.bounds(), e.builtOffset, e.builtRotation);
         ++e.shapeVersion;
     } else {
         BuildBulletShape(e);
@@ -395,12 +447,12 @@ void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
         }
     }
     e.builtFor = s;
-    LocalPlacement(s, *e.object, e.builtOffset, e.builtRotation);
+    LocalPlacement(s, *e.object, _world.bounds(), e.builtOffset, e.builtRotation);
     ++e.shapeVersion;
 }
 
 void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
-    e.shape = e.collider->worldShape();
+    e.shape = TakeShape(*e.collider);
     if (TreeLayerOf(*e.object) != e.treeLayer) {
         RemoveLeaves(e);
         InsertLeaves(e);
@@ -431,7 +483,7 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
         // body's origin; a plain solid is simply placed at the centre.
         Vec3 offset;
         Quat rotation;
-        LocalPlacement(e.shape, *e.object, offset, rotation);
+        LocalPlacement(e.shape, *e.object, _world.bounds(), offset, rotation);
         bool placementChanged = (offset - e.builtOffset).SqrLength() > kShapeTolerance * kShapeTolerance ||
                                 std::fabs(std::fabs(rotation.Dot(e.builtRotation)) - 1.0f) > 1e-5f;
         if (placementChanged) {
@@ -596,7 +648,7 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
     btVector3 inertia(0, 0, 0);
     if (!s.kinematic) shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    info.m_startWorldTransform = b.placement();
+    info.m_startWorldTransform = b.placement(_world.bounds());
     info.m_linearDamping = DampingOf(s.drag);
     info.m_angularDamping = DampingOf(s.angularDrag);
     info.m_friction = 0.6f;
@@ -616,8 +668,8 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
             rb->setGravity(btVector3(0, 0, 0));
         }
         _dynamics->addRigidBody(rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-        rb->setLinearVelocity(ToBt(velocity));
-        rb->setAngularVelocity(ToBt(angular));
+        rb->setLinearVelocity(ToBt(Finite(velocity) ? velocity : Vec3{}));
+        rb->setAngularVelocity(ToBt(Finite(angular) ? angular : Vec3{}));
     }
     b.rb = std::move(rb);
 }
@@ -637,7 +689,7 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& r, Vec3 v) {
     BodyEntry* b = r._entry.get();
     if (!b) return;
     TakeInBodySettings(*b);
-    if (!b->dynamic()) return;
+    if (!b->dynamic() || !Finite(v)) return;
     b->rb->setLinearVelocity(ToBt(v));
     b->rb->activate(true);
 }
@@ -646,11 +698,11 @@ void PhysicsWorld::AddBodyForce(Rigidbody& r, Vec3 force) {
     BodyEntry* b = r._entry.get();
     if (!b) return;
     TakeInBodySettings(*b);
-    if (b->dynamic()) b->pendingForce += force;
+    if (b->dynamic() && Finite(force)) b->pendingForce += force;
 }
 
 void PhysicsWorld::PlaceBody(BodyEntry& b) {
-    const btTransform placement = b.placement();
+    const btTransform placement = b.placement(_world.bounds());
     // A teleport for a dynamic body: it keeps its velocity but does not sweep from where it
     // was. A kinematic body is placed the same way, so Bullet gives it no velocity of its own.
     b.rb->setWorldTransform(placement);
@@ -717,12 +769,17 @@ void PhysicsWorld::Step(float scaledDt) {
     // transform, which the sync has already applied.
     bool anyDynamic = std::any_of(_bodies.begin(), _bodies.end(), [](auto& b) { return b->dynamic(); });
     if (anyDynamic) {
-        int steps = std::max(1, static_cast<int>(std::ceil(scaledDt / kMaxSubstep - 1e-3f)));
-        float h = scaledDt / static_cast<float>(steps);
+        // Counted in float, where a step of any length has a count: past kMaxSubsteps the
+        // frame runs that many full substeps and the rest of its time is dropped.
+        const float wanted = std::ceil(scaledDt / kMaxSubstep - 1e-3f);
+        const bool whole = wanted <= static_cast<float>(kMaxSubsteps);
+        const int steps = whole ? std::max(1, static_cast<int>(wanted)) : kMaxSubsteps;
+        const float h = whole ? scaledDt / static_cast<float>(steps) : kMaxSubstep;
         for (int i = 0; i < steps; ++i) {
             // Bullet clears forces after each of its steps; ours last for the whole frame.
             for (auto& b : _bodies)
-                if (b->dynamic() && b->pendingForce.SqrLength() > 0) b->rb->applyCentralForce(ToBt(b->pendingForce));
+                if (b->dynamic() && b->pendingForce.SqrLength() > 0 && Finite(b->pendingForce))
+                    b->rb->applyCentralForce(ToBt(b->pendingForce));
             _dynamics->stepSimulation(h, 0, h);
         }
         for (auto& b : _bodies) b->pendingForce = {};
@@ -744,11 +801,45 @@ void PhysicsWorld::Step(float scaledDt) {
 }
 
 void PhysicsWorld::WriteBackDynamicBodies() {
+    const Bounds& box = _world.bounds();
     for (auto& b : _bodies) {
         if (!b->dynamic()) continue;
         const btTransform t = b->rb->getWorldTransform() * b->shapeOffset.inverse();
-        b->object->transform().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()).Normalized());
+        Vec3 origin = FromBt(t.getOrigin());
+        Quat rotation = FromBt(t.getRotation()).Normalized();
+        if (!box.Contains(origin) || !Finite(rotation)) PutBackInside(*b, box, origin, rotation);
+        b->object->transform().SetPositionAndRotation(origin, rotation);
     }
+}
+
+void PhysicsWorld::PutBackInside(BodyEntry& b, const Bounds& box, Vec3& origin, Quat& rotation) {
+    // The box's faces act as walls: the body stops at the nearest point inside and keeps only
+    // the motion that does not lead out again. Anything not finite starts again from rest.
+    btRigidBody& rb = *b.rb;
+    Vec3 v = FromBt(rb.getLinearVelocity());
+    Vec3 w = FromBt(rb.getAngularVelocity());
+    const bool finite = Finite(origin) && Finite(rotation) && Finite(v) && Finite(w);
+    if (!finite) {
+        v = w = Vec3{};
+    } else {
+        auto wall = [](float p, float lo, float hi, float& speed) {
+            if ((p < lo && speed < 0) || (p > hi && speed > 0)) speed = 0;
+        };
+        wall(origin.x, box.min.x, box.max.x, v.x);
+        wall(origin.y, box.min.y, box.max.y, v.y);
+        wall(origin.z, box.min.z, box.max.z, v.z);
+    }
+    origin = box.Clamp(origin);
+    if (!Finite(rotation)) rotation = Quat::Identity();
+    const btTransform placed = btTransform(ToBt(rotation), ToBt(origin)) * b.shapeOffset;
+    rb.setWorldTransform(placed);
+    rb.setInterpolationWorldTransform(placed);
+    rb.setLinearVelocity(ToBt(v));
+    rb.setAngularVelocity(ToBt(w));
+    rb.clearForces();
+    // Bullet takes a body whose bounds overflowed out of the simulation; it is back in range.
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+    _dynamics->updateSingleAabb(&rb);
 }
 
 // --- Triggers -----------------------------------------------------------------------------
@@ -1046,7 +1137,7 @@ void PhysicsWorld::CollectStaticGeometry(std::vector<float>& verts, std::vector<
         return a->objectId != b->objectId ? a->objectId < b->objectId : a->serial < b->serial;
     });
     for (const ColliderEntry* e : statics) {
-        PhysicsShape s = e->collider->worldShape();
+        PhysicsShape s = TakeShape(*e->collider);
         switch (s.kind) {
             case PhysicsShape::Kind::Box: AppendBox(verts, tris, s.centre, s.rotation, s.halfExtents); break;
             case PhysicsShape::Kind::Sphere:

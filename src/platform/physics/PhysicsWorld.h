@@ -9,6 +9,13 @@
 // a body report their changes to WorldEngine::MovedBodies, and those bodies are synced before each
 // query and each step, so a query always sees the placement game code set last.
 //
+// Bounds: whatever game code or a step does, what reaches Bullet and the trees lies within the
+// world's bounds and is finite. An object placed outside them is taken in at their nearest
+// point (NaN: their minimum); its transform is left as game code set it, except for a dynamic
+// body, whose transform the physics writes: it is put back inside after each step, its motion
+// out of the bounds stopped as if by a wall. Velocities and forces that are not finite are
+// ignored.
+//
 // Layers: a query's mask has bit n set to take in the colliders of objects on layer n. Two
 // layers may be set apart: then their colliders send each other no trigger entries (bodies
 // still collide, and queries still see both).
@@ -73,6 +80,11 @@ public:
     static constexpr bool IsLayer(int l) { return l >= 0 && l < kLayers; }
     // Longest internal step; a longer frame is cut into equal steps no longer than this.
     static constexpr float kMaxSubstep = 1.0f / 60.0f;
+    // Most internal steps in one frame: a frame's bodies move at most kMaxSubsteps x
+    // kMaxSubstep = 1/3 s, the longest frame the world's clock passes at a time scale of 1.
+    // Scaled time beyond that (a high time scale) is dropped for the bodies, as real time
+    // beyond 1/3 s is dropped for the whole frame.
+    static constexpr int kMaxSubsteps = 20;
 
     // The physics' own records, defined in PhysicsWorld.cpp; named here so that components
     // can point at theirs.
@@ -135,8 +147,8 @@ private:
     friend class PhysicsEngine;
 
     // Phase 3 of the frame: takes in moved bodies and changed fields, steps the bodies by the
-    // scaled step (in equal parts no longer than kMaxSubstep), writes dynamic bodies back to
-    // their transforms, then sends trigger entries. A step of 0 (paused) moves nothing and
+    // scaled step (in equal parts no longer than kMaxSubstep, at most kMaxSubsteps of them),
+    // writes dynamic bodies back to their transforms, then sends trigger entries. A step of 0 (paused) moves nothing and
     // sends no entry; forces added meanwhile wait for the next step that advances time.
     //
     // Trigger entries: a pair (a trigger against any collider of another object) that began
@@ -184,6 +196,13 @@ private:
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
                  const SceneObject* ignore, RaycastHit& hit);
     void SyncMovedList(bool skipDynamicBodies);
+    // A collider's solid as the physics takes it in: worldShape() when that lies within the
+    // world's bounds and is finite, else the solid with its object taken in by the bounds'
+    // nearest point, its rotation and sizes finite.
+    PhysicsShape TakeShape(const Collider& c) const;
+    // A dynamic body found outside the world's bounds (or not finite) after a step: placed at
+    // their nearest point, its motion out of them stopped. Gives the placement to write back.
+    void PutBackInside(BodyEntry& b, const Bounds& box, Vec3& origin, Quat& rotation);
     void SyncObject(SceneObject& o, bool skipDynamicBodies);
     void PlaceBody(BodyEntry& b);
     void BuildBulletShape(ColliderEntry& e);
