@@ -36,7 +36,7 @@ void Blood::Start() {
 void Blood::InstantiateBlood(TypeOfWarrior typeOfWarrior, platform::Vec3 pos) {
     auto* pool = PoolAt(static_cast<int>(typeOfWarrior));
     if (!pool) {
-        platform::log::Debug("DefaultInstantiateBlood");
+        platform::log::Info("DefaultInstantiateBlood");
         return;
     }
     for (auto& ref : *pool) {

@@ -69,7 +69,7 @@ void Bullet::ActiveSelf(TypeOfExplosion typeOfExplosion) {
                 explosion->ActiveExplosion(typeOfExplosion, position, _isEnemy);
             return;
     }
-    platform::log::Debug("DefaultActiveSelfBullet");
+    platform::log::Info("DefaultActiveSelfBullet");
 }
 
 void Bullet::Describe(platform::Describer<Bullet>& d) {

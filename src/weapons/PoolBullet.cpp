@@ -110,7 +110,7 @@ void PoolBullet::BulletInstan(const WeaponSO& weaponSO, std::span<const platform
     const int points = SpawnPointsOf(weaponSO.typeOfWeapon);
     const int bullets = BulletsPerPoint(weaponSO.amount());
     if (points == 0) {
-        for (int k = 0; k < bullets; ++k) platform::log::Debug("DefaultBulletInstan");
+        for (int k = 0; k < bullets; ++k) platform::log::Info("DefaultBulletInstan");
         return;
     }
     if (bullets == 0) return;

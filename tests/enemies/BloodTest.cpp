@@ -17,16 +17,14 @@ TEST(Blood, EachKindPlaysFromThePoolAtItsValuesPosition) {
                    Case{TypeOfWarrior::Goon, 3}, Case{TypeOfWarrior::Miner, -1},
                    Case{TypeOfWarrior::AcadeicImmortal, -1}, Case{TypeOfWarrior::Viper, -1}}) {
         EnemiesWorld w;
-        platform::log::SetLevel(platform::log::Level::Debug);
-        platform::LogCapture log;
+        platform::LogCapture log;  // at the game's own level, as the console's `log` sees it
         w.blood->InstantiateBlood(c.kind, {3, 0, 4});
-        platform::log::SetLevel(platform::log::Level::Info);
         const auto lines = log.Drain();
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(w.BloodPlaying(k), k == c.pool ? 1 : 0) << "kind " << static_cast<int>(c.kind) << " pool " << k;
         if (c.pool < 0) {
             ASSERT_EQ(lines.size(), 1u);
-            EXPECT_EQ(lines[0], "[debug] DefaultInstantiateBlood");
+            EXPECT_EQ(lines[0], "[info] DefaultInstantiateBlood");
         } else {
             EXPECT_TRUE(lines.empty());
         }

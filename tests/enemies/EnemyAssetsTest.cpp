@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Bar.h"
+#include "weapons/Bullet.h"
 
 using game::TypeOfWarrior;
 
@@ -56,10 +57,15 @@ TEST(EnemyAssets, TheShippedEnemyTemplatesAndMap1WaveRecordsAreComplete) {
         const auto* collider = t->GetComponent<platform::Collider>();
         ASSERT_NE(collider, nullptr) << c.name;
         EXPECT_EQ(collider->shape, platform::ColliderShape::Capsule) << c.name;
+        // Standing on the floor, the body reaches the height the bullets fly at.
+        const float top = (collider->center.y + collider->height * 0.5f) * t->transform().localScale().y;
+        EXPECT_GE(top, game::Bullet::kFlightHeight) << c.name;
         EXPECT_NE(t->GetComponent<platform::NavAgent>(), nullptr) << c.name;
         const auto* body = t->GetComponent<platform::Rigidbody>();
         ASSERT_NE(body, nullptr) << c.name;
         EXPECT_TRUE(body->isKinematic && !body->useGravity) << c.name;
+        // Made dynamic by a fire blast, it is thrown but never tipped over.
+        EXPECT_TRUE(body->freezeRotationX && body->freezeRotationZ) << c.name;
         ASSERT_NE(t->GetChild(0), nullptr) << c.name;
         EXPECT_NE(t->GetChild(0)->GetComponent<platform::Animator>(), nullptr) << c.name;
         EXPECT_TRUE(e->_fire) << c.name;

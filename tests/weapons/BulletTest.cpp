@@ -143,12 +143,13 @@ TEST(Bullet, ABulletWhoseShooterIsGoneWhenItLandsGoesWithItsShooter) {
 
 TEST(Bullet, AnExplosionKindOutsideTheTableIsLoggedAndMakesNoExplosion) {
     PoolWorld w;
+    platform::log::SetLevel(platform::log::Level::Info);  // debug off, as the game runs
     const game::WeaponSO record = w.Record(TypeOfWeapon::Pistol, 2.5f, 7, 5, true, static_cast<TypeOfExplosion>(7));
     PoolBullet::BulletInstan(record, w.points);
     Bullet* b = Fire(w, record, {-0.5f, 0, 1});
     w.Run(0.5f);
     EXPECT_FALSE(b->object().activeSelf());
-    EXPECT_EQ(w.LinesWith("DefaultActiveSelfBullet"), 1u);
+    EXPECT_EQ(w.LinesWith("[info] DefaultActiveSelfBullet"), 1u);
     EXPECT_TRUE(w.Exploded().empty());
 }
 

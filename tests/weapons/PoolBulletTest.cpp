@@ -80,9 +80,10 @@ TEST(PoolBullet, ATwoPointKindQueuesItsCopiesAlternatelyUnderTheFirstAndSecondSp
 TEST(PoolBullet, TheLaserAndKindsOutsideTheTableMakeNoBulletsAndLogEachPass) {
     for (auto kind : {TypeOfWeapon::Laser, static_cast<TypeOfWeapon>(12)}) {
         PoolWorld w;
+        platform::log::SetLevel(platform::log::Level::Info);  // debug off, as the game runs
         const size_t before = w.world.objects().size();
         PoolBullet::BulletInstan(w.Record(kind, 0.5f), w.points);  // 13 passes
-        EXPECT_EQ(w.LinesWith("DefaultBulletInstan"), 13u);
+        EXPECT_EQ(w.LinesWith("[info] DefaultBulletInstan"), 13u);
         EXPECT_EQ(w.world.objects().size(), before);
         EXPECT_EQ(PoolBullet::Count(static_cast<int32_t>(kind)), 0u);
     }
