@@ -2,6 +2,7 @@
 
 #include "enemies/Enemy.h"
 #include "hero/Hero.h"
+#include "hero/HeroBoost.h"
 #include "hero/HeroTypeOfWeapon.h"
 #include "platform/io/Log.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -31,8 +32,8 @@ platform::Routine HeroTurret::TurretActive() {
 }
 
 void HeroTurret::Turret() {
-    // The flamethrower boost, which hides the weapon and holds the scan, joins here with its
-    // class; until then it never burns.
+    // The burning flamethrower keeps the weapon put away and the scan held; its end calls here.
+    if (const HeroBoost* boosts = HeroBoost::Singleton.get(); boosts && boosts->isFlamethrower()) return;
     if (Hero* hero = _hero.get())
         if (HeroTypeOfWeapon* arms = hero->script.heroTypeOfWeapon.get())
             if (platform::SceneObject* model = arms->weapon.get()) model->SetActive(true);
