@@ -1,6 +1,7 @@
 #include "hero/Detection.h"
 
 #include <array>
+#include <string>
 
 #include "core/GameManager.h"
 #include "enemies/Spawn.h"
@@ -16,6 +17,10 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ValueCodecs.h"
 #include "round/UIManager.h"
+#include "menus/TipsManager.h"
+#include "platform/io/Store.h"
+#include "platform/scene/World.h"
+#include "weapons/Turret.h"
 #include "services/MineSDKManager.h"
 
 namespace game {
@@ -26,6 +31,7 @@ namespace {
 constexpr std::array<int32_t, 12> kIntersEveryFlamethrower{4, 4, 4, 5, 5, 5, 6, 6, 6, 6, 6, 6};
 constexpr int32_t kIntersFirstLevel = 3;
 constexpr int32_t kIntersOtherLevels = 2;
+constexpr const char* kLocked = "未解锁";
 
 }  // namespace
 
@@ -51,6 +57,15 @@ platform::Routine Detection::TakeSiblingsNextFrame() {
 
 void Detection::OnTriggerEnter(platform::Collider& other) {
     platform::SceneObject& touched = other.object();
+    if (Turret* turret = touched.GetComponent<Turret>()) {
+        const std::string key = "Architecture" + std::to_string(turret->_id);
+        if (world().store().GetInt(key, 0) != 1) {
+            if (TipsManager* tips = TipsManager::Instance.get()) tips->Show(kLocked);
+            return;
+        }
+        if (HeroTurret* heroTurret = _heroTurret.get()) heroTurret->Turret(*turret);
+        return;
+    }
     if (const SwapWeapon* pickup = touched.GetComponent<SwapWeapon>()) {
         const WeaponSO* record = pickup->weaponSO();
         HeroTypeOfWeapon* arms = _heroTypeOfWeapon.get();

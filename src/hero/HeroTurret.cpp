@@ -14,6 +14,7 @@
 #include "platform/scene/World.h"
 #include "weapons/Explosion.h"
 #include "weapons/PoolBullet.h"
+#include "weapons/Turret.h"
 
 namespace game {
 
@@ -38,6 +39,21 @@ void HeroTurret::Turret() {
         if (HeroTypeOfWeapon* arms = hero->script.heroTypeOfWeapon.get())
             if (platform::SceneObject* model = arms->weapon.get()) model->SetActive(true);
     IsCheck(true);
+}
+
+void HeroTurret::Turret(game::Turret& turret) {
+    if (const HeroBoost* boosts = HeroBoost::Singleton.get(); boosts && boosts->isFlamethrower()) return;
+    Hero* hero = _hero.get();
+    if (!hero) return;
+    hero->isAttack = false;
+    IsCheck(false);
+    // Hiding the hero stops every routine on it, the volley and the boosts' among them; the
+    // volley's remaining targets stay in `enemies` for the next volley after the ride.
+    object().SetActive(false);
+    turret.SetEnabled(true);
+    turret.StartRoutine(turret.Joystick(hero, hero->script.floatingJoystick));
+    transform().SetPosition(turret.transform().position());
+    object().SetParent(&turret.object());
 }
 
 void HeroTurret::IsCheck(bool active) {
