@@ -9,6 +9,7 @@
 #include "hero/CameraMove.h"
 #include "hero/Detection.h"
 #include "hero/FloatingJoystick.h"
+#include "hero/HeroBoost.h"
 #include "hero/HeroTurret.h"
 #include "hero/HeroTypeOfWeapon.h"
 #include "platform/io/Store.h"
@@ -87,6 +88,7 @@ void Hero::Awake() {
 }
 
 void Hero::Start() {
+    script.heroBoost = object().GetComponent<HeroBoost>();
     script.heroTurret = object().GetComponent<HeroTurret>();
     script.heroTypeOfWeapon = object().GetComponent<HeroTypeOfWeapon>();
     script.cameraMove = CameraMove::Singleton;
@@ -283,6 +285,7 @@ void Hero::Components::Describe(platform::Describer<Components>& d) {
 void Hero::Scripts::Describe(platform::Describer<Scripts>& d) {
     d.Field("floatingJoystick", &Scripts::floatingJoystick)
         .Field("detection", &Scripts::detection)
+        .Field("heroBoost", &Scripts::heroBoost)
         .Field("heroTurret", &Scripts::heroTurret)
         .Field("heroTypeOfWeapon", &Scripts::heroTypeOfWeapon)
         .Field("cameraMove", &Scripts::cameraMove)

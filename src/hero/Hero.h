@@ -27,6 +27,7 @@ namespace game {
 class CameraMove;
 class Detection;
 class FloatingJoystick;
+class HeroBoost;
 class HeroTurret;
 class HeroTypeOfWeapon;
 class UIManager;
@@ -45,6 +46,7 @@ public:
     struct Scripts {
         platform::Ref<FloatingJoystick> floatingJoystick;
         platform::Ref<Detection> detection;  // the contact volume on a child; the hero never reads it
+        platform::Ref<HeroBoost> heroBoost;
         platform::Ref<HeroTurret> heroTurret;
         platform::Ref<HeroTypeOfWeapon> heroTypeOfWeapon;
         platform::Ref<CameraMove> cameraMove;

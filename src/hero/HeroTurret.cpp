@@ -2,6 +2,7 @@
 
 #include "enemies/Enemy.h"
 #include "hero/Hero.h"
+#include "hero/HeroBoost.h"
 #include "hero/HeroTypeOfWeapon.h"
 #include "platform/io/Log.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -13,6 +14,7 @@
 #include "platform/scene/World.h"
 #include "weapons/Explosion.h"
 #include "weapons/PoolBullet.h"
+#include "weapons/Turret.h"
 
 namespace game {
 
@@ -31,12 +33,27 @@ platform::Routine HeroTurret::TurretActive() {
 }
 
 void HeroTurret::Turret() {
-    // The flamethrower boost, which hides the weapon and holds the scan, joins here with its
-    // class; until then it never burns.
+    // The burning flamethrower keeps the weapon put away and the scan held; its end calls here.
+    if (const HeroBoost* boosts = HeroBoost::Singleton.get(); boosts && boosts->isFlamethrower()) return;
     if (Hero* hero = _hero.get())
         if (HeroTypeOfWeapon* arms = hero->script.heroTypeOfWeapon.get())
             if (platform::SceneObject* model = arms->weapon.get()) model->SetActive(true);
     IsCheck(true);
+}
+
+void HeroTurret::Turret(game::Turret& turret) {
+    if (const HeroBoost* boosts = HeroBoost::Singleton.get(); boosts && boosts->isFlamethrower()) return;
+    Hero* hero = _hero.get();
+    if (!hero) return;
+    hero->isAttack = false;
+    IsCheck(false);
+    // Hiding the hero stops every routine on it, the volley and the boosts' among them; the
+    // volley's remaining targets stay in `enemies` for the next volley after the ride.
+    object().SetActive(false);
+    turret.SetEnabled(true);
+    turret.StartRoutine(turret.Joystick(hero, hero->script.floatingJoystick));
+    transform().SetPosition(turret.transform().position());
+    object().SetParent(&turret.object());
 }
 
 void HeroTurret::IsCheck(bool active) {

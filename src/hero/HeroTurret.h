@@ -20,6 +20,7 @@ namespace game {
 
 class Enemy;
 class Hero;
+class Turret;
 
 class HeroTurret final : public platform::Component {
 public:
@@ -42,6 +43,9 @@ public:
     // Getting off (or never on) a turret: shows the weapon and scans, unless the flamethrower
     // burns.
     void Turret();
+    // The contact volume, for an unlocked turret: the hero hides inside it and the turret's ride
+    // begins, unless the flamethrower burns.
+    void Turret(game::Turret& turret);
     // true starts a further scan (one already running goes on); false stops the last one
     // started and leaves a volley under way alone.
     void IsCheck(bool active);

@@ -1,6 +1,7 @@
 #include "hero/HeroTypeOfWeapon.h"
 
 #include "hero/Hero.h"
+#include "hero/HeroBoost.h"
 #include "hero/HeroTurret.h"
 #include "platform/io/Log.h"
 #include "platform/io/Store.h"
@@ -69,6 +70,8 @@ void HeroTypeOfWeapon::InitWeapon(const WeaponSO& record) {
     if (mount && model) {
         platform::SceneObject& copy = world().Instantiate(*model, &mount->object());
         weapon = copy;
+        if (const HeroBoost* boosts = hero->script.heroBoost.get(); boosts && boosts->isFlamethrower())
+            copy.SetActive(false);  // put away until the flamethrower burns out
         for (platform::Transform* muzzle : copy.transform().children()) pointBullet.emplace_back(muzzle);
     } else {
         // No model to hold (no mount for the shown hero, or a record without a model): the
@@ -76,6 +79,9 @@ void HeroTypeOfWeapon::InitWeapon(const WeaponSO& record) {
         platform::log::Debug("HeroTypeOfWeapon: weapon {} not placed (no weapon mount or model)",
                              static_cast<int>(record.typeOfWeapon));
     }
+    // The values without the level bonus, which the boosts write back when they end.
+    if (HeroBoost* boosts = hero->script.heroBoost.get())
+        boosts->SetDamage(hero->voidWeaponSO.damage, hero->voidWeaponSO.intervalAttack);
     PoolBullet::BulletInstan(hero->voidWeaponSO, pointBullet);
     BuffAttribute();
 }

@@ -5,13 +5,16 @@
 #include <string>
 
 #include "data/Content.h"
+#include "hero/Boost.h"
 #include "hero/CameraMove.h"
 #include "hero/Detection.h"
 #include "hero/FloatingJoystick.h"
 #include "hero/Hero.h"
+#include "hero/HeroBoost.h"
 #include "hero/HeroTurret.h"
 #include "hero/HeroTypeOfWeapon.h"
 #include "hero/LookAt.h"
+#include "hero/PickupFloat.h"
 #include "hero/SwapWeapon.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"
@@ -54,6 +57,9 @@ void RegisterHeroTypes(data::Content& /*content*/) {
     r.AddComponent<HeroTurret>("HeroTurret");
     r.AddComponent<SwapWeapon>("SwapWeapon");
     r.AddComponent<Detection>("Detection");
+    r.AddComponent<HeroBoost>("HeroBoost");
+    r.AddComponent<Boost>("Boost");
+    r.AddComponent<PickupFloat>("PickupFloat");
 
     // `call HeroTypeOfWeapon.InitWeapon 2`: equips the hero's weapon record of that number.
     r.AddOperation({"HeroTypeOfWeapon.InitWeapon", true, [](std::string_view argument) -> platform::Json {

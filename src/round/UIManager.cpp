@@ -142,6 +142,7 @@ void UIManager::Describe(platform::Describer<UIManager>& d) {
     d.Operation("AddEnemy", &UIManager::AddEnemy);
     d.Operation("NullAmountEnemy", &UIManager::NullAmountEnemy);
     d.Operation("AmountEnemy", &UIManager::AmountEnemy);
+    d.Operation("AddUltBar", &UIManager::AddUltBar);
     d.Operation("Finish", &UIManager::Finish);
     d.Operation("Next", &UIManager::Next);
 }
@@ -223,6 +224,10 @@ void UIManager::AddEnemy() {
 void UIManager::NullAmountEnemy() {
     if (auto* bar = _amountEnemiesBar.get()) bar->SetFill(0);
     SetText(_textsMesh.amountEnemies, "0 / " + std::to_string(Spawn::amountEnemies));
+}
+
+void UIManager::AddUltBar(float amount) {
+    if (platform::Bar* bar = _amountUltimateBar.get()) bar->SetFill(bar->fill() + amount);
 }
 
 void UIManager::AmountEnemy(int amountGold) {

@@ -107,6 +107,8 @@ public:
     void AddEnemy();
     // GameManager, when the boss wave starts: empty bar, "0 / boss count".
     void NullAmountEnemy();
+    // The ultimate pickup: adds `amount` to the ultimate bar (which keeps its fill in 0..1).
+    void AddUltBar(float amount);
     // Advances the enemy bar by one kill and shows `amountGold` as the balance.
     void AmountEnemy(int amountGold);
     // DeadHero: starts the round-lost routine. Also the pause pop-up's home button.

@@ -8,7 +8,12 @@
 #include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
 #include "weapons/Bullet.h"
+#include "weapons/Laser.h"
+#include "weapons/MachineGun.h"
 #include "weapons/PoolBullet.h"
+#include "weapons/Raketa.h"
+#include "weapons/Tank.h"
+#include "weapons/Turret.h"
 
 namespace game {
 
@@ -41,6 +46,11 @@ void RegisterWeaponsTypes(data::Content& content) {
     auto& registry = platform::Registry::Instance();
     registry.AddComponent<Bullet>("Bullet");
     registry.AddComponent<PoolBullet>("PoolBullet");
+    registry.AddComponent<Turret>("Turret");
+    registry.AddComponent<MachineGun>("MachineGun");
+    registry.AddComponent<Raketa>("Raketa");
+    registry.AddComponent<Laser>("Laser");
+    registry.AddComponent<Tank>("Tank");
 
     platform::StaticInfo count;
     count.name = "PoolBullet.count";

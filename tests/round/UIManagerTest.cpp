@@ -11,6 +11,7 @@
 #include "enemies/Spawn.h"
 #include "helpers/LevelWorld.h"
 #include "hero/Hero.h"
+#include "hero/HeroTurret.h"
 #include "menus/Home.h"
 #include "platform/Builtins.h"
 #include "platform/io/Store.h"
@@ -82,6 +83,11 @@ protected:
         return kills;
     }
     void TapAndPlaceWave() {
+        // The hero shoots whatever walks into reach, and with pickups drawn on the same random
+        // generator the wave may come close enough to be thinned before it stands whole: its
+        // scan, begun 0.2 s after its first frame, is stopped before the tap.
+        Seconds(0.25);
+        if (HeroTurret* turret = HeroTurret::Singleton.get()) turret->IsCheck(false);
         world.Find("tutor")->GetComponent<platform::Button>()->Click();
         WaitForEnemies(Wave().Amount());
     }
