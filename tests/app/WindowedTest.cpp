@@ -110,8 +110,27 @@ void Project(Vec3 world, int& x, int& y) {
     y = static_cast<int>((1 - ny) / 2 * kHeight);
 }
 
+// Where a camera at `eye`, turned by `rotation`, with a vertical field of view of `fov` degrees,
+// puts a world point, in window pixels (y down).
+void ProjectFrom(Vec3 eye, Quat rotation, float fov, Vec3 world, int& x, int& y) {
+    const Vec3 v = rotation.Inverse() * (world - eye);
+    const float t = std::tan(fov * platform::kDegToRad / 2);
+    const float nx = v.x / (v.z * t * kWidth / kHeight), ny = v.y / (v.z * t);
+    x = static_cast<int>((nx + 1) / 2 * kWidth);
+    y = static_cast<int>((1 - ny) / 2 * kHeight);
+}
+
 int Difference(const unsigned char* a, const unsigned char* b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// How many pixels of the square of half-side `r` round (x, y) differ clearly between two pictures.
+int PixelsThatDiffer(const Picture& a, const Picture& b, int x, int y, int r) {
+    int n = 0;
+    for (int py = std::max(0, y - r); py <= std::min(a.height - 1, y + r); ++py)
+        for (int px = std::max(0, x - r); px <= std::min(a.width - 1, x + r); ++px)
+            if (Difference(a.at(px, py), b.at(px, py)) > 60) ++n;
+    return n;
 }
 
 class Windowed : public testing::Test {
@@ -291,6 +310,54 @@ TEST_F(Windowed, AStartWithoutAWindowOrAFontIsOneLineAndANonZeroExit) {
         std::string last = err.substr(err.find_last_of('\n', err.size() - 2) + 1);
         EXPECT_THAT(last, HasSubstr("arena: ")) << "the reason is the last line: " << err;
     }
+}
+
+// Map 1 before its round starts, once as shipped with a heal pickup spawned, once from a copy of
+// the content without its turrets and with no pickup: the two pictures differ where the scene's
+// camera puts the turrets and the pickup, and nowhere else on the open floor.
+TEST_F(Windowed, OnMapOneThePickupsAndTurretsAreDrawnWhereTheScenePutsThem) {
+    const fs::path bare = folder / "bare";
+    fs::copy(ARENA_TEST_ASSETS, bare, fs::copy_options::recursive);
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(bare / "scenes" / "1.json"));
+    const std::vector<std::string> turrets{"TurretMachineGun", "TurretRaketa", "TurretLaser", "TurretTank"};
+    std::vector<Vec3> turretAt;
+    auto& objects = scene["objects"];
+    for (auto it = objects.begin(); it != objects.end();) {
+        const std::string name = it->value("name", "");
+        if (std::find(turrets.begin(), turrets.end(), name) == turrets.end()) { ++it; continue; }
+        const auto& p = (*it)["position"];
+        turretAt.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+        it = objects.erase(it);
+    }
+    ASSERT_EQ(turretAt.size(), turrets.size());
+    std::ofstream(bare / "scenes" / "1.json") << scene.dump();
+
+    const fs::path script = folder / "pickup.txt";
+    std::ofstream(script) << "1 console spawn Boost_Heal 4 4\n";
+    const fs::path shipped = folder / "shipped.png", without = folder / "without.png";
+    std::string out, err;
+    ASSERT_EQ(Arena("--frames 20 --input-script '" + script.string() + "' --screenshot '" + shipped.string() + "'", out,
+                    err, "offscreen", ARENA_TEST_ASSETS), 0) << err;
+    ASSERT_EQ(Arena("--frames 20 --screenshot '" + without.string() + "'", out, err, "offscreen", bare), 0) << err;
+    const Picture a = ReadPng(shipped), b = ReadPng(without);
+    ASSERT_EQ(a.width, kWidth);
+    ASSERT_EQ(b.width, kWidth);
+
+    // The level camera stands where its template puts it: the hero starts at the origin.
+    const nlohmann::json rig = nlohmann::json::parse(std::ifstream(fs::path(ARENA_TEST_ASSETS) / "templates" / "CameraRig.json"));
+    const Vec3 eye{rig["position"][0].get<float>(), rig["position"][1].get<float>(), rig["position"][2].get<float>()};
+    const Quat turn = Quat::Euler(rig["rotation"][0].get<float>(), rig["rotation"][1].get<float>(), rig["rotation"][2].get<float>());
+    const float fov = rig["components"][0]["fieldOfView"].get<float>();
+    int x = 0, y = 0;
+    for (size_t k = 0; k < turrets.size(); ++k) {
+        ProjectFrom(eye, turn, fov, turretAt[k] + Vec3{0, 0.5f, 0}, x, y);
+        if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) continue;  // outside this camera's view
+        EXPECT_GT(PixelsThatDiffer(a, b, x, y, 12), 40) << turrets[k] << " at pixel " << x << ", " << y;
+    }
+    ProjectFrom(eye, turn, fov, {4, 0.6f, 4}, x, y);
+    EXPECT_GT(PixelsThatDiffer(a, b, x, y, 14), 20) << "the heal pickup at pixel " << x << ", " << y;
+    ProjectFrom(eye, turn, fov, {-4, 0, 8}, x, y);
+    EXPECT_EQ(PixelsThatDiffer(a, b, x, y, 12), 0) << "open floor at pixel " << x << ", " << y;
 }
 
 }  // namespace
