@@ -386,9 +386,10 @@ TEST_F(ConsoleTest, SpawnPlacesOnlyWithinTheScenesBounds) {
         Json j = Run(c.command);
         EXPECT_EQ(j.value("ok", false), c.placed) << c.command;
         EXPECT_EQ(world.objects().size(), before + (c.placed ? 1 : 0)) << c.command;
-        if (!c.placed)
+        if (!c.placed) {
             EXPECT_THAT(j.value("error", std::string()), HasSubstr("outside the world's bounds, from (-10, -1, -10) to (10, 1, 10)"))
                 << c.command;
+        }
     }
 }
 

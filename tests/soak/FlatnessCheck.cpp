@@ -44,13 +44,13 @@ std::string FlatnessCheck::Table(const std::vector<SoakSample>& samples) {
     std::string out = "| minute |";
     std::string rule = "|---:|";
     for (const SoakSample::Column& c : SoakSample::Columns()) {
-        out += " " + std::string(c.name) + " |";
+        out.append(" ").append(c.name).append(" |");
         rule += "---:|";
     }
     out += "\n" + rule + "\n";
     for (const SoakSample& s : samples) {
-        out += "| " + Minute(s) + " |";
-        for (const SoakSample::Column& c : SoakSample::Columns()) out += " " + std::to_string(s.*c.field) + " |";
+        out.append("| ").append(Minute(s)).append(" |");
+        for (const SoakSample::Column& c : SoakSample::Columns()) out.append(" ").append(std::to_string(s.*c.field)).append(" |");
         out += "\n";
     }
     return out;
