@@ -40,16 +40,20 @@ void FigurePoser::Add(platform::SceneObject& o, const platform::Collider* body, 
     }
     if (anim) {
         const float tt = static_cast<float>(now) * anim->speed;
-        if (anim->GetBool("Run") || anim->GetInteger("Animation") == 2)
+        const platform::Look::Poses& poses = look.poses;
+        // An empty name poses nothing: the animator has no parameter of that name.
+        auto trigger = [anim](const std::string& name) { return !name.empty() && anim->ConsumeTrigger(name); };
+        auto held = [anim](const std::string& name) { return !name.empty() && anim->GetBool(name); };
+        if (held(poses.run) || (!poses.runState.empty() && anim->GetInteger(poses.runState) == poses.runStateValue))
             lift = std::abs(std::sin(tt * 10)) * 0.12f * height;
-        if (anim->ConsumeTrigger("Attack")) pose.attackAt = now;
-        if (anim->ConsumeTrigger("Spawn")) pose.spawnAt = now;
-        if (anim->ConsumeTrigger("Death") || anim->GetBool("Death")) {
+        if (trigger(poses.attack)) pose.attackAt = now;
+        if (trigger(poses.spawn)) pose.spawnAt = now;
+        if (trigger(poses.death) || held(poses.death)) {
             if (pose.deathAt < 0) pose.deathAt = now;
         } else if (pose.deathAt >= 0 && now - pose.deathAt > 3) {
             pose.deathAt = -1;  // a pooled copy back in play
         }
-        if (anim->ConsumeTrigger("Ultimate") || anim->GetBool("Ultimate")) spin = tt * 720;
+        if (trigger(poses.spin) || held(poses.spin)) spin = tt * 720;
         if (pose.attackAt >= 0 && now - pose.attackAt < 0.3) lunge = std::sin(static_cast<float>(now - pose.attackAt) / 0.3f * platform::kPi) * radius;
         if (pose.spawnAt >= 0 && now - pose.spawnAt < 0.5) grow = static_cast<float>(now - pose.spawnAt) / 0.5f;
         if (pose.deathAt >= 0) lean = std::min(1.0f, static_cast<float>(now - pose.deathAt) / 0.5f) * 85;

@@ -1,8 +1,9 @@
 #pragma once
 // Draws a figure (an object whose look is a Figure) as body, head and weapon, posed from the
 // animator of the object or of its active model: it bobs while running, lunges on an attack,
-// grows in on a spawn, falls over on a death and spins while "Ultimate" is set. The build
-// (thickness, head, weapon, hat) comes from the look of the model shown, else of the object.
+// grows in on a spawn, falls over on a death and spins, each on the animator parameter its
+// look's poses name. The build (thickness, head, weapon, hat) comes from the look of the model
+// shown, else of the object.
 //
 // The renderer calls Add once a frame for each figure it draws; the animator triggers it reads
 // are consumed, as the animator expects of its renderer.

@@ -46,6 +46,7 @@ void LookCache::Read(platform::SceneObject& o, Entry& e) {
     ToFloats(look.trimColor, e.trim);
     ToFloats(look.effect.color, e.effectColor);
     e.figure = look.figure;
+    e.poses = look.poses;
     e.effect = look.effect;
     e.size = look.size;
     e.unlit = look.glow ? 1.0f : 0.0f;

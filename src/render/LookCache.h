@@ -31,6 +31,7 @@ public:
         float color[4], head[4], trim[4];
         float effectColor[4];
         platform::Look::Figure figure;
+        platform::Look::Poses poses;
         platform::Look::Effect effect;
         platform::Vec3 size;
         float unlit = 0;  // 1 for a look that glows

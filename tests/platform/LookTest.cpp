@@ -38,6 +38,7 @@ TEST(Look, EveryFieldLoadsFromContentAndWhatIsLeftOutKeepsItsDefault) {
     const Json fields = Json::parse(R"({
         "model": "Figure", "color": [0.2, 0.55, 1], "trimColor": "#102030", "size": [1, 2, 0],
         "figure": {"width": 0.9, "head": 1.1, "gun": 1.3, "hat": true},
+        "poses": {"runState": "Gait", "runStateValue": 2, "attack": "Strike", "spin": "Whirl"},
         "effect": {"shape": "Cloud", "color": [0.35, 0.9, 0.2, 0.45], "count": 18, "size": 1, "spread": 2.5},
         "worldBar": true, "floor": true, "glow": true})");
     ASSERT_EQ(Load(look, fields), "");
@@ -49,6 +50,11 @@ TEST(Look, EveryFieldLoadsFromContentAndWhatIsLeftOutKeepsItsDefault) {
     EXPECT_EQ(look.figure.head, 1.1f);
     EXPECT_EQ(look.figure.gun, 1.3f);
     EXPECT_TRUE(look.figure.hat);
+    EXPECT_EQ(look.poses.runState, "Gait");
+    EXPECT_EQ(look.poses.runStateValue, 2);
+    EXPECT_EQ(look.poses.attack, "Strike");
+    EXPECT_EQ(look.poses.spin, "Whirl");
+    EXPECT_EQ(look.poses.run, "") << "a pose left out poses nothing";
     EXPECT_EQ(look.effect.shape, Look::Particles::Cloud);
     EXPECT_EQ(look.effect.color, (Color{0.35f, 0.9f, 0.2f, 0.45f}));
     EXPECT_EQ(look.effect.count, 18);

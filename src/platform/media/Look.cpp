@@ -62,6 +62,16 @@ void Look::Figure::Describe(Describer<Figure>& d) {
     d.Field("hat", &Figure::hat);
 }
 
+void Look::Poses::Describe(Describer<Poses>& d) {
+    d.Field("run", &Poses::run)
+        .Field("runState", &Poses::runState)
+        .Field("runStateValue", &Poses::runStateValue)
+        .Field("attack", &Poses::attack)
+        .Field("spawn", &Poses::spawn)
+        .Field("death", &Poses::death)
+        .Field("spin", &Poses::spin);
+}
+
 void Look::Effect::Describe(Describer<Effect>& d) {
     d.Field("shape", &Effect::shape).Field("color", &Effect::color);
     Measure(d, "count", &Effect::count, 0);
@@ -82,6 +92,7 @@ void Look::Describe(Describer<Look>& d) {
                 l.size = v;
             })
         .Field("figure", &Look::figure)
+        .Field("poses", &Look::poses)
         .Field("effect", &Look::effect)
         .Field("worldBar", &Look::worldBar)
         .Field("floor", &Look::floor)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/math/Color.h"
@@ -47,6 +48,19 @@ public:
         static void Describe(Describer<Figure>& d);
     };
 
+    // Which of the animator's parameters pose a figure; an empty name never poses it. A trigger
+    // is taken when it is seen; a boolean holds the pose while it is true.
+    struct Poses {
+        std::string run;         // a boolean: the walk bob while true
+        std::string runState;    // an integer parameter that also means walking ...
+        int runStateValue = 0;   // ... while it holds this value
+        std::string attack;      // a trigger: a lunge
+        std::string spawn;       // a trigger: the pop from nothing
+        std::string death;       // a trigger or a boolean: the fall
+        std::string spin;        // a trigger or a boolean: the spin on the spot
+        static void Describe(Describer<Poses>& d);
+    };
+
     // What a playing particle effect on the object shows.
     struct Effect {
         Particles shape = Particles::Burst;
@@ -65,6 +79,7 @@ public:
     // takes the collider's.
     Vec3 size;
     Figure figure;
+    Poses poses;
     Effect effect;
     bool worldBar = false;  // the first Bar of its tree outside any canvas is shown over that bar's object
     bool floor = false;     // the ground: drawn with a grid, and shadows lie on its top
