@@ -15,6 +15,7 @@ namespace game {
 
 void AdPlaceholder::OnEnable() {
     _secondsLeft = closeAfterSeconds;
+    _shownSeconds = -1;
     WriteCountdown();
 }
 
@@ -34,12 +35,19 @@ void AdPlaceholder::Close() {
 }
 
 void AdPlaceholder::WriteCountdown() {
-    if (auto* t = countdown.get()) t->text = std::to_string(static_cast<int>(std::ceil(std::max(_secondsLeft, 0.0f))));
+    const int seconds = static_cast<int>(std::ceil(std::max(_secondsLeft, 0.0f)));
+    platform::Text* t = countdown.get();
+    if (!t || seconds == _shownSeconds) return;
+    _shownSeconds = seconds;
+    std::string text = countdownText;
+    if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(seconds));
+    t->text = std::move(text);
 }
 
 void AdPlaceholder::Describe(platform::Describer<AdPlaceholder>& d) {
     d.Field("closeAfterSeconds", &AdPlaceholder::closeAfterSeconds);
     d.Field("countdown", &AdPlaceholder::countdown);
+    d.Field("countdownText", &AdPlaceholder::countdownText);
     d.Field("reportsVideoClosed", &AdPlaceholder::reportsVideoClosed);
     d.Property<float>(
         "secondsLeft", [](const AdPlaceholder& p) { return p._secondsLeft; },

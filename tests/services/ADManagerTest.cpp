@@ -70,11 +70,16 @@ TEST_F(ADManagerTest, APlaceholderClosesItselfAfterItsSecondsOfRealTimeAlsoWhile
     for (float scale : {1.0f, 0.0f}) {
         level.world.time().scale = scale;
         game::MineSDKManager::Instance().ShowInters();
-        const float seconds =
-            level.world.Find("ADManager/inter")->GetComponent<game::AdPlaceholder>()->closeAfterSeconds;
-        EXPECT_EQ(Countdown("inter"), std::to_string(static_cast<int>(seconds)));
+        const auto* card = level.world.Find("ADManager/inter")->GetComponent<game::AdPlaceholder>();
+        const float seconds = card->closeAfterSeconds;
+        // The authored text with its {0} standing for the whole seconds left.
+        auto shown = [&](int s) {
+            std::string text = card->countdownText;
+            return text.replace(text.find("{0}"), 3, std::to_string(s));
+        };
+        EXPECT_EQ(Countdown("inter"), shown(static_cast<int>(seconds)));
         level.Run(seconds - 0.9);
-        EXPECT_EQ(Countdown("inter"), "1") << "scale " << scale;
+        EXPECT_EQ(Countdown("inter"), shown(1)) << "scale " << scale;
         level.Run(0.85);
         EXPECT_TRUE(Shown("inter")) << "scale " << scale;
         level.Run(0.1);
