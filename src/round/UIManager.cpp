@@ -5,6 +5,7 @@
 
 #include "core/CheckedMath.h"
 #include "core/GameManager.h"
+#include "core/StoredSettings.h"
 #include "core/dispatch/Action.h"
 #include "data/SpawnSO.h"
 #include "enemies/Spawn.h"
@@ -12,6 +13,7 @@
 #include "menus/Home.h"
 #include "platform/io/Log.h"
 #include "platform/io/Store.h"
+#include "platform/media/Audio.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/ValueCodecs.h"
@@ -41,6 +43,27 @@ constexpr float kRestartDelay = 0.5f;       // real seconds before `buttonRestar
 constexpr float kWonTallyDelay = 1.5f;      // game seconds before the tally counts
 constexpr float kWonTallySeconds = 2.0f;
 
+// The ultimate bar's charge per frame of running at 60 frames a second; each frame adds its
+// share by its scaled length, so the display's rate changes nothing and a pause adds nothing.
+constexpr float kUltimateFillPerFrameMapOne = 0.0008f;     // 1250 frames
+constexpr float kUltimateFillPerFrameOtherMaps = 0.0004f;  // 2500 frames
+constexpr float kReferenceFrameSeconds = 1.0f / 60.0f;
+constexpr float kUltimateIconPunch = 1.5f;
+constexpr float kUltimateIconPunchSeconds = 1.5f;
+constexpr float kUltimateButtonPunch = 0.1f;
+constexpr float kUltimateButtonPunchSeconds = 0.3f;
+constexpr int kHintPulses = 100;  // back and forth
+constexpr float kFingerPulseScale = 0.6f;
+constexpr float kUltimateTextPulseScale = 0.8f;
+constexpr float kHintPulseSeconds = 0.5f;
+constexpr float kButtonPulseScale = 1.3f;
+constexpr float kButtonPulseSeconds = 0.2f;
+
+constexpr const char* kVibrationOn = "Icon/UI/VibrationOn";
+constexpr const char* kVibrationOff = "Icon/UI/VibrationOff";
+constexpr const char* kSoundOn = "Icon/UI/SoundOn";
+constexpr const char* kSoundOff = "Icon/UI/SoundOff";
+
 void SetText(const platform::Ref<platform::Text>& text, std::string value) {
     if (auto* t = text.get()) t->text = std::move(value);
 }
@@ -64,6 +87,21 @@ void Punch(platform::TweenSystem& tweens, const platform::Ref<platform::Transfor
     tweens.RewindTarget(t->object());
     tweens.KillTarget(t->object());
     tweens.PunchScale(t->object(), {kPunchFactor, kPunchFactor, kPunchFactor}, kPunchSeconds, 1, 1);
+}
+
+void PunchBy(platform::TweenSystem& tweens, platform::SceneObject* target, float factor, float seconds) {
+    if (!target) return;
+    tweens.PunchScale(*target, {factor, factor, factor}, seconds, 1, 1);
+}
+
+void Pulse(platform::TweenSystem& tweens, platform::SceneObject* target, float scale, float seconds) {
+    if (!target) return;
+    tweens.Scale(*target, {scale, scale, scale}, seconds).SetLoops(kHintPulses, platform::LoopType::Yoyo);
+}
+
+bool IsActive(const platform::Ref<platform::SceneObject>& object) {
+    const auto* o = object.get();
+    return o && o->activeSelf();
 }
 
 // Child `index` of a transform's parent, or null.
@@ -135,6 +173,12 @@ void UIManager::Describe(platform::Describer<UIManager>& d) {
         [](UIManager& u, float v) {
             if (u._amountEnemiesBar) u._amountEnemiesBar->SetFill(v);
         });
+    d.Property<float>(
+        "ultimateFill",
+        [](const UIManager& u) { return u._amountUltimateBar ? u._amountUltimateBar->fill() : 0.0f; },
+        [](UIManager& u, float v) {
+            if (u._amountUltimateBar) u._amountUltimateBar->SetFill(v);
+        });
     d.Property<int>(
         "_tally", [](const UIManager& u) { return u._tally; }, [](UIManager& u, int v) { u._tally = v; });
     d.Operation("TapToStart", &UIManager::TapToStart);
@@ -143,6 +187,14 @@ void UIManager::Describe(platform::Describer<UIManager>& d) {
     d.Operation("NullAmountEnemy", &UIManager::NullAmountEnemy);
     d.Operation("AmountEnemy", &UIManager::AmountEnemy);
     d.Operation("AddUltBar", &UIManager::AddUltBar);
+    d.Operation("S", &UIManager::S);
+    d.Operation("UltimateButton", &UIManager::UltimateButton);
+    d.Operation("Ultimate", &UIManager::Ultimate);
+    d.Operation("Setting", &UIManager::Setting);
+    d.Operation("Suspend", &UIManager::Suspend);
+    d.Operation("HomeButton", &UIManager::HomeButton);
+    d.Operation("VibrationSetting", &UIManager::VibrationSetting);
+    d.Operation("SoundSetting", &UIManager::SoundSetting);
     d.Operation("Finish", &UIManager::Finish);
     d.Operation("Next", &UIManager::Next);
 }
@@ -179,11 +231,14 @@ void UIManager::InitLink() {
     _gameManager = GameManager::Singleton;
     _hero = Hero::Singleton;
     WriteLevelText();
+    // The stored choices rule in play too, whichever scene the game was started in: the flags
+    // the game reads and the master volume follow them, not only the icons.
     const auto& store = world().store();
-    if (auto* v = _images.vibrat.get())
-        v->sprite = store.GetInt("Vibration", 1) == 1 ? "Icon/UI/VibrationOn" : "Icon/UI/VibrationOff";
-    if (auto* a = _images.audio.get())
-        a->sprite = store.GetInt("Sounds", 1) == 1 ? "Icon/UI/SoundOn" : "Icon/UI/SoundOff";
+    Vibration = StoredSettings::ReadBool(store, StoredSettings::Vibration, StoredSettings::kVibrationDefault == 1);
+    Sounds = StoredSettings::ReadBool(store, StoredSettings::Sounds, StoredSettings::kSoundsDefault == 1);
+    ShowVibration(Vibration);
+    ShowSound(Sounds);
+    world().audio().SetMasterVolume(Sounds ? 1.0f : 0.0f);
     _enemyBarIcon = ChildOf(_amountEnemiesBar.get(), 1);
     _ultimateBarIcon = ChildOf(_amountUltimateBar.get(), 1);
     _goldIcon = SiblingOf(_textsMesh.gold.get(), 0);
@@ -193,6 +248,7 @@ void UIManager::InitLink() {
 }
 
 void UIManager::Update() {
+    UpdateUltimate();
     showIntersTimer += world().time().realDt;
     if (showIntersTimer >= kInterstitialSeconds) {
         MineSDKManager::Instance().ShowInters();
@@ -228,6 +284,103 @@ void UIManager::NullAmountEnemy() {
 
 void UIManager::AddUltBar(float amount) {
     if (platform::Bar* bar = _amountUltimateBar.get()) bar->SetFill(bar->fill() + amount);
+}
+
+void UIManager::UpdateUltimate() {
+    if (!heroMove || !PlayGame) return;
+    platform::Bar* bar = _amountUltimateBar.get();
+    if (!bar) return;
+    // A frozen game neither charges nor fires: a bar filled by a pickup waits for the pause to end.
+    const float dt = world().time().dt;
+    if (dt <= 0) return;
+    if (bar->fill() < 1.0f) {
+        const float perFrame = Home::mapID == 1 ? kUltimateFillPerFrameMapOne : kUltimateFillPerFrameOtherMaps;
+        bar->SetFill(bar->fill() + perFrame * (dt / kReferenceFrameSeconds));
+    } else if (!_isUltimate) {
+        UltimateButton();
+    }
+}
+
+void UIManager::S() {
+    if (platform::Bar* bar = _amountUltimateBar.get()) bar->SetFill(1);
+}
+
+void UIManager::UltimateButton() {
+    if (platform::Bar* bar = _amountUltimateBar.get()) bar->SetFill(0);
+    auto& tweens = world().tweens();
+    if (auto* icon = _ultimateBarIcon.get()) {
+        tweens.RewindTarget(icon->object());
+        PunchBy(tweens, &icon->object(), kUltimateIconPunch, kUltimateIconPunchSeconds);
+    }
+    if (auto* button = _ultimateButton.get())
+        PunchBy(tweens, &button->object(), kUltimateButtonPunch, kUltimateButtonPunchSeconds);
+    _isUltimate = false;
+    if (auto* hero = _hero.get()) hero->Ultimate();
+    if (auto* boom = _boomEffect.get()) boom->Play();
+}
+
+void UIManager::Ultimate() {
+    SetActive(_panels.finger, true);
+    SetActive(_panels.ultimateText, true);
+    auto& tweens = world().tweens();
+    Pulse(tweens, _panels.finger.get(), kFingerPulseScale, kHintPulseSeconds);
+    Pulse(tweens, _panels.ultimateText.get(), kUltimateTextPulseScale, kHintPulseSeconds);
+    if (auto* button = _ultimateButton.get()) {
+        Pulse(tweens, &button->object(), kButtonPulseScale, kButtonPulseSeconds);
+        button->interactable = true;
+    }
+    _isUltimate = true;
+}
+
+void UIManager::Setting() {
+    if (!PlayGame) return;
+    auto& time = world().time();
+    if (IsActive(_panels.backgrSetting)) {
+        time.scale = 1;
+        SetActive(_panels.panel, false);
+        SetActive(_panels.backgrSetting, false);
+    } else {
+        time.scale = 0;
+        SetActive(_panels.panel, true);
+        SetActive(_panels.backgrSetting, true);
+    }
+}
+
+void UIManager::Suspend() {
+    if (!PlayGame) return;
+    const bool open = IsActive(_panels.popSuspend);
+    world().time().scale = open ? 1.0f : 0.0f;
+    SetActive(_panels.popSuspend, !open);
+}
+
+void UIManager::HomeButton() {
+    SetActive(_panels.popSuspend, false);
+    StartRoutine(FinihActive());
+}
+
+void UIManager::VibrationSetting() {
+    const bool on = !Vibration;
+    ShowVibration(on);
+    Vibration = on;
+    StoredSettings::WriteBool(world().store(), StoredSettings::Vibration, on);
+    world().store().Flush();
+}
+
+void UIManager::SoundSetting() {
+    const bool on = !Sounds;
+    ShowSound(on);
+    world().audio().SetMasterVolume(on ? 1.0f : 0.0f);
+    Sounds = on;
+    StoredSettings::WriteBool(world().store(), StoredSettings::Sounds, on);
+    world().store().Flush();
+}
+
+void UIManager::ShowVibration(bool on) {
+    if (auto* v = _images.vibrat.get()) v->sprite = on ? kVibrationOn : kVibrationOff;
+}
+
+void UIManager::ShowSound(bool on) {
+    if (auto* a = _images.audio.get()) a->sprite = on ? kSoundOn : kSoundOff;
 }
 
 void UIManager::AmountEnemy(int amountGold) {

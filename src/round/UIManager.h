@@ -109,6 +109,24 @@ public:
     void NullAmountEnemy();
     // The ultimate pickup: adds `amount` to the ultimate bar (which keeps its fill in 0..1).
     void AddUltBar(float amount);
+    // A scene control (no game code): fills the ultimate bar.
+    void S();
+    // The ultimate button, and the HUD's frame step when the bar is full: empties the bar and
+    // fires the hero's ultimate. It does not look at the fill.
+    void UltimateButton();
+    // The settings button: opens or closes the settings panel, freezing or releasing time.
+    // Does nothing while no round is played.
+    void Setting();
+    // The pause button, and the window when it loses focus: opens or closes the pause pop-up,
+    // freezing or releasing time. Does nothing while no round is played.
+    void Suspend();
+    // The pause pop-up's home button: gives up the round. Time stays frozen; the round-lost
+    // routine waits in real time and the home screen gives time back.
+    void HomeButton();
+    // The settings panel's toggles, also on the home screen: flip, show, store under
+    // "Vibration" and "Sounds". Sound also sets the master volume at once.
+    void VibrationSetting();
+    void SoundSetting();
     // Advances the enemy bar by one kill and shows `amountGold` as the balance.
     void AmountEnemy(int amountGold);
     // DeadHero: starts the round-lost routine. Also the pause pop-up's home button.
@@ -126,6 +144,13 @@ private:
     void WriteGoldText();
     void WriteAmountEnemiesText();
     void WritePrices();
+    // The ultimate step of each frame, before the interstitial timer.
+    void UpdateUltimate();
+    // The ready state: shows and pulses the hints and makes the button pressable. No game code
+    // enters it, so a full bar fires on its own; it is registered for scenes and the console.
+    void Ultimate();
+    void ShowVibration(bool on);
+    void ShowSound(bool on);
 
     int _tally = 0;  // the won panel's counter; lives with the routine and its tweens
 };
