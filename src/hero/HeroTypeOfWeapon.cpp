@@ -47,13 +47,8 @@ platform::Routine HeroTypeOfWeapon::InitialWeapon() {
 void HeroTypeOfWeapon::CopyWeaponSO(const WeaponSO& record) {
     Hero* hero = _hero.get();
     if (!hero) return;
-    WeaponSO& working = hero->voidWeaponSO;
-    working.typeOfWeapon = record.typeOfWeapon;
-    working.weapon = record.weapon;
-    working.bullet = record.bullet;
-    working.damage = record.damage;
-    working.intervalAttack = record.intervalAttack;
-    working.speedBullet = record.speedBullet;
+    // Every field of the record; a whole copy cannot miss one added later.
+    hero->voidWeaponSO = record;
 }
 
 void HeroTypeOfWeapon::InitWeapon(const WeaponSO& record) {

@@ -39,12 +39,7 @@ void Turret::InstantiateBullet() {
     const WeaponSO* record = _weaponSO.get();
     if (!record) return;
     PoolBullet::BulletInstan(*record, _pointBullet);
-    _voidWeaponSO.typeOfWeapon = record->typeOfWeapon;
-    _voidWeaponSO.weapon = record->weapon;
-    _voidWeaponSO.bullet = record->bullet;
-    _voidWeaponSO.damage = record->damage;
-    _voidWeaponSO.intervalAttack = record->intervalAttack;
-    _voidWeaponSO.speedBullet = record->speedBullet;
+    _voidWeaponSO = *record;
 }
 
 platform::Routine Turret::Joystick(platform::Ref<Hero> hero, platform::Ref<FloatingJoystick> floatingJoystick) {
