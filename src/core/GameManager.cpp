@@ -15,8 +15,9 @@
 namespace game {
 
 int32_t GameManager::Level = 0;
-int32_t GameManager::PriceNextMap = 500;
-int32_t GameManager::PriceUpgradeHero = 100;
+int32_t GameManager::PriceNextMap = 0;
+int32_t GameManager::PriceUpgradeHero = 0;
+bool GameManager::PricesStarted = false;
 int32_t GameManager::Coin = 0;
 int32_t GameManager::gold = 0;
 platform::Ref<GameManager> GameManager::Singleton;
@@ -37,7 +38,23 @@ bool GameManager::TrySpendGold(int32_t price) {
     return true;
 }
 
-void GameManager::Awake() { Singleton = this; }
+void GameManager::Awake() {
+    Singleton = this;
+    if (!PricesStarted) {
+        PriceNextMap = prices.nextMapStart;
+        PriceUpgradeHero = prices.upgradeHeroStart;
+        PricesStarted = true;
+    }
+}
+
+void GameManager::RaisePriceNextMap() {
+    if (const GameManager* g = Singleton.get()) PriceNextMap = CheckedMath::Add(PriceNextMap, g->prices.nextMapStep);
+}
+
+void GameManager::RaisePriceUpgradeHero() {
+    if (const GameManager* g = Singleton.get())
+        PriceUpgradeHero = CheckedMath::Add(PriceUpgradeHero, g->prices.upgradeHeroStep);
+}
 
 void GameManager::Start() {
     _uiManager = UIManager::Singleton;
@@ -49,6 +66,7 @@ void GameManager::DeadEnemy(bool isBoss, int32_t gold) {
     _amountDeadEnemies = CheckedMath::Add(_amountDeadEnemies, 1);
     // Earnings saturate at the int32 maximum: a purse that wrapped would turn a rich run negative.
     Coin = CheckedMath::Add(Coin, gold);
+    if (UIManager* ui = _uiManager.get()) ui->AdvanceEnemyBar();
     // Equality, after every counted kill: enemies added during a wave raise amountEnemies, and
     // they must die too before the wave ends.
     if (_amountDeadEnemies != Spawn::amountEnemies) return;
@@ -64,7 +82,15 @@ void GameManager::DeadEnemy(bool isBoss, int32_t gold) {
     }
 }
 
+void GameManager::Prices::Describe(platform::Describer<Prices>& d) {
+    d.Field("nextMapStart", &Prices::nextMapStart).NotNegative();
+    d.Field("nextMapStep", &Prices::nextMapStep).NotNegative();
+    d.Field("upgradeHeroStart", &Prices::upgradeHeroStart).NotNegative();
+    d.Field("upgradeHeroStep", &Prices::upgradeHeroStep).NotNegative();
+}
+
 void GameManager::Describe(platform::Describer<GameManager>& d) {
+    d.Field("prices", &GameManager::prices);
     d.Field("_uiManager", &GameManager::_uiManager);
     d.Field("_amountDeadEnemies", &GameManager::_amountDeadEnemies);
     d.Property<int32_t>(

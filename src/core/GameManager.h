@@ -21,6 +21,9 @@ public:
     static int32_t Level;             // index of the level in the map's wave records
     static int32_t PriceNextMap;      // gold, raised by each next-map purchase
     static int32_t PriceUpgradeHero;  // gold, raised by each in-round upgrade
+    // The prices live for the process: the first level scene's GameManager starts them from its
+    // authored values, and later scenes keep what the purchases raised them to.
+    static bool PricesStarted;
     static int32_t Coin;              // gold earned by kills this run and not yet banked; not stored
     static platform::Ref<GameManager> Singleton;  // this level scene's GameManager, set in Awake
     // Raised when the last enemy of a boss wave dies; the level HUD answers with the won panel.
@@ -36,6 +39,15 @@ public:
     static bool TrySpendGold(int32_t price);
 
     // --- The component ------------------------------------------------------------------------
+    // The authored prices of the finish panels' purchases, in gold.
+    struct Prices {
+        int32_t nextMapStart = 0;      // the first next-map purchase of the process
+        int32_t nextMapStep = 0;       // added after each next-map purchase
+        int32_t upgradeHeroStart = 0;  // the first in-round upgrade of the process
+        int32_t upgradeHeroStep = 0;   // added after each in-round upgrade
+        static void Describe(platform::Describer<Prices>& d);
+    };
+    Prices prices;
     platform::Ref<UIManager> _uiManager;  // the level HUD, linked before the first frame
     int32_t _amountDeadEnemies = 0;       // kills counted in the current wave (ordinary or boss)
 
@@ -50,6 +62,11 @@ public:
     // and its gold reward. Ignored while no round is played. Coin and the kill count saturate
     // at the int32 ends rather than wrap.
     void DeadEnemy(bool isBoss, int32_t gold);
+
+    // The finish panels' purchases, after they are paid: each price rises by its authored step
+    // (saturating). Without a GameManager in the scene the price stays.
+    static void RaisePriceNextMap();
+    static void RaisePriceUpgradeHero();
 
     static void Describe(platform::Describer<GameManager>& d);
 

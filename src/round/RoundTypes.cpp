@@ -14,6 +14,8 @@ void RegisterRoundTypes(data::Content& /*content*/) {
     registry.AddStatic("UIManager.PlayGame", &UIManager::PlayGame);
     registry.AddStatic("UIManager.LevelText", &UIManager::LevelText);
     registry.AddStatic("UIManager.NumberSetting", &UIManager::NumberSetting);
+    // The same field under the name the finish panels' purchases are read by.
+    registry.AddStatic("GameManager.NumberSetting", &UIManager::NumberSetting);
     registry.AddStatic("UIManager.Vibration", &UIManager::Vibration);
     registry.AddStatic("UIManager.Sounds", &UIManager::Sounds);
     registry.AddStatic("UIManager.showIntersTimer", &UIManager::showIntersTimer);

@@ -142,6 +142,13 @@ void UIManager::TextsMesh::Describe(platform::Describer<TextsMesh>& d) {
     d.Field("goldUpgrade", &TextsMesh::goldUpgrade);
 }
 
+void UIManager::ChoiceButtons::Describe(platform::Describer<ChoiceButtons>& d) {
+    d.Field("next", &ChoiceButtons::next);
+    d.Field("nextTriple", &ChoiceButtons::nextTriple);
+    d.Field("nextMap", &ChoiceButtons::nextMap);
+    d.Field("upgrade", &ChoiceButtons::upgrade);
+}
+
 void UIManager::Images::Describe(platform::Describer<Images>& d) {
     d.Field("vibrat", &Images::vibrat);
     d.Field("audio", &Images::audio);
@@ -167,6 +174,8 @@ void UIManager::Describe(platform::Describer<UIManager>& d) {
     d.Field("_isUltimate", &UIManager::_isUltimate);
     d.Field("heroMove", &UIManager::heroMove);
     d.Field("ExperienceWeaponUI", &UIManager::ExperienceWeaponUI);
+    d.Field("_choiceButtons", &UIManager::_choiceButtons);
+    d.Field("showExperienceWeaponUI", &UIManager::showExperienceWeaponUI);
     d.Property<float>(
         "_amountEnemiesBarFill",
         [](const UIManager& u) { return u._amountEnemiesBar ? u._amountEnemiesBar->fill() : 0.0f; },
@@ -197,6 +206,16 @@ void UIManager::Describe(platform::Describer<UIManager>& d) {
     d.Operation("SoundSetting", &UIManager::SoundSetting);
     d.Operation("Finish", &UIManager::Finish);
     d.Operation("Next", &UIManager::Next);
+    d.Operation("NextButton", &UIManager::NextButton);
+    d.Operation("NextTripleButton", &UIManager::NextTripleButton);
+    d.Operation("NextMapButton", &UIManager::NextMapButton);
+    d.Operation("NextSetting", &UIManager::NextSetting);
+    d.Operation("UpgradeButton", &UIManager::UpgradeButton);
+    d.Operation("SuccessButton", &UIManager::SuccessButton);
+    d.Operation("RestartButton", &UIManager::RestartButton);
+    d.Operation("RestartTriple", &UIManager::RestartTriple);
+    d.Operation("ExperienceWeapons", &UIManager::ExperienceWeapons);
+    d.Operation("CloseExperienceWeapons", &UIManager::CloseExperienceWeapons);
 }
 
 void UIManager::Awake() {
@@ -224,6 +243,7 @@ void UIManager::Start() {
         PlayGame = true;
         EndRound = false;
     }
+    SetActive(ExperienceWeaponUI, showExperienceWeaponUI);
     MineSDKManager::Instance().ShowBanner("0");
 }
 
@@ -245,9 +265,17 @@ void UIManager::InitLink() {
     _mapIcon = SiblingOf(_textsMesh.goldNextMap.get(), 1);
     _upgradeIcon = SiblingOf(_textsMesh.goldUpgrade.get(), 1);
     WriteGoldText();
+    WritePrices();
+    RefreshChoices();
 }
 
 void UIManager::Update() {
+    // The balance changes from the choices, the console and the shop alike; one comparison a
+    // frame keeps its text and the priced choices in step with all of them.
+    if (GameManager::Gold() != _shownGold) {
+        WriteGoldText();
+        RefreshChoices();
+    }
     UpdateUltimate();
     showIntersTimer += world().time().realDt;
     if (showIntersTimer >= kInterstitialSeconds) {
@@ -258,12 +286,22 @@ void UIManager::Update() {
 
 void UIManager::TapToStart() {
     SetActive(_panels.tutor, false);
+    StartRound();
+}
+
+void UIManager::StartRound() {
+    // A round lost in its boss wave leaves the flag set; without clearing it the next round
+    // would end after its ordinary wave.
+    Spawn::boss = false;
+    EndRound = false;
+    if (auto* gm = _gameManager.get()) gm->SetAmountDeadEnemies(0);
+    if (auto* bar = _amountEnemiesBar.get()) bar->SetFill(0);
     if (auto* spawn = Spawn::Singleton.get()) {
         StartRoutine(spawn->InstantiateEnemy());
         StartRoutine(spawn->InstantiateBoost());
     }
     PlayGame = true;
-    EndRound = false;
+    WriteAmountEnemiesText();
 }
 
 void UIManager::UpdateAmountEnemies() { WriteAmountEnemiesText(); }
@@ -384,15 +422,18 @@ void UIManager::ShowSound(bool on) {
 }
 
 void UIManager::AmountEnemy(int amountGold) {
+    AdvanceEnemyBar();
+    SetText(_textsMesh.gold, std::to_string(amountGold));
+    Punch(world().tweens(), _goldIcon);
+}
+
+void UIManager::AdvanceEnemyBar() {
     if (auto* bar = _amountEnemiesBar.get()) {
         const int size = Spawn::amountEnemies;
         if (size > 0) bar->SetFill(bar->fill() + 1.0f / static_cast<float>(size));
     }
     WriteAmountEnemiesText();
-    auto& tweens = world().tweens();
-    Punch(tweens, _enemyBarIcon);
-    SetText(_textsMesh.gold, std::to_string(amountGold));
-    Punch(tweens, _goldIcon);
+    Punch(world().tweens(), _enemyBarIcon);
 }
 
 void UIManager::Finish() { StartRoutine(FinihActive()); }
@@ -429,11 +470,12 @@ platform::Routine UIManager::NextLvl() {
     if (GameManager::Level == levels - 1) {
         SetChildText(_panels.success, "coinText", coin);
         SetActive(_panels.success, true);
-        // Unlocking the next map (SuccessButton) lands with the finish-panel choices.
+        SuccessButton();
     } else {
         SetChildText(_panels.win, "buttons/coinText", "已累计\n" + coin + "金币");
         SetActive(_panels.win, true);
     }
+    RefreshChoices();
 
     co_await platform::WaitSeconds(kWonTallyDelay);
 
@@ -457,7 +499,10 @@ platform::Routine UIManager::NextLvl() {
 
 void UIManager::WriteLevelText() { SetText(_textsMesh.levelText, "第 " + std::to_string(LevelText) + " 波"); }
 
-void UIManager::WriteGoldText() { SetText(_textsMesh.gold, std::to_string(GameManager::Gold())); }
+void UIManager::WriteGoldText() {
+    _shownGold = GameManager::Gold();
+    SetText(_textsMesh.gold, std::to_string(_shownGold));
+}
 
 void UIManager::WriteAmountEnemiesText() {
     const int kills = _gameManager ? _gameManager->amountDeadEnemies() : 0;

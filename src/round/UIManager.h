@@ -4,6 +4,8 @@
 // lost panel when the round ends. Its statics are the process-wide round flags every level
 // subsystem reads (`PlayGame` above all); they survive scene loads.
 
+#include <cstdint>
+
 #include "platform/media/ParticleEffect.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
@@ -47,6 +49,15 @@ public:
         platform::Ref<platform::Text> goldUpgrade;        // price of the hero upgrade
         static void Describe(platform::Describer<TextsMesh>& d);
     };
+    // The finish panels' choices whose pressable state follows the balance and the next-map
+    // purchase; set in the scene, any may be null.
+    struct ChoiceButtons {
+        platform::Ref<platform::Button> next;         // next level
+        platform::Ref<platform::Button> nextTriple;   // tripled next level
+        platform::Ref<platform::Button> nextMap;      // priced by goldNextMap
+        platform::Ref<platform::Button> upgrade;      // priced by goldUpgrade
+        static void Describe(platform::Describer<ChoiceButtons>& d);
+    };
     // The settings icons; the home screen shares this record.
     struct Images {
         platform::Ref<platform::Image> vibrat;
@@ -81,6 +92,9 @@ public:
     // Written by the hero each frame: it runs under joystick control.
     bool heroMove = false;
     platform::Ref<platform::SceneObject> ExperienceWeaponUI;  // trial-weapon panel
+    ChoiceButtons _choiceButtons;
+    // The scene opens with the trial-weapon offer (maps 2 and 3): the round waits for its answer.
+    bool showExperienceWeaponUI = false;
 
     // Linked at start (InitLink).
     platform::Ref<Hero> _hero;
@@ -129,10 +143,35 @@ public:
     void SoundSetting();
     // Advances the enemy bar by one kill and shows `amountGold` as the balance.
     void AmountEnemy(int amountGold);
+    // GameManager, after each counted kill: the enemy bar advances by one of the wave, the
+    // counter is rewritten and the bar's icon punches; the gold text keeps showing the balance.
+    void AdvanceEnemyBar();
     // DeadHero: starts the round-lost routine. Also the pause pop-up's home button.
     void Finish();
     // AllDeathEnemy: starts the round-won routine.
     void Next();
+
+    // --- End-of-round choices: the won, map-completed and lost panels, the trial-weapon panel --
+    // Next level in the same scene; the run's gold stays unbanked. Ignored once a next-map
+    // purchase is under way, as are the other two next choices.
+    void NextButton();
+    // A rewarded video; when it pays, three times the run's gold is banked, then the next level.
+    void NextTripleButton();
+    // Pays PriceNextMap, advances the level and loads the next map after 1 s of game time.
+    void NextMapButton();
+    // Pays PriceUpgradeHero for a hero upgrade that lasts for this scene; any number of times.
+    void UpgradeButton();
+    // The round-won routine after the map's last level: unlocks the next map in "Map".
+    void SuccessButton();
+    // Banks the run's gold once and goes home.
+    void RestartButton();
+    // A rewarded video; when it pays, three times the run's gold is banked and the game goes home.
+    void RestartTriple();
+    // A rewarded video; when it pays, the hero is lent its third weapon record for this scene
+    // and, on maps 2 and 3, the round starts.
+    void ExperienceWeapons();
+    // Declines the trial weapon; on maps 2 and 3 the round starts.
+    void CloseExperienceWeapons();
 
     platform::Routine FinihActive();
     platform::Routine NextLvl();
@@ -140,6 +179,19 @@ public:
     static void Describe(platform::Describer<UIManager>& d);
 
 private:
+    // The scene load of the next-map choice: the next of scenes 1, 2, 3 in turn.
+    void NextSetting();
+    platform::Routine NextMapAfterOneSecond();
+    // Level + 1 and LevelText + 1, or back to 0 and 1 after the map's last level.
+    void AdvanceLevel();
+    // Hides the won panels and plays the next round in this scene with the hero steering.
+    void StartNextRound();
+    // Every way a round begins: a fresh wave (empty bar, no boss wave yet), then the spawner's
+    // enemy and pickup routines as this HUD's own, and PlayGame.
+    void StartRound();
+    // Greys out the choices that cannot be taken: too little gold, or a next-map purchase
+    // under way. Run when a panel shows and whenever the balance changes.
+    void RefreshChoices();
     void WriteLevelText();
     void WriteGoldText();
     void WriteAmountEnemiesText();
@@ -153,6 +205,7 @@ private:
     void ShowSound(bool on);
 
     int _tally = 0;  // the won panel's counter; lives with the routine and its tweens
+    int32_t _shownGold = 0;  // the balance the gold text and the choices were last drawn for
 };
 
 }  // namespace game

@@ -160,8 +160,9 @@ TEST(IconFile, EverySpriteTheShippedScenesNameHasAnIconFileThatReads) {
             for (const auto& value : j) collect(value);
         }
     };
-    for (const auto& entry : fs::directory_iterator(shipped.assetsDir() / "scenes"))
-        if (entry.path().extension() == ".json") collect(platform::Json::parse(Files::ReadText(entry.path())));
+    for (const char* folder : {"scenes", "templates"})
+        for (const auto& entry : fs::recursive_directory_iterator(shipped.assetsDir() / folder))
+            if (entry.path().extension() == ".json") collect(platform::Json::parse(Files::ReadText(entry.path())));
     ASSERT_FALSE(sprites.empty());
 
     for (const std::string& sprite : sprites) {

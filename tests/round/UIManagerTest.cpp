@@ -253,6 +253,45 @@ TEST_F(RoundScene, AKillShownOnTheHudAdvancesTheBarAndShowsTheGold) {
     EXPECT_EQ(world.Find("goldIcon")->transform().localScale(), platform::Vec3::One()) << "a punch ends where it began";
 }
 
+TEST_F(RoundScene, TheEnemyBarStartsEachWaveEmptyAndStandsAtKillsOverTheWaveSize) {
+    Load();
+    auto* bar = world.Find("amountEnemiesBar")->GetComponent<platform::Bar>();
+    bar->SetFill(1);
+    TapAndPlaceWave();
+    const int n = Wave().Amount();
+    ASSERT_GE(n, 3);
+    EXPECT_FLOAT_EQ(bar->fill(), 0) << "a wave starts empty";
+    for (int k = 1; k < n; ++k) {
+        Enemies().front()->DoDamage(1e9f);
+        Frames(2);
+        EXPECT_NEAR(bar->fill(), static_cast<float>(k) / static_cast<float>(n), 1e-5) << k << " of " << n;
+        EXPECT_EQ(Text("amountEnemies"), std::to_string(k) + " / " + std::to_string(n));
+        EXPECT_EQ(Text("gold"), std::to_string(GameManager::Gold())) << "the balance, not the run's gold";
+    }
+    EXPECT_TRUE(world.tweens().IsTweening(world.Find("enemyIcon")->transform().object())) << "each kill punches the icon";
+    Enemies().front()->DoDamage(1e9f);
+    Frames(2);
+    EXPECT_FLOAT_EQ(bar->fill(), 0) << "the boss wave starts empty too";
+}
+
+TEST_F(RoundScene, ARoundLostInItsBossWaveLeavesTheNextRoundItsOwnBossWave) {
+    Load();
+    TapAndPlaceWave();
+    KillAll(Wave().Amount());
+    ASSERT_TRUE(Spawn::boss);
+    KillHero();
+    Seconds(2);
+    Load();  // the scene again, as the home screen's play would load it
+    TapAndPlaceWave();
+    EXPECT_FALSE(Spawn::boss);
+    const int ordinary = Wave().Amount();
+    ASSERT_EQ(KillAll(ordinary), ordinary);
+    EXPECT_TRUE(Spawn::boss) << "the boss wave comes";
+    EXPECT_EQ(Spawn::amountEnemies, Wave().AmountBoss());
+    Frames(2);
+    EXPECT_FALSE(Active("win")) << "not won after the ordinary wave";
+}
+
 TEST_F(RoundScene, TheInterstitialTimerRestartsAfterFiftyRealSecondsIncludingPauses) {
     Load();
     world.time().scale = 0;

@@ -110,6 +110,22 @@ TEST_F(UltimateAndPause, AFullBarFiresOnItsOwnAfterAboutTwelveHundredFiftyFrames
     EXPECT_NEAR(UltBar().fill(), 0.48f + 0.0008f, 0.003f);
 }
 
+TEST_F(UltimateAndPause, TheDisplaysFrameRateChangesNothingInTheTimeToFill) {
+    struct Case { int hertz; int mapID; };
+    for (Case c : {Case{60, 1}, Case{30, 1}, Case{120, 1}, Case{30, 2}, Case{120, 3}}) {
+        Load();
+        Home::mapID = c.mapID;
+        const double dt = 1.0 / c.hertz;
+        Steer(true);
+        world.Step(dt);  // the hero's flag is set in this frame
+        const float start = UltBar().fill();
+        for (int i = 0; i < 2 * c.hertz; ++i) world.Step(dt);
+        // Two seconds are 120 frames at 60 a second, at each map's rate.
+        const float expected = 120 * (c.mapID == 1 ? 0.0008f : 0.0004f);
+        EXPECT_NEAR(UltBar().fill() - start, expected, 1e-4) << c.hertz << " Hz, map " << c.mapID;
+    }
+}
+
 TEST_F(UltimateAndPause, PickupsFillTheBarEvenStandingStillAndItFiresAtTheNextRunningFrame) {
     Load();
     ui->AddUltBar(0.2f);
