@@ -55,4 +55,22 @@ TEST(RoundScript, TheHerosDeathShowsTheLostPanelAndKillsTheFieldWithoutPaying) {
     EXPECT_EQ(a[19]["value"]["active"], true) << "1.6 s: the restart button";
 }
 
+TEST(RoundScript, ThreeNextMapPurchasesLoadScenesTwoThreeAndOneAtRisingPrices) {
+    const auto a = Play("next_maps.txt");
+    ASSERT_EQ(a.size(), 33u);
+    Check(a, {{8, Value(4500)}, {9, Value("1200")}, {11, Value(1)}, {13, Value(2)},   // 500, after 1 s
+              {19, Value(3300)}, {20, Value("1900")}, {22, Value(3)},                 // 1200
+              {28, Value(1400)}, {29, Value("2600")}, {31, Value(1)}, {32, Value(1)}});  // 1900
+}
+
+TEST(RoundScript, TheTripledNextLevelChangesNothingWithoutAVideoAndBanksOneHundredTwentyWithOne) {
+    const auto a = Play("triple_next.txt");
+    ASSERT_EQ(a.size(), 25u);
+    Check(a, {{10, Value("暂无广告")}, {11, Value(100)}, {12, Value(40)}, {13, Value(0)},
+              {18, Value(220)}, {19, Value(0)}, {20, Value("第 2 波")}, {22, Value(true)}});
+    EXPECT_EQ(a[13]["value"]["active"], true) << "no video: the won panel stays";
+    EXPECT_EQ(a[20]["value"]["active"], false) << "paid: the next round plays";
+    EXPECT_GT(a[23]["value"].get<int>(), 0) << "the spawner started again";
+}
+
 }  // namespace
