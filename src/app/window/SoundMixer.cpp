@@ -2,8 +2,14 @@
 
 #include <SDL.h>
 
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/io/Files.h"
@@ -16,19 +22,52 @@ namespace {
 constexpr int kMusicChannel = 0;  // reserved: effects never take it
 constexpr int kEffectsGroup = 1;
 
+// Some audio drivers' own libraries print several lines of their own to stderr when there is no
+// device to open; what went wrong still reaches us through SDL_GetError, as one line. Held only
+// around opening, before any other thread of ours writes.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        _saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__unix__)
+        if (_saved < 0) return;
+        std::fflush(stderr);
+        dup2(_saved, STDERR_FILENO);
+        close(_saved);
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int _saved = -1;
+};
+
+bool OpenDevice() {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // Float samples: the limiter sees the mix before anything is rounded, and headroom costs
+    // no precision. SDL converts to whatever the device takes.
+    if (Mix_OpenAudio(SoundMixer::kSampleRate, AUDIO_F32SYS, 2, 1024) == 0) return true;
+    SDL_SetError("%s", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
 int MixerVolume(float volume) { return std::clamp(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
 }  // namespace
 
 SoundMixer::SoundMixer(const platform::Files& files) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!OpenDevice()) {
         platform::log::Info("no sound: {}", SDL_GetError());
-        return;
-    }
-    // Float samples: the limiter sees the mix before anything is rounded, and headroom costs
-    // no precision. SDL converts to whatever the device takes.
-    if (Mix_OpenAudio(kSampleRate, AUDIO_F32SYS, 2, 1024) != 0) {
-        platform::log::Info("no sound: {}", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     int rate = kSampleRate, channels = 2;
@@ -41,6 +80,7 @@ SoundMixer::SoundMixer(const platform::Files& files) {
     const auto library = platform::SoundFile::ReadAll(files, errors);
     for (const auto& e : errors) platform::log::Error("{}", e);
     _bank = std::make_unique<platform::SoundBank>(library, rate);
+    platform::log::Info("sound: {} effects and {} music loops at {} Hz", _bank->effectCount(), _bank->loops().size(), rate);
     _limiter = std::make_unique<platform::Limiter>(rate);
 
     Mix_AllocateChannels(kChannels);
@@ -91,6 +131,11 @@ void SoundMixer::Play(const std::vector<platform::SoundRequest>& requests) {
 
 void SoundMixer::Update(int scene, float volume) {
     if (!_open) return;
+    // Volumes first, so that a loop starting now starts at the level it is meant to have.
+    // The switch cuts what still rings at once; the effects' own volumes carry the level.
+    Mix_MasterVolume(volume > 0 ? MIX_MAX_VOLUME : 0);
+    const int musicVolume = MixerVolume(volume * platform::SoundMix::kHeadroom);
+    if (musicVolume != _musicVolume) Mix_Volume(kMusicChannel, _musicVolume = musicVolume);
     const platform::SoundBank::Loop* loop = _bank->MusicFor(scene);
     if (!_musicChosen || loop != _music) {
         _musicChosen = true;
@@ -98,10 +143,6 @@ void SoundMixer::Update(int scene, float volume) {
         Mix_HaltChannel(kMusicChannel);
         if (loop && !loop->samples.empty()) Mix_FadeInChannel(kMusicChannel, ChunkOf(loop->samples), -1, kFadeInMs);
     }
-    const int musicVolume = MixerVolume(volume * platform::SoundMix::kHeadroom);
-    if (musicVolume != _musicVolume) Mix_Volume(kMusicChannel, _musicVolume = musicVolume);
-    // The switch cuts what still rings at once; the effects' own volumes carry the level.
-    Mix_MasterVolume(volume > 0 ? MIX_MAX_VOLUME : 0);
 }
 
 void SoundMixer::PostMix(void* self, Uint8* stream, int bytes) {
