@@ -6,12 +6,14 @@
 #include <variant>
 
 #include "platform/ui/Bar.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "render/Font.h"
+#include "render/SliderPainter.h"
 
 namespace render {
 
@@ -273,6 +275,7 @@ void WidgetRenderer::AddWorld(const platform::World& world) {
         const bool round = std::find(_round.begin(), _round.end(), &o) != _round.end();
         AddImage(o, r, tint, round);
         if (auto* bar = o.GetComponent<platform::Bar>(); bar && bar->enabled()) AddBar(*bar, r, tint);
+        if (auto* s = o.GetComponent<platform::Slider>(); s && s->enabled()) SliderPainter::Add(*this, *s, r, tint);
         if (auto* t = o.GetComponent<platform::Text>(); t && t->enabled())
             AddText(t->text, r, static_cast<float>(t->fontSize) * item.layout.scale.y, Mul(t->color, tint), t->alignment);
     }

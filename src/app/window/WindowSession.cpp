@@ -11,8 +11,9 @@
 #include "app/window/PauseOnFocusLoss.h"
 #include "app/window/ScreenshotWriter.h"
 #include "app/window/SdlKeys.h"
-#include "app/window/SoundSynth.h"
+#include "app/window/SoundMixer.h"
 #include "app/window/WindowApp.h"
+#include "menus/SoundVolume.h"
 #include "platform/io/Input.h"
 #include "platform/io/Log.h"
 #include "platform/media/Audio.h"
@@ -46,7 +47,8 @@ void WindowSession::Open() {
     _font = std::make_unique<render::Font>(fontFile);
     _scene = std::make_unique<render::SceneRenderer>();
     _widgets = std::make_unique<render::WidgetRenderer>(*_font, _options.files);
-    _sound = std::make_unique<SoundSynth>();
+    _sound = std::make_unique<SoundMixer>(_options.files);
+    game::SoundVolume::ApplyStored(_world);
     _world.haptics().SetDevice([this](int ms) {
         if (_controller) SDL_GameControllerRumble(_controller, 0x9000, 0xC000, static_cast<Uint32>(ms));
     });
@@ -160,6 +162,7 @@ void WindowSession::Draw() {
 void WindowSession::Step(double dtSeconds) {
     _world.Step(dtSeconds);
     _sound->Play(_world.audio().DrainRequests());
+    _sound->Update(_world.activeScene(), _world.audio().outputVolume());
 }
 
 int WindowSession::Loop(InputScript& script) {

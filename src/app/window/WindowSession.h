@@ -26,7 +26,7 @@ namespace app {
 
 class Console;
 class InputScript;
-class SoundSynth;
+class SoundMixer;
 struct WindowOptions;
 
 class WindowSession {
@@ -63,7 +63,7 @@ private:
     std::unique_ptr<render::Font> _font;
     std::unique_ptr<render::SceneRenderer> _scene;
     std::unique_ptr<render::WidgetRenderer> _widgets;
-    std::unique_ptr<SoundSynth> _sound;
+    std::unique_ptr<SoundMixer> _sound;
     SDL_GameController* _controller = nullptr;  // closed here
     TouchSlots _touches;
     ConsoleOverlay _consoleLine;

@@ -6,10 +6,11 @@
 namespace platform {
 
 void Audio::SetMasterVolume(float volume) { _masterVolume = std::clamp(volume, 0.0f, 1.0f); }
+void Audio::SetVolume(float volume) { _volume = std::clamp(volume, 0.0f, 1.0f); }
 
 void Audio::Play(std::string_view clip, float volume, uint32_t objectId) {
     if (_pending.size() >= kMaxPending) _pending.pop_front();
-    _pending.push_back({std::string(clip), std::clamp(volume, 0.0f, 1.0f) * _masterVolume, objectId});
+    _pending.push_back({std::string(clip), std::clamp(volume, 0.0f, 1.0f) * outputVolume(), objectId});
     ++_playCount;
 }
 

@@ -15,7 +15,7 @@ namespace platform {
 
 struct SoundRequest {
     std::string clip;    // sound name, as authored on the source
-    float volume = 1;    // 0..1, master volume already applied
+    float volume = 1;    // 0..1, master volume and the player's volume already applied
     uint32_t objectId = 0;  // console id of the source's object; 0 when played directly
 };
 
@@ -27,8 +27,13 @@ public:
     // game asked to play stays visible; the front-end skips silent requests.
     float masterVolume() const { return _masterVolume; }
     void SetMasterVolume(float volume);
+    // The player's volume setting, 0..1, apart from the on/off master volume that the sound
+    // switches set; the window scales the music by both as well.
+    float volume() const { return _volume; }
+    void SetVolume(float volume);
+    float outputVolume() const { return _masterVolume * _volume; }
 
-    // Posts one request at volume × master volume (volume clamped to 0..1).
+    // Posts one request at volume × master volume × the player's volume (volume clamped to 0..1).
     void Play(std::string_view clip, float volume = 1, uint32_t objectId = 0);
 
     // The requests posted since the last drain, oldest first; the front-end calls this.
@@ -39,6 +44,7 @@ public:
 
 private:
     float _masterVolume = 1;
+    float _volume = 1;
     std::deque<SoundRequest> _pending;
     uint64_t _playCount = 0;
 };

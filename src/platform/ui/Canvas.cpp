@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -74,6 +75,7 @@ void Canvas::CollectDrawOrder(const World& world, std::vector<DrawItem>& out) {
 bool Canvas::IsRaycastTarget(const SceneObject& o) {
     if (auto* b = o.GetComponent<Button>(); b && b->enabled()) return true;
     if (auto* j = o.GetComponent<Joystick>(); j && j->enabled()) return true;
+    if (auto* s = o.GetComponent<Slider>(); s && s->enabled()) return true;
     if (auto* i = o.GetComponent<Image>(); i && i->enabled() && i->raycastTarget) return true;
     if (auto* t = o.GetComponent<Text>(); t && t->enabled() && t->raycastTarget) return true;
     return false;
