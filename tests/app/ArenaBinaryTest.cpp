@@ -166,7 +166,7 @@ TEST_F(ArenaBinary, AHeadlessScriptAnswersOneJsonLinePerCommandAndTheStoreSurviv
     EXPECT_EQ(answers[1], ok);
     EXPECT_EQ(answers[2], json({{"ok", true}, {"value", 1}}));
     EXPECT_EQ(answers[3]["value"]["exists"], true) << answers[3];
-    EXPECT_EQ(answers[4], json({{"ok", true}, {"value", 11}})) << "load steps one frame, then 10";
+    EXPECT_EQ(answers[4], json({{"ok", true}, {"value", 12}})) << "the home scene's first frame, load's one, then 10";
     EXPECT_EQ(answers[5]["ok"], false);
     EXPECT_EQ(answers[6], ok);
     EXPECT_EQ(answers[7], ok);
