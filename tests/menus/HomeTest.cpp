@@ -12,16 +12,20 @@
 #include "helpers/TempFolder.h"
 #include "menus/HandMove.h"
 #include "menus/Home.h"
+#include "menus/NoviceGuide.h"
 #include "menus/TipsManager.h"
+#include "platform/io/Input.h"
 #include "platform/io/Store.h"
 #include "platform/media/Audio.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "round/UIManager.h"
+#include "services/AdPlaceholder.h"
 #include "services/ChannelSdk.h"
 
 using game::GameManager;
@@ -267,6 +271,48 @@ TEST_F(HomeScreen, EveryControlIsBoundToARegisteredOperation) {
                         (cls && cls->FindOperation(binding.operation.substr(dot + 1))))
                 << button->object().name() << ": " << binding.operation;
         }
+    }
+}
+
+// On a 16:9 screen and on a landscape phone, every control lies inside the screen, the
+// screen's own controls neither overlap each other nor hide under the banner advert, and
+// every label is drawn at 12 pixels or more.
+TEST_F(HomeScreen, EveryControlFitsTheScreenAndStaysReadableAtBothSizes) {
+    for (auto [width, height] : {std::pair{1280, 720}, {844, 390}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        level.world.input().SetScreenSize(width, height);
+        level.LoadScene(0);
+        for (const char* panel : {"popSetting", "btn2", "head2"}) Object(panel).SetActive(true);
+        const platform::Rect screen{{0, 0}, {static_cast<float>(width), static_cast<float>(height)}};
+        const platform::Rect banner = Object("banner").GetComponent<platform::RectTransform>()->screenRect();
+
+        std::vector<platform::Button*> buttons;
+        level.world.FindComponents(buttons);
+        std::vector<std::pair<std::string, platform::Rect>> screenControls;
+        for (const platform::Button* button : buttons) {
+            const platform::Rect r = button->object().GetComponent<platform::RectTransform>()->screenRect();
+            const std::string name = button->object().name();
+            EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen.max.x && r.max.y <= screen.max.y) << name;
+            const bool onTop = button->object().GetComponentInParent<game::NoviceGuide>() ||
+                               button->object().transform().IsChildOf(Object("popSetting").transform()) ||
+                               button->object().GetComponentInParent<game::AdPlaceholder>();
+            if (!onTop) screenControls.emplace_back(name, r);
+        }
+        auto overlap = [](const platform::Rect& a, const platform::Rect& b) {
+            return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+        };
+        EXPECT_GE(screenControls.size(), 6u);
+        for (size_t i = 0; i < screenControls.size(); ++i) {
+            EXPECT_FALSE(overlap(screenControls[i].second, banner)) << screenControls[i].first << " under the banner";
+            for (size_t j = i + 1; j < screenControls.size(); ++j)
+                EXPECT_FALSE(overlap(screenControls[i].second, screenControls[j].second))
+                    << screenControls[i].first << " and " << screenControls[j].first;
+        }
+        const float scale = level.world.FindComponent<platform::Canvas>()->scaleFactor();
+        std::vector<platform::Text*> texts;
+        level.world.FindComponents(texts);
+        for (const platform::Text* t : texts)
+            EXPECT_GE(static_cast<float>(t->fontSize) * scale, 12.0f) << t->object().name();
     }
 }
 
