@@ -1,6 +1,7 @@
 #include "core/GameTypes.h"
 
 #include "core/CoreTypes.h"
+#include "core/boot/BootTypes.h"
 #include "data/Content.h"
 #include "enemies/EnemiesTypes.h"
 #include "hero/HeroTypes.h"
@@ -14,6 +15,7 @@ namespace game {
 
 void RegisterGameTypes(data::Content& content) {
     RegisterCoreTypes(content);
+    RegisterBootTypes(content);
     RegisterHeroTypes(content);
     RegisterEnemiesTypes(content);
     RegisterRoundTypes(content);

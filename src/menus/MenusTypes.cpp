@@ -1,6 +1,9 @@
 #include "menus/MenusTypes.h"
 
+#include "menus/HandMove.h"
 #include "menus/Home.h"
+#include "menus/NoviceGuide.h"
+#include "menus/PanelSwitch.h"
 #include "menus/SoundVolume.h"
 #include "menus/TipsManager.h"
 #include "platform/scene/FieldError.h"
@@ -11,7 +14,11 @@ namespace game {
 
 void RegisterMenusTypes(data::Content& /*content*/) {
     auto& registry = platform::Registry::Instance();
+    registry.AddComponent<Home>("Home");
     registry.AddStatic("Home.mapID", &Home::mapID);
+    registry.AddComponent<NoviceGuide>("NoviceGuide");
+    registry.AddComponent<HandMove>("HandMove");
+    registry.AddComponent<PanelSwitch>("PanelSwitch");
     registry.AddComponent<TipsManager>("TipsManager");
     registry.AddComponent<SoundVolume>("SoundVolume");
     // `call TipsManager.Show 未解锁`: the rest of the line is the tip, as typed.

@@ -6,7 +6,7 @@ class Content;
 
 namespace game {
 
-// The home screen's shared values, for the console.
+// The home screen, its guide and panels, the tip banner, and their values for the console.
 void RegisterMenusTypes(data::Content& content);
 
 }  // namespace game

@@ -56,6 +56,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
+    // An assets folder with nothing in it: a run that only reads back what an earlier run stored
+    // starts on no scene, since the home screen's first start wipes the stored settings.
+    std::string NoScenes() {
+        fs::create_directories(folder / "no-scenes");
+        return " --assets '" + (folder / "no-scenes").string() + "'";
+    }
+
     fs::path Script(const std::string& name, const std::string& text) {
         fs::path p = folder / name;
         std::ofstream(p) << text;
@@ -159,7 +166,7 @@ TEST_F(ArenaBinary, AHeadlessScriptAnswersOneJsonLinePerCommandAndTheStoreSurviv
     EXPECT_EQ(answers[1], ok);
     EXPECT_EQ(answers[2], json({{"ok", true}, {"value", 1}}));
     EXPECT_EQ(answers[3]["value"]["exists"], true) << answers[3];
-    EXPECT_EQ(answers[4], json({{"ok", true}, {"value", 11}})) << "load steps one frame, then 10";
+    EXPECT_EQ(answers[4], json({{"ok", true}, {"value", 12}})) << "the home scene's first frame, load's one, then 10";
     EXPECT_EQ(answers[5]["ok"], false);
     EXPECT_EQ(answers[6], ok);
     EXPECT_EQ(answers[7], ok);
@@ -168,7 +175,7 @@ TEST_F(ArenaBinary, AHeadlessScriptAnswersOneJsonLinePerCommandAndTheStoreSurviv
     // A second run reads the flushed value, not the one set after quit. (Without --headless
     // the game opens its window: tests/app/WindowedTest.cpp.)
     const fs::path again = Script("again.txt", "store get probeCoins\nstore has probeCoins\n");
-    Outcome second = Arena("--headless --script '" + again.string() + "' --data-dir '" + data.string() + "'");
+    Outcome second = Arena("--headless --script '" + again.string() + "' --data-dir '" + data.string() + "'" + NoScenes());
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_THAT(second.out, testing::ElementsAre(R"({"ok":true,"value":42})", R"({"ok":true,"value":true})"));
 }
@@ -212,7 +219,7 @@ TEST_F(ArenaBinary, ALongRunStopsAtASignalOrWhenItsInputPipeClosesAndTheSettings
         EXPECT_THAT(err.back(), HasSubstr(std::string("arena: stopped by ") + c.reason + " at frame ")) << c.what;
 
         const fs::path read = Script("read.txt", "store get probeCoins\n");
-        Outcome again = Arena("--headless --script '" + read.string() + "' --data-dir '" + data.string() + "'");
+        Outcome again = Arena("--headless --script '" + read.string() + "' --data-dir '" + data.string() + "'" + NoScenes());
         EXPECT_THAT(again.out, testing::ElementsAre(R"({"ok":true,"value":42})")) << c.what << ": flushed at the stop";
     }
 }

@@ -87,7 +87,10 @@ TEST(StoreCommands, ARunThatEndsWithUnsavedSettingsSaysSoAndExitsNonZero) {
         const fs::path data = folder / "data";
         std::ofstream(data) << "a file where the data folder should be\n";
         std::ofstream(folder / "script.txt") << c.script;
-        const std::string command = std::string("'") + ARENA_BINARY + "' --headless --seed 1 --script '" +
+        // No scene: the home screen's start writes the settings, and here only the script may.
+        fs::create_directories(folder / "no-scenes");
+        const std::string command = std::string("'") + ARENA_BINARY + "' --headless --seed 1 --assets '" +
+                                    (folder / "no-scenes").string() + "' --script '" +
                                     (folder / "script.txt").string() + "' --data-dir '" + data.string() +
                                     "' </dev/null >'" + (folder / "out.txt").string() + "' 2>'" +
                                     (folder / "err.txt").string() + "'";

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "helpers/ConsoleScript.h"
+#include "helpers/TempFolder.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto Value = &testhelpers::ConsoleScript::Value;
+
+// One start of the game on its default scene, the home screen, with the data folder `data`.
+std::vector<json> Start(const fs::path& data, const std::string& script) {
+    const fs::path path = fs::path(__FILE__).parent_path() / "scripts" / script;
+    const fs::path out = data.parent_path() / (script + ".out");
+    const std::string command = std::string("'") + ARENA_BINARY + "' --headless --seed 1 --script '" + path.string() +
+                                "' --data-dir '" + data.string() + "' </dev/null >'" + out.string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<json> answers;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);) answers.push_back(json::parse(line));
+    for (const json& a : answers) EXPECT_TRUE(a.value("ok", false)) << script << ": " << a;
+    return answers;
+}
+
+TEST(HomeScript, AFirstStartWipesAndShowsTheGuideAndTheStartAfterItKeepsEverything) {
+    const testhelpers::TempFolder folder("home-script");
+    const fs::path data = folder / "data";
+    Start(data, "home_unfinished_start.txt");
+
+    const auto first = Start(data, "home_first_start.txt");
+    ASSERT_EQ(first.size(), 14u);
+    EXPECT_EQ(first[0], Value(false)) << "wiped";
+    EXPECT_EQ(first[1], Value(500));
+    EXPECT_EQ(first[2], Value("500"));
+    EXPECT_EQ(first[3]["value"]["active"], true) << "the guide";
+    EXPECT_EQ(first[4], Value(true));
+    EXPECT_EQ(first[7]["value"]["active"], false) << "the guide closed";
+    EXPECT_EQ(first[8], Value(1));
+    EXPECT_EQ(first[13], Value(false)) << "sound switched off";
+
+    const auto second = Start(data, "home_second_start.txt");
+    ASSERT_EQ(second.size(), 12u);
+    EXPECT_EQ(second[0]["value"]["active"], false) << "no guide";
+    EXPECT_EQ(second[1], Value(1));
+    EXPECT_EQ(second[2], Value(500));
+    EXPECT_EQ(second[3], Value(false));
+    EXPECT_EQ(second[4], Value(1));
+    EXPECT_EQ(second[6]["value"]["active"], false) << "map 2 unlocked by the kept \"Map\"";
+    EXPECT_EQ(second[10], Value(1)) << "map 1 started";
+    EXPECT_EQ(second[11], Value(1));
+}
+
+}  // namespace
