@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 
@@ -13,6 +15,8 @@ public:
     // The selected map, 1 to 3, equal to its scene number. Starts at the first map, so a level
     // scene loaded directly (`--scene 1`) plays as map 1.
     static int32_t mapID;
+
+    platform::Ref<platform::Text> coinText;  // the gold balance; the shop and upgrade panel update it too
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "menus/MenusTypes.h"
 
+#include "menus/HeroUpgrade.h"
 #include "menus/Home.h"
+#include "menus/Shop.h"
 #include "menus/TipsManager.h"
 #include "platform/scene/FieldError.h"
 #include "platform/scene/Registry.h"
@@ -12,6 +14,8 @@ void RegisterMenusTypes(data::Content& /*content*/) {
     auto& registry = platform::Registry::Instance();
     registry.AddStatic("Home.mapID", &Home::mapID);
     registry.AddComponent<TipsManager>("TipsManager");
+    registry.AddComponent<Shop>("Shop");
+    registry.AddComponent<HeroUpgrade>("HeroUpgrade");
     // `call TipsManager.Show 未解锁`: the rest of the line is the tip, as typed.
     registry.AddOperation({"TipsManager.Show", true, [](std::string_view text) -> platform::Json {
                                TipsManager* tips = TipsManager::Instance.get();
