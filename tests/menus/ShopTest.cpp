@@ -75,6 +75,8 @@ TEST_F(ShopTest, ExactlyThePriceBuysTheItemLeavesNothingAndSurvivesARestart) {
             EXPECT_EQ(GameManager::Gold(), 0) << item.buy;
             EXPECT_EQ(screen.gold->text, "0") << "the home screen's gold text follows";
             EXPECT_EQ(screen.level.world.store().GetInt(item.key, 0), 1) << item.key;
+            const platform::Store reader(folder / platform::Store::kFileName);
+            EXPECT_EQ(reader.GetInt(item.key, 0), 1) << "on disk at once, with the balance";
             EXPECT_FALSE(screen.Shown(item.buy));
             EXPECT_EQ(shop.curHeroID, 0) << "buying does not equip";
             EXPECT_EQ(shop.curWeaponID, 0);
