@@ -1,9 +1,11 @@
 #include "menus/MenusTypes.h"
 
 #include "menus/HandMove.h"
+#include "menus/HeroUpgrade.h"
 #include "menus/Home.h"
 #include "menus/NoviceGuide.h"
 #include "menus/PanelSwitch.h"
+#include "menus/Shop.h"
 #include "menus/SoundVolume.h"
 #include "menus/TipsManager.h"
 #include "platform/scene/FieldError.h"
@@ -20,6 +22,8 @@ void RegisterMenusTypes(data::Content& /*content*/) {
     registry.AddComponent<HandMove>("HandMove");
     registry.AddComponent<PanelSwitch>("PanelSwitch");
     registry.AddComponent<TipsManager>("TipsManager");
+    registry.AddComponent<Shop>("Shop");
+    registry.AddComponent<HeroUpgrade>("HeroUpgrade");
     registry.AddComponent<SoundVolume>("SoundVolume");
     // `call TipsManager.Show 未解锁`: the rest of the line is the tip, as typed.
     registry.AddOperation({"TipsManager.Show", true, [](std::string_view text) -> platform::Json {
