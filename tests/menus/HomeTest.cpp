@@ -295,6 +295,8 @@ TEST_F(HomeScreen, EveryControlFitsTheScreenAndStaysReadableAtBothSizes) {
             EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen.max.x && r.max.y <= screen.max.y) << name;
             const bool onTop = button->object().GetComponentInParent<game::NoviceGuide>() ||
                                button->object().transform().IsChildOf(Object("popSetting").transform()) ||
+                               button->object().transform().IsChildOf(Object("ShopPanel").transform()) ||
+                               button->object().transform().IsChildOf(Object("UpgradePanel").transform()) ||
                                button->object().GetComponentInParent<game::AdPlaceholder>();
             if (!onTop) screenControls.emplace_back(name, r);
         }

@@ -29,6 +29,8 @@ public:
     ShopScreen(const std::filesystem::path& dataDir, std::string_view panelTemplate, bool withHome = true) {
         level.world.SetStore(platform::Store::Open(dataDir / platform::Store::kFileName));
         level.LoadContent();
+        // The guide is done, or the home screen's start would wipe what the test stored.
+        if (!level.world.store().HasKey("NoviceGuide")) level.world.store().SetInt("NoviceGuide", 1);
         // As the home screen's start: the balance from the stored "Coin".
         game::GameManager::SetGold(level.world.store().GetInt("Coin", 0));
         platform::SceneObject& canvas = level.world.CreateObject("Canvas");
