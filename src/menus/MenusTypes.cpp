@@ -1,5 +1,6 @@
 #include "menus/MenusTypes.h"
 
+#include "menus/ComfortSettings.h"
 #include "menus/Home.h"
 #include "menus/TipsManager.h"
 #include "platform/scene/FieldError.h"
@@ -12,6 +13,7 @@ void RegisterMenusTypes(data::Content& /*content*/) {
     auto& registry = platform::Registry::Instance();
     registry.AddStatic("Home.mapID", &Home::mapID);
     registry.AddComponent<TipsManager>("TipsManager");
+    registry.AddComponent<ComfortSettings>("ComfortSettings");
     // `call TipsManager.Show 未解锁`: the rest of the line is the tip, as typed.
     registry.AddOperation({"TipsManager.Show", true, [](std::string_view text) -> platform::Json {
                                TipsManager* tips = TipsManager::Instance.get();

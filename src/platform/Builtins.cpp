@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -80,6 +81,7 @@ void RegisterBuiltins() {
     r.AddComponent<Button>("Button");
     r.AddComponent<Bar>("Bar");
     r.AddComponent<Joystick>("Joystick");
+    r.AddComponent<Popup>("Popup");
     r.AddComponent<TriggerLayers>("TriggerLayers");
 }
 

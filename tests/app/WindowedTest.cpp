@@ -140,24 +140,30 @@ protected:
         folder = fs::temp_directory_path() / ("arena-window-" + std::to_string(getpid()) + "-" + info->name());
         fs::remove_all(folder);
         fs::create_directories(folder / "assets" / "scenes");
-        std::ofstream(folder / "assets" / "scenes" / "1.json") << kScene;
+        // The fixture's scene is its home scene, so that the start-up guard leaves it in place.
+        std::ofstream(folder / "assets" / "scenes" / "0.json") << kScene;
+        std::ofstream(folder / "map1.txt") << "load 1\n";
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // Runs the windowed game on the fixture; returns the exit code, with stdout and stderr.
+    // Runs the windowed game on the fixture's scene, or on map 1 of other content (reached from
+    // its home screen with `load 1` before the first frame); returns the exit code, with stdout
+    // and stderr.
     int Arena(const std::string& arguments, std::string& out, std::string& err, const std::string& driver = "offscreen",
               const fs::path& assets = {}) {
         const fs::path o = folder / "out.txt", e = folder / "err.txt";
+        const std::string onMap = assets.empty() ? "" : " --script '" + (folder / "map1.txt").string() + "'";
         const std::string command = "SDL_VIDEODRIVER=" + driver + " SDL_AUDIODRIVER=dummy '" + ARENA_BINARY +
                                     "' --assets '" + (assets.empty() ? folder / "assets" : assets).string() +
                                     "' --data-dir '" +
-                                    (folder / "data").string() + "' --seed 1 --scene 1 " + arguments + " </dev/null >'" +
+                                    (folder / "data").string() + "' --seed 1" + onMap + " " + arguments + " </dev/null >'" +
                                     o.string() + "' 2>'" + e.string() + "'";
         const int status = std::system(command.c_str());
         std::stringstream so, se;
         so << std::ifstream(o).rdbuf();
         se << std::ifstream(e).rdbuf();
         out = so.str(), err = se.str();
+        if (!onMap.empty()) out.erase(0, out.find('\n') + 1);  // the answer of `load 1`
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 

@@ -50,7 +50,7 @@ void WindowSession::Open() {
     _world.haptics().SetDevice([this](int ms) {
         if (_controller) SDL_GameControllerRumble(_controller, 0x9000, 0xC000, static_cast<Uint32>(ms));
     });
-    _world.input().SetScreenSize(_window.width(), _window.height());
+    FeedScreen();
 }
 
 int WindowSession::instances() const { return _scene->instances(); }
@@ -64,12 +64,9 @@ void WindowSession::Handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: _quit = true; break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                input.ReleaseAll();
-                _touches.FreeAll();
-                PauseOnFocusLoss::Pause(_world);
-            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) LoseFocus();
             break;
+        case SDL_APP_WILLENTERBACKGROUND: LoseFocus(); break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && !_consoleLine.open())
                 input.SetPointerPosition(_window.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
@@ -131,6 +128,12 @@ void WindowSession::Handle(const SDL_Event& e) {
                 input.SetControllerStick({});
             }
             break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (_consoleLine.open()) break;
+            if (auto key = SdlKeys::KeyOfPad(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+                input.SetKey(*key, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
         case SDL_CONTROLLERAXISMOTION:
             if (_controller && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
                 const auto axis = [&](SDL_GameControllerAxis a) {
@@ -144,10 +147,25 @@ void WindowSession::Handle(const SDL_Event& e) {
     }
 }
 
+void WindowSession::LoseFocus() {
+    Input& input = _world.input();
+    input.ReleaseAll();
+    _touches.FreeAll();
+    PauseOnFocusLoss::Pause(_world);
+}
+
+void WindowSession::FeedScreen() {
+    const int width = _window.width(), height = _window.height();
+    _world.input().SetScreenSize(width, height);
+    const SafeArea& a = _options.safeArea;
+    _world.input().SetSafeInsets(static_cast<float>(a.left), static_cast<float>(a.bottom), static_cast<float>(a.right),
+                                 static_cast<float>(a.top));
+}
+
 void WindowSession::Draw() {
     _window.UpdateSize();
     const int width = _window.width(), height = _window.height();
-    _world.input().SetScreenSize(width, height);
+    FeedScreen();
     _scene->Draw(_world, width, height);
     // Bars over the scene's objects (bosses' health) lie under the screen's widgets.
     for (const auto& b : _scene->screenBars()) _widgets->AddBar(*b.bar, b.rect);

@@ -54,6 +54,11 @@ public:
 
 private:
     void Handle(const SDL_Event& e);
+    // Focus lost, minimised or sent to the background: every key and finger lets go and a
+    // round in play pauses.
+    void LoseFocus();
+    // The window's size and the display's safe area, into the input the canvases lay out by.
+    void FeedScreen();
 
     Console& _console;
     platform::World& _world;
