@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 #include "app/console/Console.h"
 #include "app/window/InputScript.h"
@@ -13,6 +14,7 @@
 #include "app/window/SdlKeys.h"
 #include "app/window/SoundSynth.h"
 #include "app/window/WindowApp.h"
+#include "menus/ComfortSettings.h"
 #include "platform/io/Input.h"
 #include "platform/io/Log.h"
 #include "platform/media/Audio.h"
@@ -51,6 +53,7 @@ void WindowSession::Open() {
         if (_controller) SDL_GameControllerRumble(_controller, 0x9000, 0xC000, static_cast<Uint32>(ms));
     });
     FeedScreen();
+    game::ComfortSettings::ReadStored(_world.store());
 }
 
 int WindowSession::instances() const { return _scene->instances(); }
@@ -162,6 +165,14 @@ void WindowSession::FeedScreen() {
                                  static_cast<float>(a.top));
 }
 
+void WindowSession::KeepFrameCap(std::chrono::steady_clock::time_point frameStart) {
+    // The display's own rate is vsync's to keep; a lower cap spares a phone's battery.
+    const int cap = game::ComfortSettings::FrameCapHz;
+    if (cap <= 0) return;
+    std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(1.0 / cap)));
+}
+
 void WindowSession::Draw() {
     _window.UpdateSize();
     const int width = _window.width(), height = _window.height();
@@ -211,6 +222,7 @@ int WindowSession::Loop(InputScript& script) {
             break;
         }
         Swap();
+        if (!counted) KeepFrameCap(now);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <iosfwd>
 #include <memory>
 
@@ -59,6 +60,8 @@ private:
     void LoseFocus();
     // The window's size and the display's safe area, into the input the canvases lay out by.
     void FeedScreen();
+    // Sleeps out the rest of the frame begun at `frameStart` when the player capped the rate.
+    void KeepFrameCap(std::chrono::steady_clock::time_point frameStart);
 
     Console& _console;
     platform::World& _world;

@@ -82,14 +82,17 @@ const Candidate* Find(const Panel& p, const Button* b) {
     return nullptr;
 }
 
-// Where a player reading the panel starts: the top row, then its left end.
+// Where a player reading the panel starts: the top row (the controls reaching up past the
+// middle of the highest one), then its left end.
 Button* FirstOf(const Panel& p) {
-    const Candidate* best = nullptr;
+    const Candidate* top = nullptr;
     for (const Candidate& c : p.buttons)
-        if (!best || c.rect.max.y > best->rect.max.y + 0.5f ||
-            (std::fabs(c.rect.max.y - best->rect.max.y) <= 0.5f && c.rect.min.x < best->rect.min.x))
-            best = &c;
-    return best ? best->button : nullptr;
+        if (!top || c.rect.max.y > top->rect.max.y) top = &c;
+    if (!top) return nullptr;
+    const Candidate* best = top;
+    for (const Candidate& c : p.buttons)
+        if (c.rect.max.y >= top->rect.center().y && c.rect.min.x < best->rect.min.x) best = &c;
+    return best->button;
 }
 
 Button* NextIn(const Panel& p, const Button& from, Vec2 way) {
