@@ -367,3 +367,60 @@ TEST_F(Windowed, OnMapOneThePickupsAndTurretsAreDrawnWhereTheScenePutsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mid-round on map 1, the window loses its focus or the app goes to the background: the pause
+// pop-up opens and game time stands still until the player closes it, however long it waits.
+TEST_F(Windowed, LosingFocusMidRoundShowsThePausePopupAndTimeStandsStillUntilItIsClosed) {
+    for (const std::string event : {"focus lost", "background"}) {
+        const fs::path script = folder / "input.txt";
+        std::ofstream(script) << "2 mouse down 640 300\n3 mouse up 640 300\n"  // the tap that starts the round
+                                 "10 " << event << "\n"
+                                 "12 console get UIManager.PlayGame\n"
+                                 "12 console find popSuspend\n"
+                                 "12 console get time.time\n"
+                                 "60 console get time.time\n"
+                                 "60 console find popSuspend\n"
+                                 "61 console press continueButton\n"
+                                 "70 console get time.time\n";
+        std::string out, err;
+        ASSERT_EQ(Arena("--frames 72 --input-script '" + script.string() + "'", out, err, "offscreen", ARENA_TEST_ASSETS), 0)
+            << err;
+        std::vector<nlohmann::json> a;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) a.push_back(nlohmann::json::parse(line));
+        ASSERT_EQ(a.size(), 7u) << event << ": " << out << err;
+        EXPECT_EQ(a[0]["value"], true) << event << ": the round was being played";
+        EXPECT_EQ(a[1]["value"]["active"], true) << event << ": the pause pop-up shows";
+        EXPECT_EQ(a[3], a[2]) << event << ": no game time passes in 48 frames";
+        EXPECT_EQ(a[4]["value"]["active"], true) << event << ": and the pop-up never closes by itself";
+        EXPECT_GT(a[6]["value"].get<double>(), a[3]["value"].get<double>() + 0.1) << event << ": closed, time runs again";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// On a phone-sized window whose display hides 60 pixels at each side, the bottom corners'
+// widgets stand inside the safe area: nothing of them under the insets.
+TEST_F(Windowed, OnAPhoneSizedWindowTheWidgetsKeepInsideTheSafeArea) {
+    std::string out, err;
+    const fs::path png = folder / "phone.png";
+    ASSERT_EQ(Arena("--frames 2 --width 844 --height 390 --safe-area 60,0,60,0 --screenshot '" + png.string() + "'", out,
+                    err), 0) << err;
+    const Picture p = ReadPng(png);
+    ASSERT_EQ(p.width, 844);
+    const float scale = 390.0f / 720;
+    const int barY = 390 - static_cast<int>(55 * scale);  // the middle of the health bar's height
+    const auto green = [](const unsigned char* c) { return c[1] > 200 && c[0] < 60; };
+    EXPECT_FALSE(green(p.at(50, barY))) << "nothing of the health bar under the left inset";
+    EXPECT_TRUE(green(p.at(60 + static_cast<int>(60 * scale), barY))) << "the bar starts 40 units inside the safe area";
+    const auto blue = [](const unsigned char* c) { return c[2] > 150 && c[0] < 90; };
+    const int buttonY = 390 - static_cast<int>(80 * scale);
+    EXPECT_FALSE(blue(p.at(844 - 55, buttonY))) << "nothing of the corner button under the right inset";
+    EXPECT_TRUE(blue(p.at(844 - 60 - static_cast<int>(100 * scale), buttonY)));
+}
+
+}  // namespace
