@@ -424,3 +424,42 @@ TEST_F(Windowed, OnAPhoneSizedWindowTheWidgetsKeepInsideTheSafeArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// A controller alone: the d-pad shows the focus on the screen's button, drawn as a yellow frame
+// round it, and A presses it (the button empties the bar).
+TEST_F(Windowed, ADPadPushShowsTheFocusFrameAndTheControllersAPressesTheFocusedButton) {
+    std::ofstream(folder / "assets" / "scenes" / "0.json") << R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "Camera"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "health", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+           "anchoredPosition": [40, 40], "sizeDelta": [300, 30]},
+          {"type": "Bar", "color": "#00FF00FF", "backgroundColor": "#FF0000FF"}]},
+        {"name": "empty", "components": [
+          {"type": "RectTransform", "anchoredPosition": [0, 0], "sizeDelta": [200, 80]},
+          {"type": "Image", "color": "#3366CCFF"},
+          {"type": "Button", "onClick": [{"operation": "Bar.SetFill", "argument": "0", "target": "health"}]}]}]}]})";
+    const fs::path script = folder / "pad.txt";
+    std::ofstream(script) << "2 pad dpdown down\n3 pad dpdown up\n";
+    std::ofstream(folder / "press.txt") << "2 pad dpdown down\n3 pad dpdown up\n5 pad a down\n6 pad a up\n";
+    std::string out, err;
+    const fs::path focused = folder / "focused.png", pressed = folder / "pressed.png";
+    ASSERT_EQ(Arena("--frames 4 --screenshot '" + focused.string() + "' --input-script '" + script.string() + "'", out, err), 0)
+        << err;
+    ASSERT_EQ(Arena("--frames 8 --screenshot '" + pressed.string() + "' --input-script '" + (folder / "press.txt").string() + "'",
+                    out, err), 0) << err;
+    const Picture f = ReadPng(focused), p = ReadPng(pressed);
+    ASSERT_EQ(f.width, kWidth);
+    ASSERT_EQ(p.width, kWidth);
+    const unsigned char* frame = f.at(640, 360 - 40 - 7);  // just above the button's top edge
+    EXPECT_GT(frame[0], 200) << "a yellow frame round the focused button";
+    EXPECT_GT(frame[1], 180);
+    EXPECT_LT(frame[2], 100);
+    EXPECT_GT(f.at(190, 665)[1], 200) << "moving the focus pressed nothing: the bar is full";
+    EXPECT_GT(p.at(190, 665)[0], 200) << "A pressed the button: the bar is empty";
+    EXPECT_LT(p.at(190, 665)[1], 60);
+}
+
+}  // namespace
