@@ -14,6 +14,7 @@
 #include "app/console/Console.h"
 #include "app/console/RuntimeValues.h"
 #include "core/GameTypes.h"
+#include "core/boot/InitializeOnLoad.h"
 #include "data/Content.h"
 #include "platform/Builtins.h"
 #include "platform/io/Files.h"
@@ -152,6 +153,13 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
             }
             platform::log::Error("scene 0 not loaded: {} (the run goes on; load another scene with the console's "
                                  "'load N' or pass --scene N)", e.what());
+        }
+        // As on a phone, the game runs from the home scene whatever scene it was started in:
+        // the guard asks for scene 0, the next frame replaces the scene and one more starts it,
+        // so that the first command meets the home screen as `load 0` would leave it.
+        if (world.activeScene() >= 0) {
+            game::InitializeOnLoad::Initialize();
+            if (world.loadPending()) console.StepFrames(2);
         }
 
         Stop stop;

@@ -71,13 +71,19 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
     cli.add_option("--input-script", options.inputScript,
                    "Window: timed input, one 'FRAME what ...' a line: 'mouse down|move|up X Y', "
                    "'touch down|move|up ID X Y' (window pixels, y down), 'key NAME down|up', "
-                   "'focus lost', 'console COMMAND' (answer on standard output), 'quit'")
+                   "'pad BUTTON down|up', 'focus lost', 'background', 'console COMMAND' (answer on standard "
+                   "output), 'quit'")
         ->type_name("FILE");
     cli.add_option("--bench", options.benchEnemies,
-                   "Window: speed run on the loaded scene: 1,000 bullets with 30 enemies, then with N; "
+                   "Window: speed run on the map of --scene (default 1), loaded once the start-up guard has gone home: 1,000 bullets with 30 enemies, then with N; "
                    "one JSON line each (frames per second, draw calls)")
         ->type_name("N")
         ->check(CLI::PositiveNumber);
+    std::string safeAreaText;
+    auto* safeAreaOption = cli.add_option("--safe-area", safeAreaText,
+                                          "Window: insets of the display's safe area in window pixels, left, top, right, "
+                                          "bottom (a notch, rounded corners); the widgets are laid out inside them")
+                               ->type_name("L,T,R,B");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -94,6 +100,13 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
         options.seed = seed;
     }
     if (*sceneOption) options.scene = scene;
+    if (*safeAreaOption) {
+        std::string why;
+        if (!SafeArea::Parse(safeAreaText, options.safeArea, why)) {
+            err << "arena: --safe-area " << safeAreaText << ": " << why << "\n";
+            return 2;
+        }
+    }
     if (*screenshotOption && options.frames == 0) {
         err << "arena: --screenshot needs --frames N (the frame to capture)\n";
         return 2;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "app/SafeArea.h"
+
 namespace app {
 
 class CommandLine {
@@ -28,6 +30,7 @@ public:
     int width = 1280, height = 720;      // window pixels at start
     std::filesystem::path inputScript;   // timed window events and console lines
     int benchEnemies = 0;                // 0: no speed run
+    SafeArea safeArea;                   // insets of the display's safe area, window pixels
 
     // Reads argv into `options`. Returns the exit code to stop with when the process should
     // end at once (help printed on `out`, or a bad option explained on `err`), else nullopt.

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
         app::WindowOptions o;
         o.width = c.width, o.height = c.height, o.font = c.font, o.screenshot = c.screenshot, o.frames = c.frames;
         o.inputScript = c.inputScript, o.benchEnemies = c.benchEnemies, o.files = files;
+        o.benchScene = c.scene.value_or(1), o.safeArea = c.safeArea;
         return app::WindowApp::Run(console, world, o, std::cout, std::cerr);
     });
 }

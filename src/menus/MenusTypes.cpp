@@ -1,5 +1,6 @@
 #include "menus/MenusTypes.h"
 
+#include "menus/ComfortSettings.h"
 #include "menus/HandMove.h"
 #include "menus/HeroUpgrade.h"
 #include "menus/Home.h"
@@ -25,6 +26,7 @@ void RegisterMenusTypes(data::Content& /*content*/) {
     registry.AddComponent<Shop>("Shop");
     registry.AddComponent<HeroUpgrade>("HeroUpgrade");
     registry.AddComponent<SoundVolume>("SoundVolume");
+    registry.AddComponent<ComfortSettings>("ComfortSettings");
     // `call TipsManager.Show 未解锁`: the rest of the line is the tip, as typed.
     registry.AddOperation({"TipsManager.Show", true, [](std::string_view text) -> platform::Json {
                                TipsManager* tips = TipsManager::Instance.get();

@@ -19,8 +19,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
-#include "platform/ui/Slider.h"
+#include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -82,6 +83,7 @@ void RegisterBuiltins() {
     r.AddComponent<Bar>("Bar");
     r.AddComponent<Joystick>("Joystick");
     r.AddComponent<Slider>("Slider");
+    r.AddComponent<Popup>("Popup");
     r.AddComponent<TriggerLayers>("TriggerLayers");
 }
 

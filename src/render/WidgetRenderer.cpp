@@ -8,6 +8,7 @@
 #include "platform/ui/Bar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/scene/SceneObject.h"
@@ -267,17 +268,41 @@ void WidgetRenderer::AddWorld(const platform::World& world) {
             if (auto* b = j->background.get()) _round.push_back(b);
             if (auto* h = j->handle.get()) _round.push_back(h);
         }
+    // A control the player cannot press is dimmed with everything drawn on it (its label, its
+    // price), so that a choice too dear reads as out of reach at a glance.
+    const platform::SceneObject* dimmed = nullptr;
+    const auto under = [](const platform::SceneObject* o, const platform::SceneObject* root) {
+        for (; o; o = o->parent())
+            if (o == root) return true;
+        return false;
+    };
+    const platform::Button* focused = platform::FocusNavigator::Shown(world);
+    Rect focusRect{};
+    float focusScale = 1;
     for (const auto& item : _items) {
         const platform::SceneObject& o = *item.object;
         const Rect& r = item.layout.rect;
-        Color tint{1, 1, 1, 1};
-        if (auto* b = o.GetComponent<platform::Button>(); b && b->enabled() && !b->clickable()) tint = {0.5f, 0.5f, 0.5f, 0.75f};
+        if (dimmed && !under(&o, dimmed)) dimmed = nullptr;
+        if (auto* b = o.GetComponent<platform::Button>(); b && b->enabled() && !b->clickable() && !dimmed) dimmed = &o;
+        if (focused && &focused->object() == &o) focusRect = r, focusScale = item.layout.scale.y;
+        const Color tint = dimmed ? Color{0.45f, 0.45f, 0.45f, 0.6f} : Color{1, 1, 1, 1};
         const bool round = std::find(_round.begin(), _round.end(), &o) != _round.end();
         AddImage(o, r, tint, round);
         if (auto* bar = o.GetComponent<platform::Bar>(); bar && bar->enabled()) AddBar(*bar, r, tint);
         if (auto* s = o.GetComponent<platform::Slider>(); s && s->enabled()) SliderPainter::Add(*this, *s, r, tint);
         if (auto* t = o.GetComponent<platform::Text>(); t && t->enabled())
             AddText(t->text, r, static_cast<float>(t->fontSize) * item.layout.scale.y, Mul(t->color, tint), t->alignment);
+    }
+    // The keyboard's or controller's focus: a bright frame round the control, over everything.
+    if (focused) {
+        const float w = std::max(3.0f, 6 * focusScale), gap = std::max(2.0f, 4 * focusScale);
+        const Rect out{focusRect.min - Vec2{gap + w, gap + w}, focusRect.max + Vec2{gap + w, gap + w}};
+        const Rect in{focusRect.min - Vec2{gap, gap}, focusRect.max + Vec2{gap, gap}};
+        const Color frame{1.0f, 0.85f, 0.2f, 1};
+        AddRect({out.min, {out.max.x, in.min.y}}, frame);
+        AddRect({{out.min.x, in.max.y}, out.max}, frame);
+        AddRect({{out.min.x, in.min.y}, {in.min.x, in.max.y}}, frame);
+        AddRect({{in.max.x, in.min.y}, {out.max.x, in.max.y}}, frame);
     }
 }
 

@@ -166,7 +166,7 @@ TEST_F(ArenaBinary, AHeadlessScriptAnswersOneJsonLinePerCommandAndTheStoreSurviv
     EXPECT_EQ(answers[1], ok);
     EXPECT_EQ(answers[2], json({{"ok", true}, {"value", 1}}));
     EXPECT_EQ(answers[3]["value"]["exists"], true) << answers[3];
-    EXPECT_EQ(answers[4], json({{"ok", true}, {"value", 12}})) << "the home scene's first frame, load's one, then 10";
+    EXPECT_EQ(answers[4], json({{"ok", true}, {"value", 12}})) << "the home screen's start and load step one frame each, then 10";
     EXPECT_EQ(answers[5]["ok"], false);
     EXPECT_EQ(answers[6], ok);
     EXPECT_EQ(answers[7], ok);
@@ -226,17 +226,50 @@ TEST_F(ArenaBinary, ALongRunStopsAtASignalOrWhenItsInputPipeClosesAndTheSettings
 
 TEST_F(ArenaBinary, TheEndOfAScriptFileOrCommandsQueuedBehindAClosedPipeRunToTheirEnd) {
     const fs::path script = Script("short.txt", "frames 120\nget time.frame");
-    Outcome fromFile = Arena("--headless --scene 1 --script '" + script.string() + "' --data-dir '" + (folder / "data").string() + "'");
+    Outcome fromFile = Arena("--headless --script '" + script.string() + "' --data-dir '" + (folder / "data").string() + "'");
     EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err;
     EXPECT_THAT(fromFile.out, testing::ElementsAre(R"({"ok":true})", R"({"ok":true,"value":121})"));
 
-    Piped arena = StartPiped({"--headless", "--scene", "1", "--data-dir", (folder / "data").string()});
+    Piped arena = StartPiped({"--headless", "--data-dir", (folder / "data").string()});
     Send(arena, "frames 120\nget time.frame\n");
     close(arena.in);
     EXPECT_EQ(WaitForExit(arena, 20), 0);
     EXPECT_EQ(ReadLine(arena), "{\"ok\":true}\n");
     EXPECT_EQ(ReadLine(arena), "{\"ok\":true,\"value\":121}\n");
     std::fclose(arena.out);
+}
+
+TEST_F(ArenaBinary, WhateverSceneItStartsInTheGameGoesHomeAndAMapIsReachedWithLoad) {
+    struct Case {
+        std::string arguments;
+        int firstScene;  // what the first command meets
+        int64_t frame;   // and the frame it meets it at
+    };
+    // Started elsewhere, the start-up guard's plain load costs two frames: the one at whose
+    // end the home scene replaces the map, and the one that starts it.
+    const Case cases[] = {{"", 0, 1}, {"--scene 0", 0, 1}, {"--scene 1", 0, 3}};
+    const fs::path script = Script("where.txt", "scene\nget time.frame\nload 1\nscene\nfind Hero\n");
+    for (const Case& c : cases) {
+        Outcome r = Arena("--headless " + c.arguments + " --script '" + script.string() + "' --data-dir '" +
+                          (folder / "data").string() + "'");
+        ASSERT_EQ(r.exitCode, 0) << c.arguments << ": " << r.err;
+        ASSERT_EQ(r.out.size(), 5u) << c.arguments << ": " << r.err;
+        EXPECT_EQ(json::parse(r.out[0]), json({{"ok", true}, {"value", c.firstScene}})) << c.arguments;
+        EXPECT_EQ(json::parse(r.out[1]), json({{"ok", true}, {"value", c.frame}})) << c.arguments;
+        EXPECT_EQ(json::parse(r.out[3]), json({{"ok", true}, {"value", 1}})) << c.arguments;
+        EXPECT_EQ(json::parse(r.out[4])["value"]["exists"], true) << c.arguments << ": map 1 holds its hero";
+    }
+
+    // Content without a home scene: the guard's load fails with one error line and the game
+    // stays in the scene it was started in.
+    const fs::path bare = folder / "bare";
+    fs::create_directories(bare / "scenes");
+    std::ofstream(bare / "scenes" / "1.json") << R"({"objects": [{"name": "Lone"}]})";
+    Outcome r = Arena("--headless --scene 1 --assets '" + bare.string() + "' --script '" + script.string() +
+                      "' --data-dir '" + (folder / "data").string() + "'");
+    ASSERT_FALSE(r.out.empty()) << r.err;
+    EXPECT_EQ(json::parse(r.out[0]), json({{"ok", true}, {"value", 1}}));
+    EXPECT_THAT(r.err, HasSubstr("scene 0 not loaded"));
 }
 
 TEST_F(ArenaBinary, HelpListsEveryOption) {

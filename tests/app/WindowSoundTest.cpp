@@ -64,7 +64,9 @@ protected:
 
 TEST_F(WindowSound, ALevelPlaysItsLoopUnderTheLimitersCeiling) {
     std::string log;
-    ASSERT_EQ(Arena(DiskDriver(), "--scene 1 --frames 240", log), 0) << log;
+    const fs::path script = folder / "level.txt";
+    std::ofstream(script) << "1 console load 1\n";
+    ASSERT_EQ(Arena(DiskDriver(), "--frames 240 --input-script '" + script.string() + "'", log), 0) << log;
     EXPECT_NE(log.find("sound: "), std::string::npos) << log;
     const auto samples = Written();
     ASSERT_FALSE(samples.empty()) << log;
@@ -75,10 +77,13 @@ TEST_F(WindowSound, ALevelPlaysItsLoopUnderTheLimitersCeiling) {
 TEST_F(WindowSound, StoredSoundsOffIsSilence) {
     std::string log;
     const fs::path script = folder / "mute.txt";
-    std::ofstream(script) << "1 console store set Sounds 0\n2 console store flush\n";
+        // With the guide done, or the home screen's first start wipes the stored switch.
+    std::ofstream(script) << "1 console store set NoviceGuide 1\n1 console store set Sounds 0\n2 console store flush\n";
     ASSERT_EQ(Arena("SDL_AUDIODRIVER=dummy", "--scene 1 --frames 3 --input-script '" + script.string() + "'", log), 0)
         << log;
-    ASSERT_EQ(Arena(DiskDriver(), "--scene 1 --frames 90", log), 0) << log;
+    const fs::path level = folder / "level.txt";
+    std::ofstream(level) << "1 console load 1\n";
+    ASSERT_EQ(Arena(DiskDriver(), "--frames 90 --input-script '" + level.string() + "'", log), 0) << log;
     const auto samples = Written();
     ASSERT_FALSE(samples.empty()) << log;
     EXPECT_EQ(Peak(samples), 0.0f);

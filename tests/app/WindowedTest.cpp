@@ -140,24 +140,30 @@ protected:
         folder = fs::temp_directory_path() / ("arena-window-" + std::to_string(getpid()) + "-" + info->name());
         fs::remove_all(folder);
         fs::create_directories(folder / "assets" / "scenes");
-        std::ofstream(folder / "assets" / "scenes" / "1.json") << kScene;
+        // The fixture's scene is its home scene, so that the start-up guard leaves it in place.
+        std::ofstream(folder / "assets" / "scenes" / "0.json") << kScene;
+        std::ofstream(folder / "map1.txt") << "load 1\n";
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // Runs the windowed game on the fixture; returns the exit code, with stdout and stderr.
+    // Runs the windowed game on the fixture's scene, or on map 1 of other content (reached from
+    // its home screen with `load 1` before the first frame); returns the exit code, with stdout
+    // and stderr.
     int Arena(const std::string& arguments, std::string& out, std::string& err, const std::string& driver = "offscreen",
               const fs::path& assets = {}) {
         const fs::path o = folder / "out.txt", e = folder / "err.txt";
+        const std::string onMap = assets.empty() ? "" : " --script '" + (folder / "map1.txt").string() + "'";
         const std::string command = "SDL_VIDEODRIVER=" + driver + " SDL_AUDIODRIVER=dummy '" + ARENA_BINARY +
                                     "' --assets '" + (assets.empty() ? folder / "assets" : assets).string() +
                                     "' --data-dir '" +
-                                    (folder / "data").string() + "' --seed 1 --scene 1 " + arguments + " </dev/null >'" +
+                                    (folder / "data").string() + "' --seed 1" + onMap + " " + arguments + " </dev/null >'" +
                                     o.string() + "' 2>'" + e.string() + "'";
         const int status = std::system(command.c_str());
         std::stringstream so, se;
         so << std::ifstream(o).rdbuf();
         se << std::ifstream(e).rdbuf();
         out = so.str(), err = se.str();
+        if (!onMap.empty()) out.erase(0, out.find('\n') + 1);  // the answer of `load 1`
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -358,6 +364,102 @@ TEST_F(Windowed, OnMapOneThePickupsAndTurretsAreDrawnWhereTheScenePutsThem) {
     EXPECT_GT(PixelsThatDiffer(a, b, x, y, 14), 20) << "the heal pickup at pixel " << x << ", " << y;
     ProjectFrom(eye, turn, fov, {-4, 0, 8}, x, y);
     EXPECT_EQ(PixelsThatDiffer(a, b, x, y, 12), 0) << "open floor at pixel " << x << ", " << y;
+}
+
+}  // namespace
+
+namespace {
+
+// Mid-round on map 1, the window loses its focus or the app goes to the background: the pause
+// pop-up opens and game time stands still until the player closes it, however long it waits.
+TEST_F(Windowed, LosingFocusMidRoundShowsThePausePopupAndTimeStandsStillUntilItIsClosed) {
+    for (const std::string event : {"focus lost", "background"}) {
+        const fs::path script = folder / "input.txt";
+        std::ofstream(script) << "2 mouse down 640 300\n3 mouse up 640 300\n"  // the tap that starts the round
+                                 "10 " << event << "\n"
+                                 "12 console get UIManager.PlayGame\n"
+                                 "12 console find popSuspend\n"
+                                 "12 console get time.time\n"
+                                 "60 console get time.time\n"
+                                 "60 console find popSuspend\n"
+                                 "61 console press continueButton\n"
+                                 "70 console get time.time\n";
+        std::string out, err;
+        ASSERT_EQ(Arena("--frames 72 --input-script '" + script.string() + "'", out, err, "offscreen", ARENA_TEST_ASSETS), 0)
+            << err;
+        std::vector<nlohmann::json> a;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) a.push_back(nlohmann::json::parse(line));
+        ASSERT_EQ(a.size(), 7u) << event << ": " << out << err;
+        EXPECT_EQ(a[0]["value"], true) << event << ": the round was being played";
+        EXPECT_EQ(a[1]["value"]["active"], true) << event << ": the pause pop-up shows";
+        EXPECT_EQ(a[3], a[2]) << event << ": no game time passes in 48 frames";
+        EXPECT_EQ(a[4]["value"]["active"], true) << event << ": and the pop-up never closes by itself";
+        EXPECT_GT(a[6]["value"].get<double>(), a[3]["value"].get<double>() + 0.1) << event << ": closed, time runs again";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// On a phone-sized window whose display hides 60 pixels at each side, the bottom corners'
+// widgets stand inside the safe area: nothing of them under the insets.
+TEST_F(Windowed, OnAPhoneSizedWindowTheWidgetsKeepInsideTheSafeArea) {
+    std::string out, err;
+    const fs::path png = folder / "phone.png";
+    ASSERT_EQ(Arena("--frames 2 --width 844 --height 390 --safe-area 60,0,60,0 --screenshot '" + png.string() + "'", out,
+                    err), 0) << err;
+    const Picture p = ReadPng(png);
+    ASSERT_EQ(p.width, 844);
+    const float scale = 390.0f / 720;
+    const int barY = 390 - static_cast<int>(55 * scale);  // the middle of the health bar's height
+    const auto green = [](const unsigned char* c) { return c[1] > 200 && c[0] < 60; };
+    EXPECT_FALSE(green(p.at(50, barY))) << "nothing of the health bar under the left inset";
+    EXPECT_TRUE(green(p.at(60 + static_cast<int>(60 * scale), barY))) << "the bar starts 40 units inside the safe area";
+    const auto blue = [](const unsigned char* c) { return c[2] > 150 && c[0] < 90; };
+    const int buttonY = 390 - static_cast<int>(80 * scale);
+    EXPECT_FALSE(blue(p.at(844 - 55, buttonY))) << "nothing of the corner button under the right inset";
+    EXPECT_TRUE(blue(p.at(844 - 60 - static_cast<int>(100 * scale), buttonY)));
+}
+
+}  // namespace
+
+namespace {
+
+// A controller alone: the d-pad shows the focus on the screen's button, drawn as a yellow frame
+// round it, and A presses it (the button empties the bar).
+TEST_F(Windowed, ADPadPushShowsTheFocusFrameAndTheControllersAPressesTheFocusedButton) {
+    std::ofstream(folder / "assets" / "scenes" / "0.json") << R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "Camera"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "health", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+           "anchoredPosition": [40, 40], "sizeDelta": [300, 30]},
+          {"type": "Bar", "color": "#00FF00FF", "backgroundColor": "#FF0000FF"}]},
+        {"name": "empty", "components": [
+          {"type": "RectTransform", "anchoredPosition": [0, 0], "sizeDelta": [200, 80]},
+          {"type": "Image", "color": "#3366CCFF"},
+          {"type": "Button", "onClick": [{"operation": "Bar.SetFill", "argument": "0", "target": "health"}]}]}]}]})";
+    const fs::path script = folder / "pad.txt";
+    std::ofstream(script) << "2 pad dpdown down\n3 pad dpdown up\n";
+    std::ofstream(folder / "press.txt") << "2 pad dpdown down\n3 pad dpdown up\n5 pad a down\n6 pad a up\n";
+    std::string out, err;
+    const fs::path focused = folder / "focused.png", pressed = folder / "pressed.png";
+    ASSERT_EQ(Arena("--frames 4 --screenshot '" + focused.string() + "' --input-script '" + script.string() + "'", out, err), 0)
+        << err;
+    ASSERT_EQ(Arena("--frames 8 --screenshot '" + pressed.string() + "' --input-script '" + (folder / "press.txt").string() + "'",
+                    out, err), 0) << err;
+    const Picture f = ReadPng(focused), p = ReadPng(pressed);
+    ASSERT_EQ(f.width, kWidth);
+    ASSERT_EQ(p.width, kWidth);
+    const unsigned char* frame = f.at(640, 360 - 40 - 7);  // just above the button's top edge
+    EXPECT_GT(frame[0], 200) << "a yellow frame round the focused button";
+    EXPECT_GT(frame[1], 180);
+    EXPECT_LT(frame[2], 100);
+    EXPECT_GT(f.at(190, 665)[1], 200) << "moving the focus pressed nothing: the bar is full";
+    EXPECT_GT(p.at(190, 665)[0], 200) << "A pressed the button: the bar is empty";
+    EXPECT_LT(p.at(190, 665)[1], 60);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Plays a console script through the real executable on map 1 (fixed seed, a fresh data
-// folder) and gives its answers, one JSON value per command line. Only for test programs
+// Plays a console script through the real executable on map 1, reached from the home screen
+// with `load 1` (fixed seed, a fresh data folder), and gives its answers, one JSON value per command line. Only for test programs
 // built with RUNS_BINARY, which know where the executable is.
 
 #include <gtest/gtest.h>
@@ -22,13 +22,25 @@ public:
     static std::vector<nlohmann::json> Play(const std::filesystem::path& script) {
         const TempFolder folder("arena-script-" + script.stem().string());
         const std::filesystem::path out = folder / "stdout.txt";
-        const std::string command = std::string("'") + ARENA_BINARY + "' --headless --scene 1 --seed 1 --script '" +
-                                    script.string() + "' --data-dir '" + (folder / "data").string() + "' </dev/null >'" +
+        // The game starts on the home screen; the map is reached as a player's script would,
+        // with `load 1` first, whose answer is not the script's.
+        const std::filesystem::path onMap = folder / "script.txt";
+        {
+            std::ofstream copy(onMap);
+            copy << "load 1\n" << std::ifstream(script).rdbuf();
+        }
+        const std::string command = std::string("'") + ARENA_BINARY + "' --headless --seed 1 --script '" +
+                                    onMap.string() + "' --data-dir '" + (folder / "data").string() + "' </dev/null >'" +
                                     out.string() + "' 2>'" + (folder / "stderr.txt").string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::vector<nlohmann::json> answers;
         std::ifstream in(out);
         for (std::string line; std::getline(in, line);) answers.push_back(nlohmann::json::parse(line));
+        EXPECT_FALSE(answers.empty()) << "no answer to load 1: " << command;
+        if (!answers.empty()) {
+            EXPECT_EQ(answers.front(), nlohmann::json({{"ok", true}})) << "load 1";
+            answers.erase(answers.begin());
+        }
         return answers;
     }
 

@@ -81,13 +81,26 @@ InputScript InputScript::Read(const std::filesystem::path& file, int width, int 
             e.type = SDL_WINDOWEVENT;
             e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
             line.event = e;
+        } else if (verb == "background") {
+            e.type = SDL_APP_WILLENTERBACKGROUND;
+            line.event = e;
+        } else if (verb == "pad") {
+            words >> what;
+            std::string state;
+            words >> state;
+            const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(what.c_str());
+            if (button == SDL_CONTROLLER_BUTTON_INVALID || (state != "down" && state != "up"))
+                throw bad("expected pad BUTTON down|up, BUTTON as SDL names it (a, b, start, dpup, dpdown, dpleft, dpright)");
+            e.type = state == "down" ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            e.cbutton.button = static_cast<Uint8>(button);
+            line.event = e;
         } else if (verb == "console") {
             std::getline(words, line.console);
             line.console.erase(0, line.console.find_first_not_of(' '));
         } else if (verb == "quit") {
             line.quit = true;
         } else {
-            throw bad("unknown verb '" + verb + "' (mouse, touch, key, focus, console, quit)");
+            throw bad("unknown verb '" + verb + "' (mouse, touch, key, pad, focus, background, console, quit)");
         }
         script._lines.push_back(std::move(line));
     }

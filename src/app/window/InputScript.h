@@ -6,7 +6,9 @@
 //   F mouse down|move|up X Y        window pixels, y down, the window's edges included
 //   F touch down|move|up ID X Y
 //   F key NAME down|up              the console's key names
-//   F focus lost
+//   F pad BUTTON down|up            a controller's button by SDL's name (a, b, start, dpup, ...)
+//   F focus lost                    the window loses its focus
+//   F background                    the app is about to go to the background
 //   F console COMMAND...
 //   F quit
 // Blank lines and comments are skipped as the console skips them.

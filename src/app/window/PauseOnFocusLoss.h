@@ -1,6 +1,7 @@
 #pragma once
 // A phone game pauses when it goes to the background. The window calls Pause when it loses
-// focus or is minimised, after letting go of every key and finger.
+// focus, is minimised or the app is about to go to the background, after letting go of every
+// key and finger.
 
 namespace platform {
 class World;

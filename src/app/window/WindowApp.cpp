@@ -3,9 +3,11 @@
 #include <exception>
 #include <ostream>
 
+#include "app/console/Console.h"
 #include "app/window/InputScript.h"
 #include "app/window/WindowBench.h"
 #include "app/window/WindowSession.h"
+#include "platform/scene/World.h"
 
 namespace app {
 
@@ -26,7 +28,12 @@ int WindowApp::Run(Console& console, platform::World& world, const WindowOptions
         return 1;
     }
     try {
-        return options.benchEnemies > 0 ? WindowBench::Run(session, world, options.benchEnemies, out) : session.Loop(script);
+        if (options.benchEnemies > 0) {
+            world.LoadSceneNow(options.benchScene);
+            console.StepFrames(1);
+            return WindowBench::Run(session, world, options.benchEnemies, out);
+        }
+        return session.Loop(script);
     } catch (const std::exception& e) {
         err << "arena: " << e.what() << "\n";
         return 1;

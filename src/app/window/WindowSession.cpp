@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 #include "app/console/Console.h"
 #include "app/window/InputScript.h"
@@ -13,6 +14,7 @@
 #include "app/window/SdlKeys.h"
 #include "app/window/SoundMixer.h"
 #include "app/window/WindowApp.h"
+#include "menus/ComfortSettings.h"
 #include "menus/SoundVolume.h"
 #include "platform/io/Input.h"
 #include "platform/io/Log.h"
@@ -52,7 +54,8 @@ void WindowSession::Open() {
     _world.haptics().SetDevice([this](int ms) {
         if (_controller) SDL_GameControllerRumble(_controller, 0x9000, 0xC000, static_cast<Uint32>(ms));
     });
-    _world.input().SetScreenSize(_window.width(), _window.height());
+    FeedScreen();
+    game::ComfortSettings::ReadStored(_world.store());
 }
 
 int WindowSession::instances() const { return _scene->instances(); }
@@ -66,12 +69,9 @@ void WindowSession::Handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: _quit = true; break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                input.ReleaseAll();
-                _touches.FreeAll();
-                PauseOnFocusLoss::Pause(_world);
-            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) LoseFocus();
             break;
+        case SDL_APP_WILLENTERBACKGROUND: LoseFocus(); break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && !_consoleLine.open())
                 input.SetPointerPosition(_window.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
@@ -133,6 +133,12 @@ void WindowSession::Handle(const SDL_Event& e) {
                 input.SetControllerStick({});
             }
             break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (_consoleLine.open()) break;
+            if (auto key = SdlKeys::KeyOfPad(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+                input.SetKey(*key, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
         case SDL_CONTROLLERAXISMOTION:
             if (_controller && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
                 const auto axis = [&](SDL_GameControllerAxis a) {
@@ -146,10 +152,33 @@ void WindowSession::Handle(const SDL_Event& e) {
     }
 }
 
+void WindowSession::LoseFocus() {
+    Input& input = _world.input();
+    input.ReleaseAll();
+    _touches.FreeAll();
+    PauseOnFocusLoss::Pause(_world);
+}
+
+void WindowSession::FeedScreen() {
+    const int width = _window.width(), height = _window.height();
+    _world.input().SetScreenSize(width, height);
+    const SafeArea& a = _options.safeArea;
+    _world.input().SetSafeInsets(static_cast<float>(a.left), static_cast<float>(a.bottom), static_cast<float>(a.right),
+                                 static_cast<float>(a.top));
+}
+
+void WindowSession::KeepFrameCap(std::chrono::steady_clock::time_point frameStart) {
+    // The display's own rate is vsync's to keep; a lower cap spares a phone's battery.
+    const int cap = game::ComfortSettings::FrameCapHz;
+    if (cap <= 0) return;
+    std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(1.0 / cap)));
+}
+
 void WindowSession::Draw() {
     _window.UpdateSize();
     const int width = _window.width(), height = _window.height();
-    _world.input().SetScreenSize(width, height);
+    FeedScreen();
     _scene->Draw(_world, width, height);
     // Bars over the scene's objects (bosses' health) lie under the screen's widgets.
     for (const auto& b : _scene->screenBars()) _widgets->AddBar(*b.bar, b.rect);
@@ -196,6 +225,7 @@ int WindowSession::Loop(InputScript& script) {
             break;
         }
         Swap();
+        if (!counted) KeepFrameCap(now);
     }
     return 0;
 }

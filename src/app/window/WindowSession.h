@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <iosfwd>
 #include <memory>
 
@@ -54,6 +55,13 @@ public:
 
 private:
     void Handle(const SDL_Event& e);
+    // Focus lost, minimised or sent to the background: every key and finger lets go and a
+    // round in play pauses.
+    void LoseFocus();
+    // The window's size and the display's safe area, into the input the canvases lay out by.
+    void FeedScreen();
+    // Sleeps out the rest of the frame begun at `frameStart` when the player capped the rate.
+    void KeepFrameCap(std::chrono::steady_clock::time_point frameStart);
 
     Console& _console;
     platform::World& _world;

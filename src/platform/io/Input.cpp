@@ -14,6 +14,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(Input::Key::Count)> k
     "left", "right", "up", "down", "space", "escape", "enter", "tab", "backspace", "shift", "control", "alt",
     "backquote",
     "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
+    "pause",
 };
 
 // Keys give -1, 0 or 1; opposite keys held together cancel out.
@@ -186,6 +187,26 @@ bool Input::GetKeyUp(std::string_view name) const {
 float Input::GetAxis(std::string_view name) const {
     auto a = FindAxis(name);
     return a ? GetAxis(*a) : 0.0f;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void Input::SetSafeInsets(float left, float bottom, float right, float top) {
+    _insetMin = {std::max(0.0f, left), std::max(0.0f, bottom)};
+    _insetMax = {std::max(0.0f, right), std::max(0.0f, top)};
+}
+
+Vec2 Input::safeMin() const {
+    const Vec2 screen = screenSize();
+    return {std::min(_insetMin.x, std::max(0.0f, screen.x - _insetMax.x - 1)),
+            std::min(_insetMin.y, std::max(0.0f, screen.y - _insetMax.y - 1))};
+}
+
+Vec2 Input::safeMax() const {
+    const Vec2 screen = screenSize(), low = safeMin();
+    return {std::max(low.x + 1, screen.x - _insetMax.x), std::max(low.y + 1, screen.y - _insetMax.y)};
 }
 
 }  // namespace platform

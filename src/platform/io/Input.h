@@ -26,6 +26,7 @@ public:
         Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
         Left, Right, Up, Down, Space, Escape, Enter, Tab, Backspace, Shift, Control, Alt, Backquote,
         F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+        Pause,  // the keyboard's pause key; the window also feeds a controller's start button as it
         Count
     };
     enum class Axis : uint8_t { Horizontal, Vertical };
@@ -66,6 +67,9 @@ public:
     // Window focus lost: every key and button goes up, every touch is cancelled.
     void ReleaseAll();
     void SetScreenSize(int widthPixels, int heightPixels);
+    // What the display hides at each edge (a notch, rounded corners), in screen pixels; the
+    // root canvases lay their widgets out inside the rest. Negative insets count as 0.
+    void SetSafeInsets(float left, float bottom, float right, float top);
 
     // Called by World::Step in its input phase: takes the snapshot of what was fed.
     void BeginFrame();
@@ -102,6 +106,10 @@ public:
     int screenWidth() const { return _screenWidth; }
     int screenHeight() const { return _screenHeight; }
     Vec2 screenSize() const { return {static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)}; }
+    // The safe area's corners in screen pixels, y up. Insets that leave less than a pixel are
+    // cut so that the area keeps one.
+    Vec2 safeMin() const;
+    Vec2 safeMax() const;
 
 private:
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
@@ -151,6 +159,8 @@ private:
 
     int _screenWidth = 1280;
     int _screenHeight = 720;
+    Vec2 _insetMin;  // left, bottom
+    Vec2 _insetMax;  // right, top
 };
 
 }  // namespace platform

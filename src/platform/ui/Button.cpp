@@ -21,14 +21,14 @@ void Button::Click() {
     // Bindings and listeners may edit the button (or deactivate it) while it is clicked; each
     // list is walked as it stood when the click began.
     std::vector<Binding> bindings = onClick;
-    for (const Binding& b : bindings) Call(b);
+    for (const Binding& b : bindings) Run(b, object());
     auto listeners = _listeners;
     for (auto& l : listeners) l.fn();
 }
 
-void Button::Call(const Binding& b) {
+void Button::Run(const Binding& b, const SceneObject& from) {
     const Registry& registry = Registry::Instance();
-    const std::string& name = object().name();
+    const std::string& name = from.name();
     try {
         if (const StaticOperationInfo* op = registry.FindOperation(b.operation)) {
             op->call(b.argument);
@@ -51,9 +51,9 @@ void Button::Call(const Binding& b) {
         Component* target = nullptr;
         if (b.target) {
             target = carrying(*b.target);
-        } else if (inWorld()) {
+        } else if (from.world()) {
             Component* inactive = nullptr;
-            for (SceneObject* o : world().objects()) {
+            for (SceneObject* o : from.world()->objects()) {
                 if (o->destroyPending()) continue;
                 Component* c = carrying(*o);
                 if (!c) continue;

@@ -48,10 +48,13 @@ public:
     void RemoveListener(uint32_t id);
     void RemoveAllListeners() { _listeners.clear(); }
 
+    // Runs one binding as a click of a control on `from` would (the pop-ups' close bindings,
+    // the canvas's start bindings): errors are log lines naming `from` and the operation.
+    static void Run(const Binding& binding, const SceneObject& from);
+
     static void Describe(Describer<Button>& d);
 
 private:
-    void Call(const Binding& binding);
 
     struct Listener {
         uint32_t id;

@@ -9,6 +9,7 @@
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Slider.h"
@@ -40,15 +41,15 @@ float Canvas::ScaleFactor(Vec2 screen, Vec2 reference, float match) {
     return std::exp2(Lerp(logWidth, logHeight, m));
 }
 
-float Canvas::scaleFactor() const {
-    Vec2 screen = inWorld() ? world().input().screenSize() : referenceResolution;
-    return ScaleFactor(screen, referenceResolution, matchWidthOrHeight);
-}
+float Canvas::scaleFactor() const { return layout().scale.x; }
 
 WidgetLayout Canvas::layout() const {
-    Vec2 screen = inWorld() ? world().input().screenSize() : referenceResolution;
-    float s = ScaleFactor(screen, referenceResolution, matchWidthOrHeight);
-    return {{{0, 0}, screen}, {s, s}};
+    if (!inWorld()) return {{{0, 0}, referenceResolution}, {1, 1}};
+    // Inside the safe area, so that what a notch or a rounded corner hides holds no widget.
+    const Input& in = world().input();
+    const Rect area{in.safeMin(), in.safeMax()};
+    float s = ScaleFactor(area.size(), referenceResolution, matchWidthOrHeight);
+    return {area, {s, s}};
 }
 
 bool Canvas::isRoot() const {
@@ -159,6 +160,7 @@ void Canvas::Update() {
             case Input::TouchPhase::Canceled: Release(t.id, t.position, true); break;
         }
     }
+    FocusNavigator::Step(world(), *this);
 }
 
 void Canvas::OnDisable() {
@@ -172,6 +174,7 @@ void Canvas::Describe(Describer<Canvas>& d) {
     d.Field("referenceResolution", &Canvas::referenceResolution).Positive();
     d.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(0, 1);
     d.Field("sortingOrder", &Canvas::sortingOrder);
+    d.Field("onStart", &Canvas::onStart);
 }
 
 }  // namespace platform

@@ -18,7 +18,8 @@
 // taps a button.
 //
 // Canvas::Update runs in the update phase in creation order, so a component updated before
-// the canvas reads the joystick value of the previous frame.
+// the canvas reads the joystick value of the previous frame. The first root canvas to update
+// also runs the keyboard's and controller's focus (FocusNavigator).
 
 #include <array>
 #include <vector>
@@ -26,11 +27,11 @@
 #include "platform/io/Input.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
 
-class Button;
 class Joystick;
 
 class Canvas final : public Component {
@@ -43,12 +44,16 @@ public:
     // the two ratios geometrically.
     float matchWidthOrHeight = kMatchHeight;
     int sortingOrder = 0;  // higher is drawn later, so on top
+    // Run by the pause key and a controller's start button (FocusNavigator), in a level the
+    // HUD's pause; the first root canvas carrying any is the one that runs.
+    std::vector<Button::Binding> onStart;
 
     static constexpr int kMousePointer = -1;  // pointer id of the mouse; touches use their ids
 
     // Screen pixels per reference unit.
     float scaleFactor() const;
-    // The whole screen, at scaleFactor. Outside a world the screen is the reference size.
+    // The screen's safe area (the whole screen unless the display hides edges), at
+    // scaleFactor. Outside a world the screen is the reference size.
     WidgetLayout layout() const;
     // No Canvas above this one.
     bool isRoot() const;

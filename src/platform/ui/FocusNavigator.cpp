@@ -1,0 +1,194 @@
+#include "platform/ui/FocusNavigator.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/io/Input.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Popup.h"
+
+namespace platform {
+
+namespace {
+
+struct Candidate {
+    Button* button;
+    Rect rect;
+};
+
+// What the focus may rest on this frame.
+struct Panel {
+    std::vector<Candidate> buttons;
+    Popup* popup = nullptr;          // the topmost active pop-up, if one is
+    bool steering = false;           // no pop-up, and a joystick on screen: the stick steers
+    Canvas* startCanvas = nullptr;   // the first root canvas with onStart bindings
+};
+
+struct FocusState {
+    const World* world = nullptr;
+    int64_t frame = -1;
+    Ref<Button> focus;
+    bool shown = false;
+    int stickWay = -1;  // the direction the stick is held in (0..3), -1 when back in the middle
+};
+
+// Kept between frames so that a warm frame allocates nothing.
+thread_local FocusState t_state;
+thread_local std::vector<Canvas::DrawItem> t_items;
+thread_local Panel t_panel;
+
+constexpr Vec2 kWays[] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};  // left, right, up, down (screen y up)
+constexpr float kStickPush = 0.5f;     // a push past half the stick's travel moves the focus once
+constexpr float kStickRelease = 0.3f;  // and the stick must come back inside this to move it again
+
+bool IsUnder(const SceneObject* o, const SceneObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+const Panel& Collect(const World& world) {
+    Panel& p = t_panel;
+    p.buttons.clear();
+    p.popup = nullptr, p.steering = false, p.startCanvas = nullptr;
+    Canvas::CollectDrawOrder(world, t_items);
+    size_t first = 0;
+    for (size_t i = t_items.size(); i-- > 0;) {
+        if (auto* pop = t_items[i].object->GetComponent<Popup>(); pop && pop->enabled()) {
+            p.popup = pop, first = i;
+            break;
+        }
+    }
+    for (size_t i = 0; i < t_items.size(); ++i) {
+        const Canvas::DrawItem& item = t_items[i];
+        if (item.object == &item.canvas->object() && !p.startCanvas && !item.canvas->onStart.empty())
+            p.startCanvas = item.canvas;
+        if (p.popup && (i < first || !IsUnder(item.object, &p.popup->object()))) continue;
+        if (!p.popup)
+            if (auto* j = item.object->GetComponent<Joystick>(); j && j->enabled()) p.steering = true;
+        if (auto* b = item.object->GetComponent<Button>(); b && b->clickable()) p.buttons.push_back({b, item.layout.rect});
+    }
+    if (p.steering) p.buttons.clear();
+    return p;
+}
+
+const Candidate* Find(const Panel& p, const Button* b) {
+    for (const Candidate& c : p.buttons)
+        if (c.button == b) return &c;
+    return nullptr;
+}
+
+// Where a player reading the panel starts: the top row (the controls reaching up past the
+// middle of the highest one), then its left end.
+Button* FirstOf(const Panel& p) {
+    const Candidate* top = nullptr;
+    for (const Candidate& c : p.buttons)
+        if (!top || c.rect.max.y > top->rect.max.y) top = &c;
+    if (!top) return nullptr;
+    const Candidate* best = top;
+    for (const Candidate& c : p.buttons)
+        if (c.rect.max.y >= top->rect.center().y && c.rect.min.x < best->rect.min.x) best = &c;
+    return best->button;
+}
+
+Button* NextIn(const Panel& p, const Button& from, Vec2 way) {
+    const Candidate* start = Find(p, &from);
+    if (!start) return nullptr;
+    const Vec2 c = start->rect.center();
+    const Candidate* best = nullptr;
+    float bestScore = 0;
+    for (const Candidate& k : p.buttons) {
+        if (k.button == &from) continue;
+        const Vec2 d = k.rect.center() - c;
+        const float along = d.x * way.x + d.y * way.y;
+        if (along < 1) continue;  // not that way (a pixel of slack for controls in one row)
+        // Straight on beats off to the side: a control twice as far ahead but in line wins
+        // over one just as far off the line.
+        const float score = along + 2 * std::fabs(d.x * way.y - d.y * way.x);
+        if (!best || score < bestScore) best = &k, bestScore = score;
+    }
+    return best ? best->button : nullptr;
+}
+
+// The stick's direction when pushed past kStickPush, by its larger axis; -1 inside.
+int StickWay(Vec2 v) {
+    if (std::fabs(v.x) < kStickPush && std::fabs(v.y) < kStickPush) return -1;
+    if (std::fabs(v.x) >= std::fabs(v.y)) return v.x < 0 ? 0 : 1;
+    return v.y > 0 ? 2 : 3;
+}
+
+}  // namespace
+
+void FocusNavigator::Step(World& world, Canvas& /*canvas*/) {
+    FocusState& s = t_state;
+    if (s.world != &world) {
+        s = FocusState{};
+        s.world = &world;
+    }
+    if (s.frame == world.time().frame) return;
+    s.frame = world.time().frame;
+
+    const Input& in = world.input();
+    bool pressed = in.GetPointerButtonDown(0);
+    for (int i = 0; i < in.touchCount(); ++i) pressed |= in.GetTouch(i).phase == Input::TouchPhase::Began;
+    if (pressed) s.shown = false;
+
+    int way = -1;
+    if (in.GetKeyDown(Input::Key::Left)) way = 0;
+    else if (in.GetKeyDown(Input::Key::Right)) way = 1;
+    else if (in.GetKeyDown(Input::Key::Up)) way = 2;
+    else if (in.GetKeyDown(Input::Key::Down)) way = 3;
+    const Vec2 stick = in.controllerStick();
+    const int stickWay = StickWay(stick);
+    if (stickWay >= 0 && stickWay != s.stickWay && way < 0) way = stickWay;
+    if (stickWay >= 0) s.stickWay = stickWay;
+    else if (std::fabs(stick.x) < kStickRelease && std::fabs(stick.y) < kStickRelease) s.stickWay = -1;
+    const bool confirm = in.GetKeyDown(Input::Key::Enter);
+    const bool back = in.GetKeyDown(Input::Key::Escape);
+    const bool start = in.GetKeyDown(Input::Key::Pause) || in.GetKeyDown(Input::Key::P);
+
+    const Panel& panel = Collect(world);
+    // Back and start change what is open; the focus settles on the new panel next frame.
+    if (back) {
+        if (panel.popup) panel.popup->Close();
+        return;
+    }
+    if (start) {
+        if (panel.startCanvas) {
+            const std::vector<Button::Binding> bindings = panel.startCanvas->onStart;
+            for (const Button::Binding& b : bindings) Button::Run(b, panel.startCanvas->object());
+        }
+        return;
+    }
+
+    Button* focus = s.focus.get();
+    if (focus && !Find(panel, focus)) focus = nullptr;
+    const bool wasShown = s.shown && focus;
+    if (way >= 0 || confirm) s.shown = !panel.buttons.empty();
+    // A pop-up opened while the player steers the focus takes it at once.
+    if (!focus && s.shown) focus = FirstOf(panel);
+    s.focus = focus;
+    if (!focus || !wasShown) return;  // the first push only shows where the focus is
+    if (way >= 0) {
+        if (Button* next = NextIn(panel, *focus, kWays[way])) s.focus = next;
+    } else if (confirm) {
+        focus->Click();
+    }
+}
+
+Button* FocusNavigator::Shown(const World& world) {
+    const FocusState& s = t_state;
+    if (s.world != &world || !s.shown) return nullptr;
+    Button* b = s.focus.get();
+    return b && b->clickable() ? b : nullptr;
+}
+
+Button* FocusNavigator::Next(const World& world, const Button& from, Vec2 way) {
+    return NextIn(Collect(world), from, way);
+}
+
+}  // namespace platform
