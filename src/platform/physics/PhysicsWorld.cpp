@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -761,6 +762,11 @@ void PhysicsWorld::TakeInFieldChanges() {
 }
 
 void PhysicsWorld::Step(float scaledDt) {
+    struct Clock {
+        std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+        double& seconds;
+        ~Clock() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
+    } clock{.seconds = _stepSeconds};
     SyncMoved();
     TakeInFieldChanges();
     if (!(scaledDt > 0)) return;

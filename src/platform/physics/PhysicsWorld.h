@@ -140,6 +140,9 @@ public:
     size_t bodyCount() const { return _bodies.size(); }
     size_t spareColliderCount() const { return _spareColliders.size(); }
 
+    // Wall-clock seconds the last Step took, for the frame benchmarks and the window's report.
+    double lastStepSeconds() const { return _stepSeconds; }
+
 private:
     // The runtime's own calls: the frame loop's step, components joining and leaving, the
     // character controller's sweeps. Reached through PhysicsEngine (internal/PhysicsEngine.h),
@@ -257,6 +260,7 @@ private:
     std::vector<TriggerEntry> _entries;
     std::vector<const btDbvtNode*> _stack;
     std::vector<ColliderEntry*> _candidates;
+    double _stepSeconds = 0;
 };
 
 }  // namespace platform
