@@ -343,13 +343,16 @@ void NavCrowd::BuildGrid() {
     _cellSize = 0.5f * _maxReach;
     const float spanX = std::min(maxX - minX, std::numeric_limits<float>::max());
     const float spanZ = std::min(maxZ - minZ, std::numeric_limits<float>::max());
+    // The cap follows the crowd, so that a few agents far apart clear and sum a few cells
+    // rather than the whole cap each update: the grid costs in proportion to the agents.
+    const long long maxCells = std::clamp(kCellsPerAgent * live, kMinGridCells, kMaxGridCells);
     for (;;) {
         const float columns = spanX / _cellSize, rows = spanZ / _cellSize;
         // Either past the cap is too many cells whatever the other, and would not fit an int.
-        if (columns < static_cast<float>(kMaxGridCells) && rows < static_cast<float>(kMaxGridCells)) {
+        if (columns < static_cast<float>(maxCells) && rows < static_cast<float>(maxCells)) {
             _gridWidth = static_cast<int>(columns) + 1;
             _gridDepth = static_cast<int>(rows) + 1;
-            if (static_cast<long long>(_gridWidth) * _gridDepth <= kMaxGridCells) break;
+            if (static_cast<long long>(_gridWidth) * _gridDepth <= maxCells) break;
         }
         _cellSize *= 1.5f;
     }

@@ -23,7 +23,8 @@
 // step's motion) is first kept within a box, so Detour never sees a coordinate that is not
 // finite and the neighbour grid never spans more than the box: an agent added at 3e9, at
 // infinity or at NaN stands on the box's nearest point (NaN: its minimum) and every update
-// still ends. The neighbour grid holds at most 2^16 cells; agents spread wider get coarser cells.
+// still ends. The neighbour grid holds at most 16 cells an agent (at least 2^10, at most 2^16);
+// agents spread wider get coarser cells.
 
 #include <memory>
 #include <vector>
@@ -212,6 +213,8 @@ private:
     // Grid over the agents' bounding box, rebuilt each update. Its cell count is capped so that
     // building it and searching it stay bounded however far apart the agents stand.
     static constexpr long long kMaxGridCells = 1 << 16;
+    static constexpr long long kMinGridCells = 1 << 10;
+    static constexpr long long kCellsPerAgent = 16;
     float _cellSize = 1;
     float _maxReach = 1;  // of the widest pair, metres
     float _gridMinX = 0, _gridMinZ = 0;

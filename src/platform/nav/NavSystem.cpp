@@ -1,6 +1,7 @@
 #include "platform/nav/NavSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <DetourNavMesh.h>
@@ -137,6 +138,11 @@ void NavSystem::WriteBack(NavAgentHandle handle, float dt) {
 }
 
 void NavSystem::Step(float dt) {
+    struct Clock {
+        std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+        double& seconds;
+        ~Clock() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
+    } clock{.seconds = _stepSeconds};
     if (!(dt > 0)) return;
     const Bounds& box = _world.bounds();
     for (Slot& s : _slots) {

@@ -41,6 +41,8 @@ public:
     // Phase 3: moves every enabled agent's object over the mesh by the scaled step; a step of
     // 0 (paused) moves nothing.
     void Step(float scaledDt);
+    // Wall-clock seconds the last Step took, for the frame benchmarks and the window's report.
+    double lastStepSeconds() const { return _stepSeconds; }
 
     // After a scene is built: the mesh from the scene's static solid colliders (the floor
     // among them). A scene without any has no mesh; its agents then have no path. A failed
@@ -84,6 +86,7 @@ private:
     std::vector<Slot> _slots;  // by crowd slot index
     std::vector<float> _verts;
     std::vector<int> _tris;
+    double _stepSeconds = 0;
 };
 
 }  // namespace platform

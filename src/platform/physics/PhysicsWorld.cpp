@@ -1,9 +1,9 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsMemory.h"
 #include "platform/physics/PhysicsShape.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/ColliderGrid.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/scene/internal/WorldEngine.h"
@@ -25,11 +26,14 @@ btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
-constexpr float kTreeMargin = 0.1f;      // fattening of tree boxes, so small moves do not reinsert
+constexpr float kTreeMargin = 0.1f;      // fattening of filed boxes, so small moves do not refile
 // A collider on the move has its box stretched ahead of it by this many of its last moves (at
 // most kMaxLead metres), so that a bullet is refitted every few frames instead of every one.
 constexpr float kLeadMoves = 4.0f;
 constexpr float kMaxLead = 1.0f;
+// Fattening of the bounds Bullet holds for solids and kinematic bodies, which we place: a
+// walker is refiled in Bullet's broadphase every few metres instead of every frame.
+constexpr float kBulletMargin = 0.3f;
 constexpr float kFallbackRadius = 0.1f;  // shape of a body without a collider
 constexpr float kBoxMargin = 0.01f;      // Bullet rounds box edges by this much
 constexpr float kShapeTolerance = 1e-4f; // size changes below this keep the Bullet shape
@@ -48,7 +52,7 @@ Collider* AsCollider(Component& c) {
     return nullptr;
 }
 
-// The tree an object's colliders live in; a layer outside 0..31 (which no mask takes in)
+// The grid an object's colliders live in; a layer outside 0..31 (which no mask takes in)
 // shares the first.
 int TreeLayerOf(const SceneObject& o) {
     int l = o.layer();
@@ -80,11 +84,23 @@ struct BodySettings {
     }
 };
 
-btDbvtVolume FatVolume(const PhysicsShape& s) {
+Bounds FatVolume(const PhysicsShape& s) {
     Vec3 mn, mx;
     s.Bounds(mn, mx);
     Vec3 m{kTreeMargin, kTreeMargin, kTreeMargin};
-    return btDbvtVolume::FromMM(ToBt(mn - m), ToBt(mx + m));
+    return {mn - m, mx + m};
+}
+
+bool Contains(const Bounds& outer, Vec3 mn, Vec3 mx) {
+    return outer.min.x <= mn.x && outer.min.y <= mn.y && outer.min.z <= mn.z && outer.max.x >= mx.x &&
+           outer.max.y >= mx.y && outer.max.z >= mx.z;
+}
+
+// Stretches the box ahead of a move: each axis's face on the side the collider is going to.
+void Lead(Bounds& b, Vec3 lead) {
+    (lead.x > 0 ? b.max.x : b.min.x) += lead.x;
+    (lead.y > 0 ? b.max.y : b.min.y) += lead.y;
+    (lead.z > 0 ? b.max.z : b.min.z) += lead.z;
 }
 
 // Bullet damping is a fraction lost per second: (1 - d)^t = e^(-drag t).
@@ -146,9 +162,9 @@ struct PhysicsWorld::ColliderEntry {
     ColliderFields fields{};
     PhysicsShape shape;     // world space, as last synced
     Vec3 lastCentre;        // of the shape, at the sync before
-    int treeLayer = 0;                  // whose trees hold its leaves
-    btDbvtNode* leaf = nullptr;         // in _trees[treeLayer]
-    btDbvtNode* triggerLeaf = nullptr;  // in _triggerTrees[treeLayer], while a trigger
+    int treeLayer = 0;       // whose grid holds its box
+    int item = -1;           // in _grids[treeLayer]
+    int triggerSlot = -1;    // in _triggers[treeLayer], while a trigger
 
     // Bullet's copy of the solid, centred on its own origin, and the size it was built for.
     std::unique_ptr<btConvexShape> convex;
@@ -222,16 +238,10 @@ PhysicsWorld::PhysicsWorld(World& world) : _world(world) {
     _dynamics->setForceUpdateAllAabbs(false);
 }
 
-btDbvt& PhysicsWorld::Tree(int layer) {
-    auto& t = _trees[static_cast<size_t>(layer)];
-    if (!t) t = std::make_unique<btDbvt>();
-    return *t;
-}
-
-btDbvt& PhysicsWorld::TriggerTree(int layer) {
-    auto& t = _triggerTrees[static_cast<size_t>(layer)];
-    if (!t) t = std::make_unique<btDbvt>();
-    return *t;
+ColliderGrid& PhysicsWorld::Grid(int layer) {
+    auto& g = _grids[static_cast<size_t>(layer)];
+    if (!g) g = std::make_unique<ColliderGrid>();
+    return *g;
 }
 
 bool PhysicsWorld::LayersMeet(int a, int b) const {
@@ -331,7 +341,7 @@ std::unique_ptr<PhysicsWorld::ColliderEntry> PhysicsWorld::TakeSpare(const Colli
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c._entry.get()) return;
     // A pooled object (a bullet) joins and leaves all the time: its entry and Bullet shape are
-    // taken back from the spares, and the trees' nodes come from the physics memory's free
+    // taken back from the spares, and the grids' items are reused from their free
     // lists, so that joining allocates nothing once warm.
     std::unique_ptr<ColliderEntry> owned = TakeSpare(c);
     ColliderEntry& e = *owned;
@@ -417,14 +427,30 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
 
 void PhysicsWorld::InsertLeaves(ColliderEntry& e) {
     e.treeLayer = TreeLayerOf(*e.object);
-    e.leaf = Tree(e.treeLayer).insert(FatVolume(e.shape), &e);
-    if (e.fields.isTrigger) e.triggerLeaf = TriggerTree(e.treeLayer).insert(e.leaf->volume, &e);
+    e.item = Grid(e.treeLayer).Insert(FatVolume(e.shape), &e);
+    if (e.fields.isTrigger) AddTrigger(e);
 }
 
 void PhysicsWorld::RemoveLeaves(ColliderEntry& e) {
-    Tree(e.treeLayer).remove(e.leaf);
-    if (e.triggerLeaf) TriggerTree(e.treeLayer).remove(e.triggerLeaf);
-    e.leaf = e.triggerLeaf = nullptr;
+    Grid(e.treeLayer).Remove(e.item);
+    RemoveTrigger(e);
+    e.item = -1;
+}
+
+void PhysicsWorld::AddTrigger(ColliderEntry& e) {
+    if (e.triggerSlot >= 0) return;
+    auto& list = _triggers[static_cast<size_t>(e.treeLayer)];
+    e.triggerSlot = static_cast<int>(list.size());
+    list.push_back(&e);
+}
+
+void PhysicsWorld::RemoveTrigger(ColliderEntry& e) {
+    if (e.triggerSlot < 0) return;
+    auto& list = _triggers[static_cast<size_t>(e.treeLayer)];
+    list[static_cast<size_t>(e.triggerSlot)] = list.back();
+    list[static_cast<size_t>(e.triggerSlot)]->triggerSlot = e.triggerSlot;
+    list.pop_back();
+    e.triggerSlot = -1;
 }
 
 void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
@@ -459,20 +485,19 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     }
     Vec3 mn, mx;
     e.shape.Bounds(mn, mx);
-    btDbvtVolume tight = btDbvtVolume::FromMM(ToBt(mn), ToBt(mx));
     const Vec3 moved = e.shape.centre - e.lastCentre;
     e.lastCentre = e.shape.centre;
     // Refit when the box no longer holds the shape, or holds it far too loosely (it shrank).
-    const btDbvtVolume& current = e.leaf->volume;
+    ColliderGrid& grid = Grid(e.treeLayer);
+    const Bounds& current = grid.box(e.item);
     constexpr float kLoose = (1.0f + kMaxLead) * (1.0f + kMaxLead);
-    bool loose = ((current.Maxs() - current.Mins()) - (tight.Maxs() - tight.Mins())).length2() > kLoose;
-    if (!current.Contain(tight) || loose) {
-        btDbvtVolume fat = FatVolume(e.shape);
+    bool loose = (current.size() - (mx - mn)).SqrLength() > kLoose;
+    if (!Contains(current, mn, mx) || loose) {
+        Bounds fat = FatVolume(e.shape);
         Vec3 lead = moved * kLeadMoves;
         if (const float length = lead.Length(); length > kMaxLead) lead = lead * (kMaxLead / length);
-        fat.SignedExpand(ToBt(lead));
-        Tree(e.treeLayer).update(e.leaf, fat);
-        if (e.triggerLeaf) TriggerTree(e.treeLayer).update(e.triggerLeaf, fat);
+        Lead(fat, lead);
+        grid.Move(e.item, fat);
     }
 
     _pairsDirty = true;
@@ -504,8 +529,22 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     }
     if (e.solid) {
         e.solid->setWorldTransform(btTransform(ToBt(e.shape.rotation), ToBt(e.shape.centre)));
-        _dynamics->updateSingleAabb(e.solid.get());
+        KeepBulletBoundsAround(*e.solid);
     }
+}
+
+void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co) {
+    btBroadphaseProxy* proxy = co.getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 mn, mx;
+    co.getCollisionShape()->getAabb(co.getWorldTransform(), mn, mx);
+    const btVector3& lo = proxy->m_aabbMin;
+    const btVector3& hi = proxy->m_aabbMax;
+    if (lo.x() <= mn.x() && lo.y() <= mn.y() && lo.z() <= mn.z() && hi.x() >= mx.x() && hi.y() >= mx.y() &&
+        hi.z() >= mx.z())
+        return;
+    const btVector3 margin(kBulletMargin, kBulletMargin, kBulletMargin);
+    _broadphase->setAabb(proxy, mn - margin, mx + margin, _dispatcher.get());
 }
 
 void PhysicsWorld::AttachSolid(ColliderEntry& e) {
@@ -655,8 +694,10 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
     info.m_restitution = 0.0f;
     auto rb = std::make_unique<btRigidBody>(info);
     rb->setUserPointer(b.shapeSource);
-    // Bodies never sleep: kinematic ones are moved by game code, which Bullet would not notice.
-    rb->forceActivationState(DISABLE_DEACTIVATION);
+    // A kinematic body sleeps, as a plain solid does: Bullet then leaves its bounds to us (a
+    // box refiled only when the body walks out of it) instead of refiling a horde's bounds in
+    // every substep. Dynamic bodies never sleep.
+    rb->forceActivationState(s.kinematic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     if (s.kinematic) {
         rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         _dynamics->addRigidBody(rb.get(), btBroadphaseProxy::StaticFilter,
@@ -707,8 +748,12 @@ void PhysicsWorld::PlaceBody(BodyEntry& b) {
     // was. A kinematic body is placed the same way, so Bullet gives it no velocity of its own.
     b.rb->setWorldTransform(placement);
     b.rb->setInterpolationWorldTransform(placement);
-    if (b.dynamic()) b.rb->activate(true);
-    _dynamics->updateSingleAabb(b.rb.get());
+    if (b.dynamic()) {
+        b.rb->activate(true);
+        _dynamics->updateSingleAabb(b.rb.get());
+    } else {
+        KeepBulletBoundsAround(*b.rb);
+    }
 }
 
 // --- Sync and step ------------------------------------------------------------------------
@@ -749,18 +794,19 @@ void PhysicsWorld::TakeInFieldChanges() {
         UpdateColliderEntry(e);
         if (!triggerChanged) continue;
         // A change of layer in the same frame has already refiled the leaves as they are now.
-        if (e.fields.isTrigger && !e.triggerLeaf) {
-            e.triggerLeaf = TriggerTree(e.treeLayer).insert(e.leaf->volume, &e);
-        } else if (!e.fields.isTrigger && e.triggerLeaf) {
-            TriggerTree(e.treeLayer).remove(e.triggerLeaf);
-            e.triggerLeaf = nullptr;
-        }
+        if (e.fields.isTrigger) AddTrigger(e);
+        else RemoveTrigger(e);
         ArrangeObject(*e.object);
     }
     for (auto& b : _bodies) TakeInBodySettings(*b);
 }
 
 void PhysicsWorld::Step(float scaledDt) {
+    struct Clock {
+        std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+        double& seconds;
+        ~Clock() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
+    } clock{.seconds = _stepSeconds};
     SyncMoved();
     TakeInFieldChanges();
     if (!(scaledDt > 0)) return;
@@ -788,10 +834,6 @@ void PhysicsWorld::Step(float scaledDt) {
         // source, so only their colliders (and bodies of children that moved along) are synced.
         SyncMovedList(true);
     }
-    for (auto* trees : {&_trees, &_triggerTrees})
-        for (auto& t : *trees)
-            if (t && t->m_root) t->optimizeIncremental(1 + t->m_leaves / 100);
-
     // Pairs change only when a collider moved, joined or changed; leaving is handled at once.
     if (_pairsDirty) {
         FindOverlapPairs();
@@ -844,40 +886,26 @@ void PhysicsWorld::PutBackInside(BodyEntry& b, const Bounds& box, Vec3& origin, 
 
 // --- Triggers -----------------------------------------------------------------------------
 
-namespace {
-
-// Walks the trigger tree against the tree of all colliders in one go, so that the two share
-// their upper levels instead of one query per trigger.
-struct PairFinder final : btDbvt::ICollide {
-    std::vector<PhysicsWorld::Pair>* out;
-    void Process(const btDbvtNode* triggerLeaf, const btDbvtNode* leaf) override;
-};
-
-}  // namespace
-
-void PairFinder::Process(const btDbvtNode* triggerLeaf, const btDbvtNode* leaf) {
-    auto* t = static_cast<PhysicsWorld::ColliderEntry*>(triggerLeaf->data);
-    auto* other = static_cast<PhysicsWorld::ColliderEntry*>(leaf->data);
-    if (other == t || other->object == t->object) return;
-    // Two triggers meet twice (each from its own leaf); the pair is kept from the older one.
-    if (other->fields.isTrigger && other->serial < t->serial) return;
-    if (!t->shape.Overlaps(other->shape)) return;
-    bool tFirst = t->serial < other->serial;
-    out->push_back(tFirst ? PhysicsWorld::Pair{t->serial, other->serial, t, other}
-                          : PhysicsWorld::Pair{other->serial, t->serial, other, t});
-}
-
 void PhysicsWorld::FindOverlapPairs() {
     _newOverlaps.clear();
-    PairFinder finder;
-    finder.out = &_newOverlaps;
     for (int a = 0; a < kLayers; ++a) {
-        btDbvt* triggers = _triggerTrees[static_cast<size_t>(a)].get();
-        if (!triggers || !triggers->m_root) continue;
-        for (int b = 0; b < kLayers; ++b) {
-            const btDbvt* all = _trees[static_cast<size_t>(b)].get();
-            if (!all || !all->m_root || !LayersMeet(a, b)) continue;
-            triggers->collideTTpersistentStack(triggers->m_root, all->m_root, finder);
+        for (ColliderEntry* t : _triggers[static_cast<size_t>(a)]) {
+            const Bounds& box = _grids[static_cast<size_t>(a)]->box(t->item);
+            for (int b = 0; b < kLayers; ++b) {
+                const ColliderGrid* grid = _grids[static_cast<size_t>(b)].get();
+                if (!grid || grid->empty() || !LayersMeet(a, b)) continue;
+                grid->Query(box, [&](void* data) {
+                    auto* other = static_cast<ColliderEntry*>(data);
+                    if (other == t || other->object == t->object) return;
+                    // Two triggers meet twice (each from its own search); the pair is kept from
+                    // the older one.
+                    if (other->fields.isTrigger && other->serial < t->serial) return;
+                    if (!t->shape.Overlaps(other->shape)) return;
+                    const bool tFirst = t->serial < other->serial;
+                    _newOverlaps.push_back(tFirst ? Pair{t->serial, other->serial, t, other}
+                                                  : Pair{other->serial, t->serial, other, t});
+                });
+            }
         }
     }
     std::sort(_newOverlaps.begin(), _newOverlaps.end());
@@ -921,30 +949,13 @@ void PhysicsWorld::SendTriggerEntries() {
 
 // --- Queries ------------------------------------------------------------------------------
 
-void PhysicsWorld::PushLayerRoots(uint32_t layerMask) {
-    _stack.clear();
-    for (int l = 0; l < kLayers; ++l) {
-        const btDbvt* t = _trees[static_cast<size_t>(l)].get();
-        if (t && t->m_root && (layerMask >> l) & 1u) _stack.push_back(t->m_root);
-    }
-}
-
 void PhysicsWorld::QueryBox(Vec3 mn, Vec3 mx, uint32_t layerMask) {
     _candidates.clear();
-    PushLayerRoots(layerMask);
-    while (!_stack.empty()) {
-        const btDbvtNode* n = _stack.back();
-        _stack.pop_back();
-        const btVector3& lo = n->volume.Mins();
-        const btVector3& hi = n->volume.Maxs();
-        if (lo.x() > mx.x || hi.x() < mn.x || lo.y() > mx.y || hi.y() < mn.y || lo.z() > mx.z || hi.z() < mn.z)
-            continue;
-        if (n->isinternal()) {
-            _stack.push_back(n->childs[0]);
-            _stack.push_back(n->childs[1]);
-        } else {
-            _candidates.push_back(static_cast<ColliderEntry*>(n->data));
-        }
+    const Bounds box{mn, mx};
+    for (int l = 0; l < kLayers; ++l) {
+        const ColliderGrid* grid = _grids[static_cast<size_t>(l)].get();
+        if (!grid || !((layerMask >> l) & 1u)) continue;
+        grid->Query(box, [&](void* data) { _candidates.push_back(static_cast<ColliderEntry*>(data)); });
     }
 }
 
@@ -970,49 +981,28 @@ bool PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint3
     SyncMoved();
     Vec3 d = direction / length;
     float best = std::min(maxDistance, 1e7f);
-    constexpr float kHuge = std::numeric_limits<float>::max();
-    Vec3 inv{d.x != 0 ? 1 / d.x : kHuge, d.y != 0 ? 1 / d.y : kHuge, d.z != 0 ? 1 / d.z : kHuge};
     const ColliderEntry* found = nullptr;
     Vec3 foundNormal;
 
-    PushLayerRoots(layerMask);
-    while (!_stack.empty()) {
-        const btDbvtNode* n = _stack.back();
-        _stack.pop_back();
-        // Slab test of the ray's remaining length against the node's box.
-        const btVector3& lo = n->volume.Mins();
-        const btVector3& hi = n->volume.Maxs();
-        float t0 = 0, t1 = best;
-        bool miss = false;
-        for (int axis = 0; axis < 3 && !miss; ++axis) {
-            float o = axis == 0 ? origin.x : (axis == 1 ? origin.y : origin.z);
-            float iv = axis == 0 ? inv.x : (axis == 1 ? inv.y : inv.z);
-            float a = (lo[axis] - o) * iv, b = (hi[axis] - o) * iv;
-            if (a > b) std::swap(a, b);
-            if (std::isnan(a) || std::isnan(b)) continue;  // parallel and on the slab's plane
-            t0 = std::max(t0, a);
-            t1 = std::min(t1, b);
-            miss = t0 > t1;
-        }
-        if (miss) continue;
-        if (n->isinternal()) {
-            _stack.push_back(n->childs[0]);
-            _stack.push_back(n->childs[1]);
-            continue;
-        }
-        const auto* e = static_cast<const ColliderEntry*>(n->data);
-        if ((!hitTriggers && e->fields.isTrigger) || !(layerMask & LayerBit(*e->object))) continue;
-        if (ignore && e->object->transform().IsChildOf(ignore->transform())) continue;
+    auto test = [&](void* data) {
+        const auto* e = static_cast<const ColliderEntry*>(data);
+        if ((!hitTriggers && e->fields.isTrigger) || !(layerMask & LayerBit(*e->object))) return best;
+        if (ignore && e->object->transform().IsChildOf(ignore->transform())) return best;
         float t;
         Vec3 normal;
-        if (!e->shape.Raycast(origin, d, best, t, normal)) continue;
+        if (!e->shape.Raycast(origin, d, best, t, normal)) return best;
         bool better = !found || t < best ||
                       (t == best && (e->objectId != found->objectId ? e->objectId < found->objectId
                                                                     : e->serial < found->serial));
-        if (!better) continue;
+        if (!better) return best;
         found = e;
         best = t;
         foundNormal = normal;
+        return best;
+    };
+    for (int l = 0; l < kLayers; ++l) {
+        const ColliderGrid* grid = _grids[static_cast<size_t>(l)].get();
+        if (grid && (layerMask >> l) & 1u) grid->QueryRay(origin, d, best, test);
     }
     if (!found) return false;
     hit.collider = found->collider;

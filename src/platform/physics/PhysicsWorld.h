@@ -33,13 +33,13 @@ class btCollisionDispatcher;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
-struct btDbvt;
-struct btDbvtNode;
+class btCollisionObject;
 
 namespace platform {
 
 class World;
 class PhysicsWorld;
+class ColliderGrid;
 class SceneObject;
 class Collider;
 class Rigidbody;
@@ -140,6 +140,9 @@ public:
     size_t bodyCount() const { return _bodies.size(); }
     size_t spareColliderCount() const { return _spareColliders.size(); }
 
+    // Wall-clock seconds the last Step took, for the frame benchmarks and the window's report.
+    double lastStepSeconds() const { return _stepSeconds; }
+
 private:
     // The runtime's own calls: the frame loop's step, components joining and leaving, the
     // character controller's sweeps. Reached through PhysicsEngine (internal/PhysicsEngine.h),
@@ -211,6 +214,9 @@ private:
     void ArrangeObject(SceneObject& o);
     void RebuildBody(BodyEntry& b);
     void AttachSolid(ColliderEntry& e);
+    // Bullet's bounds of a solid or kinematic body, widened and refiled only once the object
+    // stands outside them.
+    void KeepBulletBoundsAround(btCollisionObject& co);
     void DetachSolid(ColliderEntry& e);
     void TakeInBodySettings(BodyEntry& b);
     std::unique_ptr<ColliderEntry> TakeSpare(const Collider& c);
@@ -222,15 +228,13 @@ private:
     void WriteBackDynamicBodies();
     void FindOverlapPairs();
     void SendTriggerEntries();
-    // Leaves of the trees of the layers in the mask whose box meets [min, max], into
-    // _candidates.
+    // Colliders of the layers in the mask whose filed box meets [min, max], into _candidates.
     void QueryBox(Vec3 min, Vec3 max, uint32_t layerMask);
-    // Clears _stack and puts on it the roots of the trees of the layers in the mask.
-    void PushLayerRoots(uint32_t layerMask);
-    btDbvt& Tree(int layer);
-    btDbvt& TriggerTree(int layer);
+    ColliderGrid& Grid(int layer);
     void InsertLeaves(ColliderEntry& e);
     void RemoveLeaves(ColliderEntry& e);
+    void AddTrigger(ColliderEntry& e);
+    void RemoveTrigger(ColliderEntry& e);
 
     World& _world;
     Vec3 _gravity{0, -9.81f, 0};
@@ -239,11 +243,11 @@ private:
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
-    // Our own trees of colliders' fattened bounds, one per layer, made when a layer is first
-    // used: queries and trigger pairs start here, and layers set apart are never walked
-    // against each other. The trigger trees hold the triggers alone.
-    std::array<std::unique_ptr<btDbvt>, kLayers> _trees;
-    std::array<std::unique_ptr<btDbvt>, kLayers> _triggerTrees;
+    // Our own grids of colliders' fattened bounds, one per layer, made when a layer is first
+    // used: queries and trigger pairs start here, and layers set apart are never searched
+    // against each other. The trigger lists hold each layer's triggers alone.
+    std::array<std::unique_ptr<ColliderGrid>, kLayers> _grids;
+    std::array<std::vector<ColliderEntry*>, kLayers> _triggers;
     std::array<uint16_t, kLayers * kLayers> _apartHolds{};  // [a * kLayers + b], kept symmetric
 
     std::vector<std::unique_ptr<ColliderEntry>> _colliders;  // any order; entries know their index
@@ -255,8 +259,8 @@ private:
     std::vector<Pair> _overlaps;      // pairs overlapping after the last step, sorted
     std::vector<Pair> _newOverlaps;
     std::vector<TriggerEntry> _entries;
-    std::vector<const btDbvtNode*> _stack;
     std::vector<ColliderEntry*> _candidates;
+    double _stepSeconds = 0;
 };
 
 }  // namespace platform

@@ -1,0 +1,133 @@
+#pragma once
+// The boxes of one layer's colliders, filed for queries and trigger pairs in a loose grid over
+// x and z: each box small enough for a cell is filed once, in the cell of its centre, so moving
+// it within its cell costs nothing and moving it to the next is two list links. A horde's
+// capsules and a stream of bullets are all small; the few boxes wider than a cell (floors,
+// walls) are kept apart in a plain list. Cells are hashed into a table that grows with the
+// count and never shrinks, so a level that has warmed up files, moves and drops boxes
+// without touching the heap.
+//
+// A query visits each box whose bounds meet the query's box exactly once, in no particular
+// order; callers that need an order sort what they keep.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace platform {
+
+class ColliderGrid {
+public:
+    // Cell edge, metres: about twice the reach of the moving colliders with their margins,
+    // so that a query of one collider reads a handful of cells.
+    static constexpr float kCellSize = 2.0f;
+
+    int Insert(const Bounds& box, void* data);
+    void Move(int item, const Bounds& box);
+    void Remove(int item);
+    const Bounds& box(int item) const { return _items[static_cast<size_t>(item)].box; }
+    size_t size() const { return _count; }
+    bool empty() const { return _count == 0; }
+
+    // Calls visit(data) for every box that meets [box.min, box.max].
+    template <class Visit>
+    void Query(const Bounds& box, Visit&& visit) const;
+
+    // Calls visit(data) for every box the segment from origin along unit direction d, length
+    // `length`, may meet, nearer stretches first; visit returns the length still worth looking
+    // along (a hit shortens it), and the walk ends past it. A box may be visited more than once.
+    template <class Visit>
+    void QueryRay(Vec3 origin, Vec3 d, float length, Visit&& visit) const;
+
+private:
+    struct Item {
+        Bounds box;
+        void* data = nullptr;
+        int64_t cellX = 0, cellZ = 0;  // of the box's centre, for a small box
+        int next = -1, prev = -1;      // in the cell's bucket list, or the free list
+        int bucket = -1;               // -1: a large box, at `slot` in _large
+        int slot = -1;
+    };
+
+    static int64_t CellOf(float v);
+    static Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+    static Vec3 Max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+    static bool Meets(const Bounds& a, const Bounds& b) {
+        return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
+               a.min.z <= b.max.z && a.max.z >= b.min.z;
+    }
+    int BucketOf(int64_t cx, int64_t cz) const;
+    void File(int item);
+    void Unfile(int item);
+    void Grow();
+
+    std::vector<Item> _items;
+    std::vector<int> _heads;  // first item of each bucket, -1 for none; a power of two long
+    std::vector<int> _large;
+    int _free = -1;
+    size_t _count = 0;
+    Bounds _extent{};  // holds every box filed since the grid was last empty
+};
+
+template <class Visit>
+void ColliderGrid::Query(const Bounds& box, Visit&& visit) const {
+    for (int i : _large)
+        if (Meets(_items[static_cast<size_t>(i)].box, box)) visit(_items[static_cast<size_t>(i)].data);
+    if (_heads.empty()) return;
+    // A small box's centre lies within half a cell of its bounds.
+    constexpr float kLoose = 0.5f * kCellSize;
+    const int64_t x0 = CellOf(std::max(box.min.x, _extent.min.x) - kLoose);
+    const int64_t x1 = CellOf(std::min(box.max.x, _extent.max.x) + kLoose);
+    const int64_t z0 = CellOf(std::max(box.min.z, _extent.min.z) - kLoose);
+    const int64_t z1 = CellOf(std::min(box.max.z, _extent.max.z) + kLoose);
+    if (x1 < x0 || z1 < z0) return;
+    if ((x1 - x0 + 1) * (z1 - z0 + 1) > static_cast<int64_t>(_heads.size())) {
+        // More cells than buckets: every bucket is read once instead.
+        for (const int head : _heads)
+            for (int i = head; i >= 0; i = _items[static_cast<size_t>(i)].next)
+                if (Meets(_items[static_cast<size_t>(i)].box, box)) visit(_items[static_cast<size_t>(i)].data);
+        return;
+    }
+    for (int64_t z = z0; z <= z1; ++z)
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int i = _heads[static_cast<size_t>(BucketOf(x, z))]; i >= 0;) {
+                const Item& it = _items[static_cast<size_t>(i)];
+                // Other cells share the bucket; each box is taken from its own cell only.
+                if (it.cellX == x && it.cellZ == z && Meets(it.box, box)) visit(it.data);
+                i = it.next;
+            }
+}
+
+template <class Visit>
+void ColliderGrid::QueryRay(Vec3 origin, Vec3 d, float length, Visit&& visit) const {
+    if (_count == 0) return;
+    // Clipped to the boxes' extent, then walked one cell's length at a time.
+    float t0 = 0, t1 = length;
+    const float o[3] = {origin.x, origin.y, origin.z}, dir[3] = {d.x, d.y, d.z};
+    const float lo[3] = {_extent.min.x, _extent.min.y, _extent.min.z};
+    const float hi[3] = {_extent.max.x, _extent.max.y, _extent.max.z};
+    for (int a = 0; a < 3; ++a) {
+        if (dir[a] == 0) {
+            if (o[a] < lo[a] || o[a] > hi[a]) return;
+            continue;
+        }
+        float ta = (lo[a] - o[a]) / dir[a], tb = (hi[a] - o[a]) / dir[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    if (!(t0 <= t1)) return;
+    for (float t = t0; t <= t1;) {
+        const float end = std::min(t + kCellSize, t1);
+        const Vec3 a = origin + d * t, b = origin + d * end;
+        const Bounds piece{{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
+                           {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
+        Query(piece, [&](void* data) { t1 = std::min(t1, visit(data)); });
+        if (end >= t1) break;
+        t = end;
+    }
+}
+
+}  // namespace platform

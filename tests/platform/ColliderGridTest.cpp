@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "platform/physics/internal/ColliderGrid.h"
+
+using platform::Bounds;
+using platform::ColliderGrid;
+using platform::Vec3;
+
+namespace {
+
+Bounds Box(Vec3 centre, float half) { return {centre - Vec3{half, half, half}, centre + Vec3{half, half, half}}; }
+
+std::vector<int> Found(const ColliderGrid& g, const Bounds& box) {
+    std::vector<int> out;
+    g.Query(box, [&](void* data) { out.push_back(static_cast<int>(reinterpret_cast<intptr_t>(data))); });
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void* Tag(int n) { return reinterpret_cast<void*>(static_cast<intptr_t>(n)); }
+
+}  // namespace
+
+// Boxes moved across cells, on cell edges, wider than a cell, or at the widest float
+// coordinates are each found once by any query their bounds meet, and by no other.
+TEST(ColliderGrid, AQueryFindsEachBoxItsBoundsMeetOnceWhereverItWasMoved) {
+    ColliderGrid g;
+    constexpr float kFar = std::numeric_limits<float>::max();
+    const int small = g.Insert(Box({0.5f, 0, 0.5f}, 0.3f), Tag(1));
+    const int edge = g.Insert(Box({ColliderGrid::kCellSize, 0, 0}, 0.3f), Tag(2));
+    const int wide = g.Insert(Box({0, 0, 0}, 10), Tag(3));
+    const int far = g.Insert(Box({kFar, 0, -kFar}, 0), Tag(4));
+    // Enough boxes that the table grows past its first size with all of these in it.
+    for (int i = 0; i < 200; ++i) g.Insert(Box({100.0f + 3.0f * static_cast<float>(i), 0, 100}, 0.2f), Tag(100 + i));
+
+    EXPECT_EQ(Found(g, Box({0.5f, 0, 0.5f}, 0.1f)), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Found(g, Box({ColliderGrid::kCellSize - 0.2f, 0, 0}, 0.01f)), (std::vector<int>{2, 3}));
+    EXPECT_EQ(Found(g, Box({kFar, 0, -kFar}, 1)), (std::vector<int>{4}));
+    EXPECT_EQ(Found(g, Box({-50, 0, -50}, 1)), (std::vector<int>{}));
+
+    g.Move(small, Box({7.9f, 0, -3.1f}, 0.3f));  // several cells over
+    g.Move(edge, Box({0, 0, 0}, 0.3f));           // within reach of the wide box still
+    EXPECT_EQ(Found(g, Box({0.5f, 0, 0.5f}, 0.1f)), (std::vector<int>{3}));
+    EXPECT_EQ(Found(g, Box({8, 0, -3}, 0.1f)), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Found(g, Box({0, 0, 0}, 0.1f)), (std::vector<int>{2, 3}));
+
+    g.Move(wide, Box({0, 0, 0}, 0.1f));  // shrinks into a cell of its own
+    g.Remove(far);
+    EXPECT_EQ(Found(g, Box({8, 0, -3}, 0.1f)), (std::vector<int>{1}));
+    EXPECT_EQ(Found(g, Box({0, 0, 0}, 0.05f)), (std::vector<int>{2, 3}));
+    EXPECT_EQ(Found(g, Box({kFar, 0, -kFar}, 1)), (std::vector<int>{}));
+    // A query wider than the table reads every box once.
+    EXPECT_EQ(Found(g, Box({0, 0, 0}, 1e6f)).size(), 203u);
+}
+
+TEST(ColliderGrid, ARayVisitsTheBoxesAlongItAndStopsPastTheLengthItIsGiven) {
+    ColliderGrid g;
+    for (int i = 0; i < 10; ++i) g.Insert(Box({5.0f * static_cast<float>(i), 0, 0}, 0.5f), Tag(i));
+    g.Insert(Box({20, 0, 6}, 0.5f), Tag(99));  // beside the ray
+    std::vector<int> seen;
+    g.QueryRay({-1, 0, 0}, {1, 0, 0}, 100, [&](void* data) {
+        const int n = static_cast<int>(reinterpret_cast<intptr_t>(data));
+        if (std::find(seen.begin(), seen.end(), n) == seen.end()) seen.push_back(n);
+        return n == 3 ? 5.0f * 3 + 0.5f : 100.0f;  // the box at x = 15 is hit
+    });
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
+}
