@@ -6,9 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/GameManager.h"
+#include "data/ContentError.h"
 #include "enemies/Enemy.h"
 #include "enemies/Spawn.h"
 #include "helpers/LevelWorld.h"
@@ -159,6 +166,27 @@ TEST_F(Feel, AHealShowsWhatItGaveOverTheHero) {
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->tone, Feedback::Tone::Gain);
     EXPECT_GT(n->at.y, hero->transform().position().y + 1);
+}
+
+TEST(FeelContent, AFeedbackValueOutsideItsRangeIsRefusedNamingTheFileAndTheField) {
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::temp_directory_path() / ("arena-feel-content-" + std::to_string(getpid()));
+    fs::remove_all(copy);
+    fs::copy(ARENA_TEST_ASSETS, copy, fs::copy_options::recursive);
+    const fs::path rig = copy / "templates" / "CameraRig.json";
+    std::stringstream text;
+    text << std::ifstream(rig).rdbuf();
+    std::ofstream(rig) << std::regex_replace(text.str(), std::regex(R"("lightness": [0-9.]+)"), R"("lightness": 2)");
+    testhelpers::LevelWorld level;
+    std::string what;
+    try {
+        level.LoadContent(copy);
+    } catch (const data::ContentError& e) {
+        what = e.what();
+    }
+    fs::remove_all(copy);
+    EXPECT_NE(what.find("CameraRig.json"), std::string::npos) << what;
+    EXPECT_NE(what.find("(FeedbackStyle).flash.lightness: 2 is out of range (0 to 1)"), std::string::npos) << what;
 }
 
 }  // namespace
