@@ -1,6 +1,7 @@
 #include "enemies/Enemy.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/CheckedMath.h"
 #include "core/GameManager.h"
@@ -9,6 +10,8 @@
 #include "enemies/Blood.h"
 #include "hero/Hero.h"
 #include "menus/Home.h"
+#include "platform/media/Feedback.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"
 #include "platform/scene/ReferenceCodecs.h"
@@ -27,6 +30,16 @@ constexpr float kHitDelay = 0.5f;          // seconds at playback 1 before the h
 constexpr float kHitRecovery = 0.3f;       // seconds after the hit before the next countdown
 constexpr float kHitReachSlack = 1.0f;     // metres beyond reach at which the hit still lands
 constexpr float kFireDeathSeconds = 3.0f;  // burning before the object goes
+constexpr float kNumberAboveMetres = 0.4f;  // over the top of the body, where a hit's number starts
+
+// Where what happens to an enemy shows: over its body, else over its object.
+platform::Vec3 Above(const platform::Collider* body, const platform::Transform& t) {
+    if (body && body->enabled()) {
+        const platform::Bounds b = body->bounds();
+        return {b.center().x, b.max.y + kNumberAboveMetres, b.center().z};
+    }
+    return t.position() + platform::Vec3{0, 2, 0};
+}
 }  // namespace
 
 void Enemy::OnEnable() { Hero::DeadHero.Add(Action::Bind<&Enemy::Death>(*this)); }
@@ -127,6 +140,9 @@ void Enemy::DoDamage(float amountDamage) {
     // A NaN amount would leave NaN hit points, which no later hit could bring to 0.
     if (!_alive || !(_floatingValue.health > 0) || std::isnan(amountDamage)) return;
     _floatingValue.health = CheckedMath::Sum(_floatingValue.health, -amountDamage);
+    platform::Feedback& feel = world().feedback();
+    feel.FlashObject(object().id());
+    feel.ShowValue(Above(_capsuleCollider.get(), transform()), amountDamage, platform::Feedback::Tone::Hit);
     if (_isBoss) {
         if (auto* bar = _hpBar.get()) bar->SetFill(_floatingValue.health / _maxHealth);
     }
@@ -139,10 +155,19 @@ void Enemy::Death() {
     if (auto* agent = _navMeshAgent.get()) agent->isStopped = true;
     if (auto* collider = _capsuleCollider.get()) collider->SetEnabled(false);
     if (auto* blood = Blood::Singleton.get()) blood->InstantiateBlood(_typeOfWarrior, transform().position());
+    world().feedback().ShowBurst(transform().position() + platform::Vec3{0, 1, 0});
     object().Destroy();
 }
 
 void Enemy::OnDestroy() {
+    // The gold flies to the counter as the kill pays it (a kill outside a round pays nothing).
+    const UIManager* hud = UIManager::Singleton.get();
+    const platform::Transform* counter = hud ? hud->_goldIcon.get() : nullptr;
+    if (counter && UIManager::PlayGame && _floatingValue.gold > 0) {
+        char text[16];
+        std::snprintf(text, sizeof text, "+%d", static_cast<int>(_floatingValue.gold));
+        world().feedback().SendToken(transform().position() + platform::Vec3{0, 1, 0}, counter->object().id(), text);
+    }
     if (auto* gm = _gameManager.get()) gm->DeadEnemy(_isBoss, _floatingValue.gold);
     if (auto* ui = UIManager::Singleton.get()) ui->UpdateAmountEnemies();
     if (_linked) UpdateManager::RemoveAction({Action::Bind<&Enemy::IntervalAttack>(*this)});
@@ -165,6 +190,7 @@ platform::Routine Enemy::FireDeath() {
     if (auto* fire = _fire.get()) fire->Play();
     if (_isBoss) co_return;
     if (auto* animator = _animator.get()) animator->SetTrigger("Ultimate");
+    world().feedback().ShowBurst(transform().position() + platform::Vec3{0, 1, 0});
     _alive = false;
     if (auto* agent = _navMeshAgent.get()) agent->isStopped = true;
     if (auto* collider = _capsuleCollider.get()) collider->SetEnabled(false);

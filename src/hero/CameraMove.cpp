@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "hero/Hero.h"
+#include "platform/media/Feedback.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/ListCodecs.h"
 #include "platform/scene/MathCodecs.h"
@@ -39,10 +40,19 @@ void CameraMove::Update() {
 }
 
 void CameraMove::LateUpdate() {
-    if (!Following()) return;
+    // The hurt's kick rides on the follow: last frame's comes off first, so it never feeds it.
+    platform::Vec3 p = transform().position() - _kick;
+    const bool kicked = _kick.SqrLength() > 0;
+    _kick = {};
+    if (!Following()) {
+        if (kicked) transform().SetPosition(p);
+        return;
+    }
     const float t = std::clamp(_speed * static_cast<float>(world().time().dt), 0.0f, 1.0f);
-    const platform::Vec3 p = transform().position();
-    transform().SetPosition(p + (_moveVec - p) * t);
+    p = p + (_moveVec - p) * t;
+    const platform::Feedback& feel = world().feedback();
+    _kick = transform().rotation() * platform::Vec3{0, 0, -1} * (feel.style().hurt.kickMetres * feel.kick());
+    transform().SetPosition(p + _kick);
 }
 
 void CameraMove::TurretActive(bool on, int numberCamera) {

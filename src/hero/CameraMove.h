@@ -1,7 +1,8 @@
 #pragma once
 // The level camera: follows the hero at the offset and angle it has in the scene, without
 // turning with it; parks at a turret's viewpoint while a turret is ridden; widens the field of
-// view for rides, the ultimate and the flamethrower; shakes on explosions and shots.
+// view for rides, the ultimate and the flamethrower; shakes on explosions and shots; jolts
+// back when the hero is hurt (the world's Feedback kick).
 
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
 private:
     bool Following() const { return _player && !_isTurret; }
     void ShakeEnded();
+
+    platform::Vec3 _kick;  // the hurt's jolt added to the followed position this frame, metres
 };
 
 }  // namespace game

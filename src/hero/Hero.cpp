@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "core/CheckedMath.h"
 #include "enemies/Enemy.h"
@@ -13,6 +14,7 @@
 #include "hero/HeroTurret.h"
 #include "hero/HeroTypeOfWeapon.h"
 #include "platform/io/Store.h"
+#include "platform/media/Feedback.h"
 #include "platform/media/Haptics.h"
 #include "platform/media/SoundSource.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -24,6 +26,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Text.h"
 #include "round/UIManager.h"
 #include "weapons/Explosion.h"
 
@@ -75,6 +78,18 @@ Vec3 RotateTowards(Vec3 current, Vec3 target, float maxRadians, float maxLengthC
     return direction * (lc + std::clamp(lt - lc, -maxLengthChange, maxLengthChange));
 }
 
+// The health bar's number ("173 / 200", in a Text under the bar) and its pulse when low.
+void ShowHealth(platform::Bar* bar, float health, float full, platform::Feedback& feel) {
+    if (!bar) return;
+    if (platform::Text* number = bar->object().GetComponentInChildren<platform::Text>()) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.0f / %.0f", static_cast<double>(std::ceil(std::max(0.0f, health))),
+                      static_cast<double>(std::ceil(full)));
+        number->text = text;
+    }
+    feel.SetLowMeter(health <= full * feel.style().low.fraction ? bar->object().id() : 0);
+}
+
 }  // namespace
 
 void Hero::Awake() {
@@ -97,6 +112,7 @@ void Hero::Start() {
     world().haptics().Initialise();
     _isControl = true;
     _healthValue = floatingValue.health();
+    ShowHealth(_amountHPBar.get(), _healthValue, floatingValue.health(), world().feedback());
 }
 
 void Hero::Update() {
@@ -255,8 +271,15 @@ void Hero::Health(float amount) {
         _healthValue = std::min(CheckedMath::Sum(_healthValue, amount), floatingValue.health());
     } else if (!immortal) {
         _healthValue = CheckedMath::Sum(_healthValue, amount);
+        if (amount < 0) {
+            // The hurt: the vignette and the camera's kick (the rig reads it), and a buzz.
+            platform::Feedback& feel = world().feedback();
+            feel.Hurt();
+            if (UIManager::Vibration) world().haptics().Vibrate(feel.style().hurt.vibrationMs);
+        }
     }
     if (platform::Bar* bar = _amountHPBar.get()) bar->SetFill(_healthValue / floatingValue.health());
+    ShowHealth(_amountHPBar.get(), _healthValue, floatingValue.health(), world().feedback());
 }
 
 void Hero::DoDamage(float damage) {

@@ -6,6 +6,7 @@
 #include "hero/HeroTurret.h"
 #include "hero/HeroTypeOfWeapon.h"
 #include "platform/io/Store.h"
+#include "platform/media/Feedback.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/ListCodecs.h"
@@ -25,6 +26,15 @@ void Play(const platform::Ref<platform::ParticleEffect>& effect) {
     if (platform::ParticleEffect* e = effect.get()) e->Play();
 }
 
+constexpr float kGiftAboveMetres = 2.4f;  // over the hero's head, where what a pickup gave shows
+
+// A pickup's amount over the hero ("+30"); the shield and the flame show as their own objects.
+void ShowGift(const platform::Component& boosts, float amount) {
+    platform::World& world = boosts.world();
+    world.feedback().ShowValue(boosts.transform().position() + platform::Vec3{0, kGiftAboveMetres, 0}, amount,
+                               platform::Feedback::Tone::Gain, "+");
+}
+
 }  // namespace
 
 void HeroBoost::Awake() { Singleton = this; }
@@ -37,11 +47,13 @@ void HeroBoost::Start() {
 void HeroBoost::Ult(float amount) {
     if (UIManager* ui = UIManager::Singleton.get()) ui->AddUltBar(amount);
     Play(_takeUltEffect);
+    ShowGift(*this, amount);
 }
 
 void HeroBoost::Heal(float amount) {
     if (Hero* hero = _hero.get()) hero->Health(amount);
     Play(_healEffect);
+    ShowGift(*this, amount);
 }
 
 void HeroBoost::Immortal(float timer) {

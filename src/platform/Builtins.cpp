@@ -2,6 +2,7 @@
 
 #include "platform/media/Animator.h"
 #include "platform/media/Camera.h"
+#include "platform/media/FeedbackStyle.h"
 #include "platform/media/Look.h"
 #include "platform/media/ParticleEffect.h"
 #include "platform/media/SoundSource.h"
@@ -73,6 +74,7 @@ void RegisterBuiltins() {
     r.AddComponent<Animator>("Animator");
     r.AddComponent<ParticleEffect>("ParticleEffect");
     r.AddComponent<Look>("Look");
+    r.AddComponent<FeedbackStyle>("FeedbackStyle");
     r.AddComponent<SoundSource>("SoundSource");
     r.AddComponent<Camera>("Camera");
     r.AddComponent<RectTransform>("RectTransform");

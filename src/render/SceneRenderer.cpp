@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "platform/media/Camera.h"
+#include "platform/media/Feedback.h"
 #include "platform/media/Look.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Bar.h"
 #include "render/EffectPainter.h"
+#include "render/FeedbackPainter.h"
 #include "render/FigurePoser.h"
 
 namespace render {
@@ -64,9 +66,15 @@ void SceneRenderer::Draw(platform::World& world, int width, int height) {
 
     _list.Begin(_view, _nearClip, _programs.maxPointPixels(), FloorTop(world));
     const double now = world.time().time;
-    for (platform::SceneObject* o : world.objects())
-        if (o->activeInHierarchy()) AddObject(*o, _looks.Of(*o), now, width, height);
+    const bool anyFlash = world.feedback().anyFlash();
+    for (platform::SceneObject* o : world.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        LookCache::Entry& look = _looks.Of(*o);
+        const FeedbackPainter::Lit lit(world.feedback(), *o, look, anyFlash);
+        AddObject(*o, look, now, width, height);
+    }
     EffectPainter::Add(world, _looks, _list);
+    FeedbackPainter::AddBursts(world, _list);
     Submit();
 }
 

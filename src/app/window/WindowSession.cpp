@@ -22,6 +22,7 @@
 #include "platform/media/Haptics.h"
 #include "platform/scene/World.h"
 #include "render/Font.h"
+#include "render/FeedbackPainter.h"
 #include "render/SceneRenderer.h"
 #include "render/WidgetRenderer.h"
 
@@ -182,6 +183,7 @@ void WindowSession::Draw() {
     _scene->Draw(_world, width, height);
     // Bars over the scene's objects (bosses' health) lie under the screen's widgets.
     for (const auto& b : _scene->screenBars()) _widgets->AddBar(*b.bar, b.rect);
+    render::FeedbackPainter::AddOverlay(_world, _scene->viewProjection(), *_widgets, width, height);
     _widgets->AddWorld(_world);
     if (_consoleLine.open()) _consoleLine.Draw(*_widgets, width);
     _widgets->Flush(width, height);

@@ -9,6 +9,7 @@
 #include "platform/io/Random.h"
 #include "platform/io/Store.h"
 #include "platform/media/Audio.h"
+#include "platform/media/Feedback.h"
 #include "platform/media/Haptics.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -39,6 +40,7 @@ World::World() : _routines(_time) {
     _random = std::make_unique<Random>();
     _audio = std::make_unique<Audio>();
     _haptics = std::make_unique<Haptics>();
+    _feedback = std::make_unique<Feedback>(_time);
     _store = std::make_unique<Store>();
 }
 

@@ -37,6 +37,7 @@ class Random;
 class Store;
 class Audio;
 class Haptics;
+class Feedback;
 
 class World {
 public:
@@ -129,6 +130,7 @@ public:
     Random& random() { return *_random; }
     Audio& audio() { return *_audio; }
     Haptics& haptics() { return *_haptics; }
+    Feedback& feedback() { return *_feedback; }
     Store& store() { return *_store; }
     // The app replaces the in-memory store with the stored settings file.
     void SetStore(std::unique_ptr<Store> store);
@@ -193,6 +195,7 @@ private:
     std::unique_ptr<Random> _random;
     std::unique_ptr<Audio> _audio;
     std::unique_ptr<Haptics> _haptics;
+    std::unique_ptr<Feedback> _feedback;
     std::unique_ptr<Store> _store;
 };
 
