@@ -127,6 +127,7 @@ void Enemy::DoDamage(float amountDamage) {
     // A NaN amount would leave NaN hit points, which no later hit could bring to 0.
     if (!_alive || !(_floatingValue.health > 0) || std::isnan(amountDamage)) return;
     _floatingValue.health = CheckedMath::Sum(_floatingValue.health, -amountDamage);
+    if (auto* animator = _animator.get()) animator->SetTrigger("Hit");  // the flinch
     if (_isBoss) {
         if (auto* bar = _hpBar.get()) bar->SetFill(_floatingValue.health / _maxHealth);
     }

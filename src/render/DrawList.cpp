@@ -34,6 +34,7 @@ void DrawList::Begin(const FrameView& view, float nearClip, float maxPointPixels
     for (auto& l : _transparent) l.clear();
     _shadows.clear();
     _floors.clear();
+    _floorPatternColors.clear();
     _opaquePoints.clear();
     _transparentPoints.clear();
     _viewProj = view.viewProj;
@@ -103,7 +104,12 @@ void DrawList::AddModel(platform::Look::Model model, Vec3 centre, Quat rotation,
     }
 }
 
-void DrawList::AddFloor(const Mat4& model, const float color[4]) { _floors.push_back(MakeInstance(model, color, 1, 0)); }
+void DrawList::AddFloor(const Mat4& model, const float color[4], const float pattern[4], const float patternColor[4]) {
+    DrawList::Instance in = MakeInstance(model, color, pattern[0], 0);
+    in.params[2] = pattern[1];
+    _floors.push_back(in);
+    _floorPatternColors.push_back({patternColor[0], patternColor[1], patternColor[2], patternColor[3]});
+}
 
 void DrawList::AddShadow(Vec3 at, float radius) {
     const float c[4] = {0, 0, 0, 0.35f};

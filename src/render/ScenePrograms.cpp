@@ -60,18 +60,50 @@ in vec4 vParams;
 uniform vec3 uLight;
 uniform vec3 uEye;
 uniform vec3 uFog;
+uniform vec4 uPattern;
+uniform float uFloorTop;
 out vec4 outColor;
 LIGHT_FUNCTION
+// How much of the floor's pattern colour lies at `p` (in cells): 1 on a grid's lines, on
+// every other checker, on tile grout and hexagon edges; tiles also vary a little one to the next.
+float Pattern(vec2 p, float kind) {
+    if (kind < 1.5) {
+        vec2 c = abs(fract(p + 0.5) - 0.5);
+        return 1.0 - smoothstep(0.0, 0.035, min(c.x, c.y));
+    }
+    if (kind < 2.5) return mod(floor(p.x) + floor(p.y), 2.0);
+    if (kind < 3.5) {
+        float row = floor(p.y);
+        vec2 q = vec2(p.x + 0.5 * mod(row, 2.0), p.y);
+        vec2 c = abs(fract(q) - 0.5);
+        float grout = smoothstep(0.455, 0.48, max(c.x, c.y));
+        float shade = fract(sin(dot(floor(q), vec2(12.9898, 78.233))) * 43758.5453);
+        return max(grout, shade * 0.22);
+    }
+    if (kind < 4.5) {
+        vec2 s = vec2(1.0, 1.7320508);
+        vec2 a = mod(p, s) - s * 0.5;
+        vec2 b = mod(p - s * 0.5, s) - s * 0.5;
+        vec2 g = abs(dot(a, a) < dot(b, b) ? a : b);
+        return smoothstep(0.43, 0.47, max(dot(g, s * 0.5), g.x));
+    }
+    return 0.0;
+}
 void main() {
     vec3 base = vColor.rgb;
     if (vParams.y > 0.5) { outColor = vColor; return; }
     vec3 n = normalize(vNormal);
-    if (vParams.x > 0.5 && n.y > 0.9) {
-        vec2 cell = abs(fract(vWorld.xz + 0.5) - 0.5);
-        float line = 1.0 - smoothstep(0.0, 0.035, min(cell.x, cell.y));
-        base = mix(base, base * 0.62, line);
+    vec3 lit;
+    if (vParams.x > 0.5) {
+        if (n.y > 0.9) base = mix(base, uPattern.rgb, uPattern.a * Pattern(vWorld.xz / max(vParams.z, 0.01), vParams.x));
+        lit = base * Light(n);
+    } else {
+        // What stands on the floor darkens towards its foot, and a cool rim outlines it against
+        // the floor from the camera's angle, so shapes read at phone size.
+        float occlusion = mix(0.62, 1.0, smoothstep(0.0, 0.8, vWorld.y - uFloorTop));
+        float rim = pow(1.0 - clamp(dot(n, normalize(uEye - vWorld)), 0.0, 1.0), 3.0);
+        lit = base * Light(n) * occlusion + vec3(0.55, 0.62, 0.72) * rim * 0.45;
     }
-    vec3 lit = base * Light(n);
     float fog = clamp((distance(vWorld, uEye) - 35.0) / 90.0, 0.0, 0.6);
     outColor = vec4(mix(lit, uFog, fog), vColor.a);
 }
@@ -149,6 +181,8 @@ ScenePrograms::ScenePrograms() {
     _uLight = glGetUniformLocation(_program, "uLight");
     _uEye = glGetUniformLocation(_program, "uEye");
     _uFog = glGetUniformLocation(_program, "uFog");
+    _uPattern = glGetUniformLocation(_program, "uPattern");
+    _uFloorTop = glGetUniformLocation(_program, "uFloorTop");
     _pointProgram = BuildProgram(kPointVertex, WithLight(kPointFragment).c_str());
     _pViewProj = glGetUniformLocation(_pointProgram, "uViewProj");
     _pLight = glGetUniformLocation(_pointProgram, "uLight");
@@ -169,12 +203,18 @@ ScenePrograms::~ScenePrograms() {
     glDeleteProgram(_program);
 }
 
-void ScenePrograms::UseMeshes(const FrameView& v) const {
+void ScenePrograms::UseMeshes(const FrameView& v, float floorTop) const {
     glUseProgram(_program);
+    glUniform1f(_uFloorTop, floorTop);
+    glUniform4f(_uPattern, 0, 0, 0, 0);
     glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, v.viewProj.m);
     glUniform3f(_uLight, kLight.x, kLight.y, kLight.z);
     glUniform3f(_uEye, v.eye.x, v.eye.y, v.eye.z);
     glUniform3f(_uFog, kFog[0], kFog[1], kFog[2]);
+}
+
+void ScenePrograms::SetPatternColor(const float color[4]) const {
+    glUniform4f(_uPattern, color[0], color[1], color[2], color[3]);
 }
 
 void ScenePrograms::UsePoints(const FrameView& v) const {

@@ -13,8 +13,9 @@
 // the pass.
 //
 // The window calls Draw once a frame after World::Step; it reads the scene and writes nothing
-// but the animator triggers it consumes (as the animator expects of its renderer).
+// to it (an animator's triggers stay as the game set them).
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -73,6 +74,7 @@ private:
     LookCache _looks;
     FrameView _view;
     float _nearClip = 0.1f;
+    uint64_t _frame = 0;
     std::vector<ScreenBar> _bars;
     std::vector<platform::Collider*> _colliders;
 };
