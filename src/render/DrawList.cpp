@@ -42,10 +42,13 @@ void DrawList::Begin(const FrameView& view, float nearClip, float maxPointPixels
     _nearClip = nearClip;
     _maxPointPixels = maxPointPixels;
     _floorTop = floorTop;
+    _rim = 0;
 }
 
 void DrawList::Add(MeshLibrary::MeshId mesh, const Mat4& model, const float color[4], float unlit, bool transparent) {
-    (transparent || color[3] < 0.99f ? _transparent : _opaque)[mesh].push_back(MakeInstance(model, color, 0, unlit));
+    DrawList::Instance in = MakeInstance(model, color, 0, unlit);
+    in.params[3] = _rim;
+    (transparent || color[3] < 0.99f ? _transparent : _opaque)[mesh].push_back(in);
 }
 
 void DrawList::AddSphere(Vec3 centre, float diameter, const float color[4], float unlit, bool transparent) {

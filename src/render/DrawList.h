@@ -28,7 +28,7 @@ public:
     struct Instance {
         float model[16];
         float color[4];
-        float params[4];  // x: floor pattern kind + 1 (0: not a floor), y: unlit, z: pattern cell metres
+        float params[4];  // x: floor pattern kind + 1 (0: not a floor), y: unlit, z: pattern cell metres, w: rim light
     };
     struct Point {  // a sphere drawn as one point
         float sphere[4];  // centre, radius (metres)
@@ -54,6 +54,9 @@ public:
     // A blob shadow of `radius` metres on the floor under `at`.
     void AddShadow(platform::Vec3 at, float radius);
 
+    // The strength of the rim light of the meshes added next (a figure's outline), 0 for none.
+    void SetRim(float rim) { _rim = rim; }
+
     float floorTop() const { return _floorTop; }
     const std::vector<Instance>& opaque(int mesh) const { return _opaque[mesh]; }
     const std::vector<Instance>& transparent(int mesh) const { return _transparent[mesh]; }
@@ -75,6 +78,7 @@ private:
     float _nearClip = 0.1f;
     float _maxPointPixels = 1;
     float _floorTop = 0;
+    float _rim = 0;
 };
 
 }  // namespace render

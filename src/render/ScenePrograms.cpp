@@ -98,10 +98,10 @@ void main() {
         if (n.y > 0.9) base = mix(base, uPattern.rgb, uPattern.a * Pattern(vWorld.xz / max(vParams.z, 0.01), vParams.x));
         lit = base * Light(n);
     } else {
-        // What stands on the floor darkens towards its foot, and a cool rim outlines it against
-        // the floor from the camera's angle, so shapes read at phone size.
-        float occlusion = mix(0.62, 1.0, smoothstep(0.0, 0.8, vWorld.y - uFloorTop));
-        float rim = pow(1.0 - clamp(dot(n, normalize(uEye - vWorld)), 0.0, 1.0), 3.0);
+        // What stands on the floor darkens towards its foot, and a figure's cool rim outlines
+        // it against the floor from the camera's angle, so shapes read at phone size.
+        float occlusion = mix(0.74, 1.0, smoothstep(0.0, 0.45, vWorld.y - uFloorTop));
+        float rim = pow(1.0 - clamp(dot(n, normalize(uEye - vWorld)), 0.0, 1.0), 3.0) * vParams.w;
         lit = base * Light(n) * occlusion + vec3(0.55, 0.62, 0.72) * rim * 0.45;
     }
     float fog = clamp((distance(vWorld, uEye) - 35.0) / 90.0, 0.0, 0.6);

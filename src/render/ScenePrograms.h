@@ -1,7 +1,7 @@
 #pragma once
 // The two GL programs of the 3D pass and their uniforms: lit, instanced meshes (with the floor's
-// pattern, a rim light and a darkening towards the floor on what stands on it, and an unlit
-// switch), and spheres drawn as one point each that write their own depth.
+// pattern, a rim light on figures and a darkening towards the floor on what stands on it, and
+// an unlit switch), and spheres drawn as one point each that write their own depth.
 // Both share one light and one fog, so a point sphere and a meshed one look alike.
 
 #include "platform/math/Math.h"

@@ -109,7 +109,9 @@ void SceneRenderer::AddObject(platform::SceneObject& o, LookCache::Entry& look, 
             const platform::Collider* body = nullptr;
             for (const platform::Collider* c : _colliders)
                 if (c->enabled() && !c->isTrigger) body = body ? body : c;
+            _list.SetRim(1);
             FigurePoser::Add(o, body, look, now, _list);
+            _list.SetRim(0);
             for (const platform::Collider* c : _colliders)
                 if (c->enabled() && c != body && !c->isTrigger) _list.AddShape(c->worldShape(), look.color, look.unlit);
             return;

@@ -55,6 +55,7 @@ protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("arena-looks-" + std::to_string(getpid()));
         fs::remove_all(folder);
+        fs::create_directories(folder);
         fs::copy(ARENA_TEST_ASSETS, folder / "assets", fs::copy_options::recursive);
         std::ofstream(folder / "assets" / "scenes" / "1.json") << kStage;
     }
