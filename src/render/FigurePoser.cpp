@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "render/DrawList.h"
+#include "render/FigureMeshes.h"
 
 namespace render {
 
@@ -24,6 +25,8 @@ constexpr double kAttack = 0.35, kSpawn = 0.45, kHit = 0.22, kFall = 0.45, kSpin
 constexpr float kSwing = 38, kRaise = 75, kFlinch = 16, kSpinRate = 900;
 // Walk cycles a second of a figure told to run that does not move (held in place).
 constexpr float kCyclesInPlace = 1.6f;
+// Parts narrower than this on the screen are left out.
+constexpr float kLeastPixels = 2.5f;
 // The ground speed, metres a second, at which the limbs swing their widest.
 constexpr float kFullSwingSpeed = 4;
 
@@ -83,7 +86,10 @@ struct Stance {
     bool frosted = false;
 };
 
-void AddPart(const Look::Part& part, const Stance& s, const LookCache::Entry& look, DrawList& list) {
+// One part as the stance places it; with `roundOnly`, only what a figure mesh leaves out: round
+// spheres and a capsule's caps, drawn as points while small.
+void AddPart(const Look::Part& part, const Stance& s, const LookCache::Entry& look, DrawList& list, bool roundOnly = false) {
+    if (roundOnly && part.shape != Look::Shape::Capsule && !FigureMeshes::IsRound(part)) return;
     Quat local = Quat::Euler(part.rotation);
     Vec3 centre = part.offset;
     float swing = 0;
@@ -108,6 +114,8 @@ void AddPart(const Look::Part& part, const Stance& s, const LookCache::Entry& lo
     if (part.limb != Look::Limb::LegLeft && part.limb != Look::Limb::LegRight) centre.y += s.lift / std::max(1e-3f, s.scale);
     const float k = s.scale * s.grow;
     const Vec3 at = s.origin + s.turn * (centre * k);
+    // Details too small to see at this distance (an eye, a fuse) cost the rasteriser all the same.
+    if (list.PixelsAcross(at, std::max(part.size.x, std::max(part.size.y, part.size.z)) * k) < kLeastPixels) return;
     const Quat rotation = s.turn * local;
     const Vec3 size = part.size * k;
 
@@ -132,7 +140,16 @@ void AddPart(const Look::Part& part, const Stance& s, const LookCache::Entry& lo
             else
                 list.Add(MeshLibrary::kSphere, Mat4::Compose(at, rotation, size), color, unlit);
             break;
-        case Look::Shape::Capsule: list.AddModel(Look::Model::Capsule, at, rotation, size, color, unlit); break;
+        case Look::Shape::Capsule:
+            if (roundOnly) {
+                const float d = std::min(size.x, size.z), straight = std::max(0.0f, size.y - d);
+                const Vec3 axis = rotation * Vec3::Up();
+                list.AddSphere(at - axis * (straight * 0.5f), d, color, unlit);
+                list.AddSphere(at + axis * (straight * 0.5f), d, color, unlit);
+            } else {
+                list.AddModel(Look::Model::Capsule, at, rotation, size, color, unlit);
+            }
+            break;
         case Look::Shape::Cylinder: list.Add(MeshLibrary::kCylinder, Mat4::Compose(at, rotation, size), color, unlit); break;
         case Look::Shape::Cone: list.Add(MeshLibrary::kCone, Mat4::Compose(at, rotation, size), color, unlit); break;
     }
@@ -167,7 +184,7 @@ void AddPlain(const Stance& s, float radius, float height, const LookCache::Entr
 }  // namespace
 
 void FigurePoser::Add(platform::SceneObject& o, const platform::Collider* body, LookCache::Entry& look, double now,
-                      DrawList& list) {
+                      FigureMeshes& meshes, DrawList& list) {
     auto& t = o.transform();
     Vec3 base = t.position();
     const float scale = std::max(0.01f, t.lossyScale().y);
@@ -191,6 +208,7 @@ void FigurePoser::Add(platform::SceneObject& o, const platform::Collider* body, 
         const Look& own = Look::Of(o);
         pose.build = own.FigureShownBy(model);
         pose.parts = own.PartsShownBy(model).parts;
+        pose.mesh = pose.parts.empty() ? -1 : meshes.Find(pose.parts, look);
         // A model shown anew starts from what its animator holds now: its past events are over.
         if (anim && !first) {
             const Look::Poses& p = look.poses;
@@ -262,9 +280,16 @@ void FigurePoser::Add(platform::SceneObject& o, const platform::Collider* body, 
     const Vec3 forward = t.rotation() * Vec3::Forward();
     s.origin = base + forward * (lunge - flinch * radius * 0.3f);
 
-    if (pose.parts.empty()) AddPlain(s, radius, height, look, list);
-    else
-        for (const Look::Part& part : pose.parts) AddPart(part, s, look, list);
+    if (pose.mesh < 0) {
+        AddPlain(s, radius, height, look, list);
+    } else {
+        constexpr float r = platform::kDegToRad;
+        const float swing[4] = {s.legSwing * r, -s.armSwing * r, (s.armSwing - s.weaponRaise) * r, s.tailSway * r};
+        const float stance[4] = {s.headNod * r, s.lift / scale, s.frosted ? 1.0f : 0.0f, 1};
+        list.AddFigure(pose.mesh, Mat4::Compose(s.origin, s.turn, Vec3::One() * (scale * s.grow)), swing, stance);
+        // Round parts stay points, which a software rasteriser draws for almost nothing.
+        for (const Look::Part& part : pose.parts) AddPart(part, s, look, list, true);
+    }
     if (pose.deathAt < 0) list.AddShadow(base, radius * 1.6f);
 }
 

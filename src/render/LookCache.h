@@ -31,6 +31,7 @@ public:
         platform::HandleTable::Key model;  // the model the build and parts below were read for
         platform::Look::Figure build;
         std::vector<platform::Look::Part> parts;
+        int mesh = -1;  // the parts' figure mesh, -1 for none
     };
     // Where a moving thing was last drawn, for its speed, its trail and its flash.
     struct Motion {

@@ -70,6 +70,7 @@ void SceneRenderer::Draw(platform::World& world, int width, int height) {
     for (platform::SceneObject* o : world.objects())
         if (o->activeInHierarchy()) AddObject(*o, _looks.Of(*o), now, width, height);
     EffectPainter::Add(world, _looks, _list);
+    _list.SortSolidsNearestFirst();
     Submit();
 }
 
@@ -110,7 +111,7 @@ void SceneRenderer::AddObject(platform::SceneObject& o, LookCache::Entry& look, 
             for (const platform::Collider* c : _colliders)
                 if (c->enabled() && !c->isTrigger) body = body ? body : c;
             _list.SetRim(1);
-            FigurePoser::Add(o, body, look, now, _list);
+            FigurePoser::Add(o, body, look, now, _figureMeshes, _list);
             _list.SetRim(0);
             for (const platform::Collider* c : _colliders)
                 if (c->enabled() && c != body && !c->isTrigger) _list.AddShape(c->worldShape(), look.color, look.unlit);
@@ -190,6 +191,8 @@ void SceneRenderer::Submit() {
     // Solid things nearest the eye's interest first (points, then bodies), floors last, so the
     // depth test spares the floor's pixels under them.
     const Range solidPoints = _ring.StagePoints(_list.opaquePoints());
+    _figureRanges.clear();
+    for (const auto& figures : _list.figures()) _figureRanges.push_back(_ring.Stage(figures));
     const Range seeThroughPoints = _ring.StagePoints(_list.transparentPoints());
     Range solid[kMeshCount], seeThrough[kMeshCount];
     for (int i = 0; i < kMeshCount; ++i) solid[i] = _ring.Stage(_list.opaque(i));
@@ -209,6 +212,12 @@ void SceneRenderer::Submit() {
 
     _programs.UsePoints(_view);
     _ring.DrawPoints(solidPoints);
+    _programs.UseFigures(_view, _list.floorTop());
+    for (size_t i = 0; i < _figureRanges.size(); ++i) {
+        if (_figureRanges[i].count == 0) continue;
+        _programs.SetFrost(_figureMeshes.frost(static_cast<int>(i)));
+        _ring.DrawMesh(_figureMeshes.mesh(static_cast<int>(i)), _figureRanges[i]);
+    }
     _programs.UseMeshes(_view, _list.floorTop());
     for (int i = 0; i < kMeshCount; ++i) _ring.DrawMesh(mesh(i), solid[i]);
     // Each floor with its own pattern colour; a scene has one or two.

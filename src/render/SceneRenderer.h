@@ -7,7 +7,8 @@
 // Bars of a look that shows a world bar (a health bar over a figure) are placed over their
 // objects on screen.
 //
-// The parts: ScenePrograms (shaders), MeshLibrary (meshes), LookCache (each object's look, read
+// The parts: ScenePrograms (shaders), MeshLibrary (meshes), FigureMeshes (a mesh per figure
+// model of parts), LookCache (each object's look, read
 // once), FigurePoser and EffectPainter (what a figure and an effect add), DrawList (the frame's
 // instances) and InstanceRing (their upload and draws). This class walks the scene and runs
 // the pass.
@@ -21,6 +22,7 @@
 #include "platform/math/Math.h"
 #include "platform/ui/RectTransform.h"
 #include "render/DrawList.h"
+#include "render/FigureMeshes.h"
 #include "render/InstanceRing.h"
 #include "render/LookCache.h"
 #include "render/Mat4.h"
@@ -69,6 +71,8 @@ private:
 
     ScenePrograms _programs;
     MeshLibrary _meshes;
+    FigureMeshes _figureMeshes;
+    std::vector<InstanceRing::Range> _figureRanges;
     InstanceRing _ring;
     DrawList _list;
     LookCache _looks;
