@@ -89,11 +89,11 @@ TEST(Look, ABadValueIsOneLineNamingTheField) {
         {R"({"effect": {"spread": -1}})", "effect.spread: expected a number of at least 0, got -1.0"},
         {R"({"effect": {"shape": "Sparkle"}})", R"(effect.shape: "Sparkle" is not a member)"},
         {R"({"colour": [1, 1, 1]})", "colour: no such field"},
-        {R"({"parts": [{"shape": "Box"}, {"size": [0.2, -1, 0.2]}]})", "parts[1].size: expected a number of at least 0, got -1.0"},
+        {R"({"parts": [{"shape": "Box"}, {"size": [0.2, -1, 0.2]}]})", "parts[1].size[1]: -1 is out of range (at least 0)"},
         {R"({"parts": [{"limb": "Wing"}]})", R"(parts[0].limb: "Wing" is not a member)"},
         {R"({"pattern": "Stripes"})", R"(pattern: "Stripes" is not a member)"},
-        {R"({"patternSize": 0})", "patternSize: expected a number above 0, got 0"},
-        {R"({"wake": {"flashSeconds": 0}})", "wake.flashSeconds: expected a number above 0, got 0"},
+        {R"({"patternSize": 0})", "patternSize: 0 is out of range (above 0)"},
+        {R"({"wake": {"flashSeconds": 0}})", "wake.flashSeconds: 0 is out of range (above 0)"},
     };
     for (const Case& c : cases) {
         Look look;
