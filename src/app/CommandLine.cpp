@@ -55,6 +55,18 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
         ->type_name("offline|ios")
         ->default_str("offline")
         ->check(CLI::IsMember({"offline", "ios"}));
+    auto* recordOption = cli.add_option("--record", options.record,
+                                        "Record the run to FILE: the seed, the stored settings at the start, each "
+                                        "frame's step and input, and the console lines (format: src/app/replay/FORMAT.md)")
+                             ->type_name("FILE");
+    cli.add_option("--replay", options.replay,
+                   "Play a recording back from its own seed, step, scene and settings, in a temporary data "
+                   "folder unless --data-dir is given (the player's settings are never written), then "
+                   "print the state's hash; commands and window input are not read")
+        ->type_name("FILE")
+        ->excludes(recordOption);
+    cli.add_flag("--hash", options.hash,
+                 "Print the state's hash at the end as one JSON line (always with --record and --replay)");
     cli.add_option("--font", options.font,
                    "Window: TrueType font file for the widgets' texts. Default: WenQuanYi Micro Hei "
                    "through fontconfig; a missing font stops the start")

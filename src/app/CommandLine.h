@@ -22,6 +22,9 @@ public:
     std::optional<int> scene;           // empty: scene 0, whose absence is not fatal
     std::filesystem::path assetsDir;    // empty: the build's assets folder, else next to the executable
     std::string channel = "offline";    // the distribution channel's variant: "offline" or "ios"
+    std::filesystem::path record;       // write the run's start, input and console lines here
+    std::filesystem::path replay;       // play this recording back instead of reading commands
+    bool hash = false;                  // print the state's hash at the end (always with record or replay)
 
     // The window (ignored with --headless).
     std::string font;                    // empty: the game's font through fontconfig

@@ -8,11 +8,12 @@
 
 int main(int argc, char** argv) {
     return app::App::Main(argc, argv, [](app::Console& console, platform::World& world, const app::CommandLine& c,
-                                          const platform::Files& files) {
+                                          const platform::Files& files, const app::App::ReplaySteps& replaySteps) {
         app::WindowOptions o;
         o.width = c.width, o.height = c.height, o.font = c.font, o.screenshot = c.screenshot, o.frames = c.frames;
         o.inputScript = c.inputScript, o.benchEnemies = c.benchEnemies, o.files = files;
         o.benchScene = c.scene.value_or(1), o.safeArea = c.safeArea;
+        o.replaySteps = replaySteps;
         return app::WindowApp::Run(console, world, o, std::cout, std::cerr);
     });
 }

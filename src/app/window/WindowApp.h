@@ -5,6 +5,8 @@
 // and finger and pauses through PauseOnFocusLoss.
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <iosfwd>
 #include <string>
 
@@ -29,6 +31,9 @@ struct WindowOptions {
     int benchScene = 1;                 // the map the speed run loads, the start-up guard having gone home
     SafeArea safeArea;                  // insets given on the command line, in window pixels
     platform::Files files{{}, {}};      // the run's folders; the widgets' icons are read from its assets
+    // A replay's step for each frame (nullopt ends the run) in place of the frame clock; empty
+    // when the player plays.
+    std::function<std::optional<double>()> replaySteps;
 };
 
 class WindowApp {
