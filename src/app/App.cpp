@@ -11,6 +11,9 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/RunInterruption.h"
+#include "app/autoplay/AutoplayBot.h"
+#include "app/autoplay/AutoplayRun.h"
+#include "app/autoplay/BalanceReport.h"
 #include "app/console/Console.h"
 #include "app/console/RuntimeValues.h"
 #include "core/GameTypes.h"
@@ -137,6 +140,11 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
             std::cerr << "arena: " << e.what() << "\n";
             return 1;
         }
+        if (options.balance > 0) {
+            const BalanceReport::Setup setup{ExecutablePath(argc > 0 ? argv[0] : nullptr), files.assetsDir(),
+                                             options.balance, options.dtSeconds};
+            return BalanceReport::Run(setup, world, std::cout, std::cerr);
+        }
 
         console.SetAssets([&content](std::string_view kind, std::string_view name) {
             return content.records().Find(kind, name);
@@ -167,6 +175,17 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
             if (options.script != "-") stop = RunLines(console, scriptFile, -1);
             const int code = console.quitRequested() || !stop.why.empty() ? 0 : window(console, world, options, files);
             const int saved = FlushAtExit(world.store(), stop.why.empty() ? code : stop.exitCode);
+            if (!stop.why.empty()) SayStopped(stop, world);
+            return saved;
+        }
+        if (options.autoplay) {
+            // The script sets the run up; from then on the bot plays and standard input is not read.
+            if (options.script != "-") stop = RunLines(console, scriptFile, -1);
+            if (stop.why.empty() && !console.quitRequested()) {
+                AutoplayBot bot(seed);
+                AutoplayRun::Run(console, bot, {options.frames, options.rounds}, std::cout);
+            }
+            const int saved = FlushAtExit(world.store(), stop.why.empty() ? 0 : stop.exitCode);
             if (!stop.why.empty()) SayStopped(stop, world);
             return saved;
         }

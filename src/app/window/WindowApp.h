@@ -5,6 +5,7 @@
 // and finger and pauses through PauseOnFocusLoss.
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -29,6 +30,7 @@ struct WindowOptions {
     int benchScene = 1;                 // the map the speed run loads, the start-up guard having gone home
     SafeArea safeArea;                  // insets given on the command line, in window pixels
     platform::Files files{{}, {}};      // the run's folders; the widgets' icons are read from its assets
+    std::function<void(double)> beforeStep;  // the autoplay bot, given each step's seconds before it runs
 };
 
 class WindowApp {

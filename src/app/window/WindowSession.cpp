@@ -218,7 +218,9 @@ int WindowSession::Loop(InputScript& script) {
         const double real = std::chrono::duration<double>(now - last).count();
         last = now;
         // Counted runs (tests, screenshots) step the fixed step so that they replay exactly.
-        Step(counted ? _console.dtSeconds() : real);
+        const double step = counted ? _console.dtSeconds() : real;
+        if (_options.beforeStep) _options.beforeStep(step);
+        Step(step);
         Draw();
         if (counted && frame >= _options.frames) {
             if (!_options.screenshot.empty() && !ScreenshotWriter::Write(_options.screenshot, width(), height()))
