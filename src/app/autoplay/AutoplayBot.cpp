@@ -64,6 +64,7 @@ void AutoplayBot::BeforeStep(platform::World& world, double dtSeconds) {
         _homeStep = HomeStep::Guide;
         _pickedMap = false;
         _inRound = false;
+        _nextChosen = false;
         world.input().SetControllerStick({});
     }
     _screen.Read(world);
@@ -172,7 +173,7 @@ bool AutoplayBot::ChooseOnPanel(platform::World& world) {
     FinishRound(!lost, "coinText");  // the shown panel's: the others are hidden
     if (won) {
         if (_screen.Control("upgrade")) TapControl(world, "upgrade");
-        else if (TapControl(world, "nextButton", &_round.choice)) _inRound = false;
+        else if (TapControl(world, "nextButton", &_round.choice)) _inRound = false, _nextChosen = true;
     } else if (mapDone) {
         if (TapControl(world, "successNext", &_round.choice)) _inRound = false, _runOver = true;
     } else if (TapControl(world, "buttonRestart", &_round.choice)) {
@@ -185,20 +186,23 @@ bool AutoplayBot::ChooseOnPanel(platform::World& world) {
     return true;
 }
 
+void AutoplayBot::BeginRound() {
+    _inRound = true;
+    _nextChosen = false;
+    _resultTaken = false;
+    _round = Round{};
+    _round.map = _scene;
+    _round.level = _screen.Number("levelText").value_or(0);
+    _lastTally = 0;
+    _lastHealth = 0;
+    _runOver = false;
+}
+
 void AutoplayBot::PlayLevel(platform::World& world, double dtSeconds) {
     platform::Input& input = world.input();
     if (_screen.Control("tutor")) {
         input.SetControllerStick({});
-        if (TapControl(world, "tutor")) {
-            _inRound = true;
-            _resultTaken = false;
-            _round = Round{};
-            _round.map = _scene;
-            _round.level = _screen.Number("levelText").value_or(0);
-            _lastTally = 0;
-            _lastHealth = 0;
-            _runOver = false;
-        }
+        if (TapControl(world, "tutor")) BeginRound();
         return;
     }
     _field.Read(world);
@@ -206,6 +210,8 @@ void AutoplayBot::PlayLevel(platform::World& world, double dtSeconds) {
         input.SetControllerStick({});
         return;
     }
+    // The next level follows the win panel's choice at once, with no tap to start it.
+    if (!_inRound && _nextChosen) BeginRound();
     if (!_inRound) return;
     _round.seconds += dtSeconds;
     if (auto h = _field.heroHealth()) _lastHealth = *h;

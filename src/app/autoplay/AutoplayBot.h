@@ -63,6 +63,7 @@ private:
     void Steer(platform::World& world, double dtSeconds);
     // Chooses on a shown finish panel; true when one is up.
     bool ChooseOnPanel(platform::World& world);
+    void BeginRound();
     void FinishRound(bool won, std::string_view coinControl);
     // A touch down and up at `point` (Input reports it as pressed in the next frame and
     // released in the one after); false while the last tap is too recent.
@@ -84,6 +85,7 @@ private:
 
     // Level.
     bool _inRound = false;
+    bool _nextChosen = false;  // the win panel's next level was tapped
     bool _resultTaken = false;
     Round _round;
     int _lastTally = 0;
