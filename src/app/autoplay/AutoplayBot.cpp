@@ -64,7 +64,6 @@ void AutoplayBot::BeforeStep(platform::World& world, double dtSeconds) {
         _homeStep = HomeStep::Guide;
         _pickedMap = false;
         _inRound = false;
-        _nextChosen = false;
         world.input().SetControllerStick({});
     }
     _screen.Read(world);
@@ -173,7 +172,7 @@ bool AutoplayBot::ChooseOnPanel(platform::World& world) {
     FinishRound(!lost, "coinText");  // the shown panel's: the others are hidden
     if (won) {
         if (_screen.Control("upgrade")) TapControl(world, "upgrade");
-        else if (TapControl(world, "nextButton", &_round.choice)) _inRound = false, _nextChosen = true;
+        else if (TapControl(world, "nextButton", &_round.choice)) _inRound = false;
     } else if (mapDone) {
         if (TapControl(world, "successNext", &_round.choice)) _inRound = false, _runOver = true;
     } else if (TapControl(world, "buttonRestart", &_round.choice)) {
@@ -188,7 +187,6 @@ bool AutoplayBot::ChooseOnPanel(platform::World& world) {
 
 void AutoplayBot::BeginRound() {
     _inRound = true;
-    _nextChosen = false;
     _resultTaken = false;
     _round = Round{};
     _round.map = _scene;
@@ -210,8 +208,9 @@ void AutoplayBot::PlayLevel(platform::World& world, double dtSeconds) {
         input.SetControllerStick({});
         return;
     }
-    // The next level follows the win panel's choice at once, with no tap to start it.
-    if (!_inRound && _nextChosen) BeginRound();
+    // Play with no panel up and no tap asked for: the next level follows the win panel's
+    // choice at once, and declining the trial weapon starts the round it covered.
+    if (!_inRound && !_screen.Shown("tutor")) BeginRound();
     if (!_inRound) return;
     _round.seconds += dtSeconds;
     if (auto h = _field.heroHealth()) _lastHealth = *h;

@@ -85,7 +85,6 @@ private:
 
     // Level.
     bool _inRound = false;
-    bool _nextChosen = false;  // the win panel's next level was tapped
     bool _resultTaken = false;
     Round _round;
     int _lastTally = 0;
