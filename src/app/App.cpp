@@ -13,6 +13,9 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/RunInterruption.h"
+#include "app/autoplay/AutoplayBot.h"
+#include "app/autoplay/AutoplayRun.h"
+#include "app/autoplay/BalanceReport.h"
 #include "app/console/Console.h"
 #include "app/console/RuntimeValues.h"
 #include "app/replay/Recorder.h"
@@ -169,6 +172,11 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
             std::cerr << "arena: " << e.what() << "\n";
             return 1;
         }
+        if (options.balance > 0) {
+            const BalanceReport::Setup setup{ExecutablePath(argc > 0 ? argv[0] : nullptr), files.assetsDir(),
+                                             options.balance, options.dtSeconds};
+            return BalanceReport::Run(setup, world, std::cout, std::cerr);
+        }
 
         console.SetAssets([&content](std::string_view kind, std::string_view name) {
             return content.records().Find(kind, name);
@@ -236,6 +244,18 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
             int code = console.quitRequested() || !stop.why.empty() ? 0 : window(console, world, options, files, replaySteps);
             code = finishRecording(code);
             const int saved = FlushAtExit(world.store(), stop.why.empty() ? code : stop.exitCode);
+            if (!stop.why.empty()) SayStopped(stop, world);
+            return saved;
+        }
+        if (options.autoplay && !player) {
+            // The script sets the run up; from then on the bot plays and standard input is not read.
+            if (options.script != "-") stop = RunLines(console, scriptFile, -1);
+            if (stop.why.empty() && !console.quitRequested()) {
+                AutoplayBot bot(seed);
+                AutoplayRun::Run(console, bot, {options.frames, options.rounds}, std::cout);
+            }
+            const int code = finishRecording(stop.why.empty() ? 0 : stop.exitCode);
+            const int saved = FlushAtExit(world.store(), code);
             if (!stop.why.empty()) SayStopped(stop, world);
             return saved;
         }

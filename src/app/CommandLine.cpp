@@ -91,6 +91,18 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
                    "one JSON line each (frames per second, draw calls)")
         ->type_name("N")
         ->check(CLI::PositiveNumber);
+    cli.add_flag("--autoplay", options.autoplay,
+                 "The bot plays through the stick and taps, from the screen it sees. Headless: a --script FILE "
+                 "runs first, then the bot plays without reading standard input, one JSON line a round, until "
+                 "--rounds N rounds or --frames N frames (without either, until a loss or a finished map)");
+    cli.add_option("--rounds", options.rounds, "Headless autoplay: stop once N rounds are chosen on")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--balance", options.balance,
+                   "The balance report: the bot plays N seeds of each level of each map under three upgrade "
+                   "profiles, in parallel headless runs, and a table a map is printed")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
     std::string safeAreaText;
     auto* safeAreaOption = cli.add_option("--safe-area", safeAreaText,
                                           "Window: insets of the display's safe area in window pixels, left, top, right, "

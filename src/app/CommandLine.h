@@ -35,6 +35,11 @@ public:
     int benchEnemies = 0;                // 0: no speed run
     SafeArea safeArea;                   // insets of the display's safe area, window pixels
 
+    // The bot and the balance report.
+    bool autoplay = false;               // the bot plays, in the window or headless
+    int rounds = 0;                      // headless autoplay: stop after this many rounds (0: after a run)
+    int balance = 0;                     // > 0: the balance report over this many seeds a cell
+
     // Reads argv into `options`. Returns the exit code to stop with when the process should
     // end at once (help printed on `out`, or a bad option explained on `err`), else nullopt.
     static std::optional<int> Parse(int argc, const char* const* argv, CommandLine& options,

@@ -4,7 +4,9 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/autoplay/AutoplayBot.h"
 #include "app/window/WindowApp.h"
+#include "platform/scene/World.h"
 
 int main(int argc, char** argv) {
     return app::App::Main(argc, argv, [](app::Console& console, platform::World& world, const app::CommandLine& c,
@@ -14,6 +16,8 @@ int main(int argc, char** argv) {
         o.inputScript = c.inputScript, o.benchEnemies = c.benchEnemies, o.files = files;
         o.benchScene = c.scene.value_or(1), o.safeArea = c.safeArea;
         o.replaySteps = replaySteps;
+        app::AutoplayBot bot(world.random().seed());
+        if (c.autoplay) o.beforeStep = [&bot, &world](double dt) { bot.BeforeStep(world, dt); };
         return app::WindowApp::Run(console, world, o, std::cout, std::cerr);
     });
 }

@@ -34,6 +34,7 @@ struct WindowOptions {
     // A replay's step for each frame (nullopt ends the run) in place of the frame clock; empty
     // when the player plays.
     std::function<std::optional<double>()> replaySteps;
+    std::function<void(double)> beforeStep;  // the autoplay bot, given each step's seconds before it runs
 };
 
 class WindowApp {

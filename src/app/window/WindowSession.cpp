@@ -224,6 +224,7 @@ int WindowSession::Loop(InputScript& script) {
             if (!recorded) break;
             step = *recorded;
         }
+        if (_options.beforeStep) _options.beforeStep(step);
         Step(step);
         Draw();
         if (counted && frame >= _options.frames) {
