@@ -150,4 +150,16 @@ TEST_F(Replay, ABadRecordingIsOneLineNamingTheFileAndNothingRuns) {
     EXPECT_THAT(missing.err, HasSubstr("recording " + (folder.path() / "none.rec").string() + ": cannot be read"));
 }
 
+// The bot plays through the input a finger gives, so its round replays without it.
+TEST_F(Replay, ARoundPlayedByTheBotReplaysWithoutItToTheSameHash) {
+    const fs::path recording = folder.path() / "bot.rec";
+    const Outcome recorded = Arena("--seed 5 --autoplay --rounds 1 --data-dir '" + (folder.path() / "bot").string() +
+                                   "' --record '" + recording.string() + "'");
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    ASSERT_FALSE(recorded.hash().empty());
+    const Outcome replayed = Play(recording);
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.hash(), recorded.hash());
+}
+
 }  // namespace
