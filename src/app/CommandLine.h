@@ -30,7 +30,7 @@ public:
     int width = 1280, height = 720;      // window pixels at start
     std::filesystem::path inputScript;   // timed window events and console lines
     int benchEnemies = 0;                // 0: no speed run
-    SafeArea safeArea;                   // insets of the display's safe area, window pixels
+    std::optional<SafeArea> safeArea;    // insets of the display's safe area, window pixels; none: the stored ones
 
     // Reads argv into `options`. Returns the exit code to stop with when the process should
     // end at once (help printed on `out`, or a bad option explained on `err`), else nullopt.

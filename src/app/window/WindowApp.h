@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "app/SafeArea.h"
@@ -27,7 +28,7 @@ struct WindowOptions {
     std::filesystem::path inputScript;  // timed window events and console lines (InputScript.h)
     int benchEnemies = 0;               // > 0: the speed run (30 enemies, then this many, with 1,000 bullets)
     int benchScene = 1;                 // the map the speed run loads, the start-up guard having gone home
-    SafeArea safeArea;                  // insets given on the command line, in window pixels
+    std::optional<SafeArea> safeArea;   // insets given on the command line, in window pixels; none: the stored ones
     platform::Files files{{}, {}};      // the run's folders; the widgets' icons are read from its assets
 };
 

@@ -13,6 +13,7 @@
 #include "app/window/ScreenshotWriter.h"
 #include "app/window/SdlKeys.h"
 #include "app/window/SoundMixer.h"
+#include "app/window/StoredSafeArea.h"
 #include "app/window/WindowApp.h"
 #include "menus/ComfortSettings.h"
 #include "menus/SoundVolume.h"
@@ -55,6 +56,7 @@ void WindowSession::Open() {
     _world.haptics().SetDevice([this](int ms) {
         if (_controller) SDL_GameControllerRumble(_controller, 0x9000, 0xC000, static_cast<Uint32>(ms));
     });
+    _safeArea = StoredSafeArea::Choose(_options.safeArea, _world.store());
     FeedScreen();
     game::ComfortSettings::ReadStored(_world.store());
 }
@@ -163,7 +165,7 @@ void WindowSession::LoseFocus() {
 void WindowSession::FeedScreen() {
     const int width = _window.width(), height = _window.height();
     _world.input().SetScreenSize(width, height);
-    const SafeArea& a = _options.safeArea;
+    const SafeArea& a = _safeArea;
     _world.input().SetSafeInsets(static_cast<float>(a.left), static_cast<float>(a.bottom), static_cast<float>(a.right),
                                  static_cast<float>(a.top));
 }

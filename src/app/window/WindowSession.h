@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <memory>
 
+#include "app/SafeArea.h"
 #include "app/window/ConsoleOverlay.h"
 #include "app/window/GlWindow.h"
 #include "app/window/TouchSlots.h"
@@ -75,6 +76,7 @@ private:
     SDL_GameController* _controller = nullptr;  // closed here
     TouchSlots _touches;
     ConsoleOverlay _consoleLine;
+    SafeArea _safeArea;  // read when the window opens
     bool _quit = false;
     int _drawCalls = 0;
 };
