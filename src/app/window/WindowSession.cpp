@@ -22,6 +22,7 @@
 #include "platform/media/Audio.h"
 #include "platform/media/Haptics.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Text.h"
 #include "render/Font.h"
 #include "render/FeedbackPainter.h"
 #include "render/SceneRenderer.h"
@@ -186,10 +187,21 @@ void WindowSession::Draw() {
     // Bars over the scene's objects (bosses' health) lie under the screen's widgets.
     for (const auto& b : _scene->screenBars()) _widgets->AddBar(*b.bar, b.rect);
     render::FeedbackPainter::AddOverlay(_world, _scene->viewProjection(), *_widgets, width, height);
+    PrepareGlyphs();
     _widgets->AddWorld(_world);
     if (_consoleLine.open()) _consoleLine.Draw(*_widgets, width);
     _widgets->Flush(width, height);
     _drawCalls = _scene->drawCalls() + _widgets->drawCalls();
+}
+
+void WindowSession::PrepareGlyphs() {
+    if (_world.activeScene() == _glyphsScene) return;
+    _glyphsScene = _world.activeScene();
+    _texts.clear();
+    _world.FindComponents(_texts, /*includeInactive=*/false);
+    _screenText.clear();
+    for (const platform::Text* t : _texts) _screenText += t->text;
+    _font->Prepare(_screenText);
 }
 
 void WindowSession::Step(double dtSeconds) {
