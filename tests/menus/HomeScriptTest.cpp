@@ -105,4 +105,17 @@ TEST(HomeScript, ARestartAfterALostRoundBanksTheRunsGoldAndShowsTheHomeScreenAtL
     EXPECT_EQ(a[21], Value("575")) << "the balance on screen";
 }
 
+TEST(HomeScript, ThePausePopUpLeadsToTheSettingsWhichGiveTimeBackWhenClosed) {
+    const testhelpers::TempFolder folder("home-script-pause");
+    const auto a = Start(folder / "data", "pause_settings.txt");
+    ASSERT_EQ(a.size(), 14u);
+    EXPECT_EQ(a[4], Value(true));
+    EXPECT_EQ(a[6], Value(0.0));
+    EXPECT_EQ(a[8]["value"]["active"], false) << "the pause pop-up gives way";
+    EXPECT_EQ(a[9]["value"]["active"], true) << "to the settings";
+    EXPECT_EQ(a[10], Value(0.0)) << "time still stands";
+    EXPECT_EQ(a[12]["value"]["active"], false);
+    EXPECT_EQ(a[13], Value(1.0)) << "closed, the round plays on";
+}
+
 }  // namespace
