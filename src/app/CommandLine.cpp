@@ -126,10 +126,12 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
     if (*sceneOption) options.scene = scene;
     if (*safeAreaOption) {
         std::string why;
-        if (!SafeArea::Parse(safeAreaText, options.safeArea, why)) {
+        SafeArea given;
+        if (!SafeArea::Parse(safeAreaText, given, why)) {
             err << "arena: --safe-area " << safeAreaText << ": " << why << "\n";
             return 2;
         }
+        options.safeArea = given;
     }
     if (*screenshotOption && options.frames == 0) {
         err << "arena: --screenshot needs --frames N (the frame to capture)\n";
