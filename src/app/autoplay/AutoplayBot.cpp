@@ -89,11 +89,11 @@ void AutoplayBot::PlayHome(platform::World& world) {
                 _homeStep = HomeStep::OpenShop;
                 break;
             }
-            // The panel's own button: the home screen's is under the panel, out of reach.
+            // The panel's own button (the home screen's "upgradeButton" is under the panel, out of reach).
             const std::vector<ShopRule::Offer> offers = {
                 {ShopRule::Kind::HeroLevel, _screen.Number("upgradeCoinText").value_or(std::numeric_limits<int>::max()),
-                 "upgradeButton"}};
-            if (ShopRule::Pick(offers, gold)) TapControl(world, "upgradeButton");
+                 "levelUpButton"}};
+            if (ShopRule::Pick(offers, gold)) TapControl(world, "levelUpButton");
             else TapControl(world, "upgradeClose");
             break;
         }
