@@ -83,5 +83,4 @@
       if (loading) loading.remove();
     }
   };
-  Module.arenaFrameTimes = [];
 })();
