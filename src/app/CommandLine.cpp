@@ -87,10 +87,10 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
                    "output), 'quit'")
         ->type_name("FILE");
     cli.add_option("--bench", options.benchEnemies,
-                   "Window: speed run on the map of --scene (default 1), loaded once the start-up guard has gone home: 1,000 bullets with 30 enemies, then with N; "
+                   "Window: speed run on the map of --scene (default 1), loaded once the start-up guard has gone home: --bullets M bullets (1,000 unless given) with 30 enemies, then with N; "
                    "one JSON line each (frames per second, draw calls)")
         ->type_name("N")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 100000));
     cli.add_flag("--autoplay", options.autoplay,
                  "The bot plays through the stick and taps, from the screen it sees. Headless: a --script FILE "
                  "runs first, then the bot plays without reading standard input, one JSON line a round, until "
@@ -103,6 +103,10 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
                    "profiles, in parallel headless runs, and a table a map is printed")
         ->type_name("N")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--bullets", options.benchBullets, "Window: bullets in flight during --bench")
+        ->type_name("M")
+        ->default_str("1000")
+        ->check(CLI::Range(0, 100000));
     std::string safeAreaText;
     auto* safeAreaOption = cli.add_option("--safe-area", safeAreaText,
                                           "Window: insets of the display's safe area in window pixels, left, top, right, "

@@ -33,6 +33,7 @@ public:
     int width = 1280, height = 720;      // window pixels at start
     std::filesystem::path inputScript;   // timed window events and console lines
     int benchEnemies = 0;                // 0: no speed run
+    int benchBullets = 1000;             // bullets in flight during the speed run
     std::optional<SafeArea> safeArea;    // insets of the display's safe area, window pixels; none: the stored ones
 
     // The bot and the balance report.

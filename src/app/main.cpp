@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
                                           const platform::Files& files, const app::App::ReplaySteps& replaySteps) {
         app::WindowOptions o;
         o.width = c.width, o.height = c.height, o.font = c.font, o.screenshot = c.screenshot, o.frames = c.frames;
-        o.inputScript = c.inputScript, o.benchEnemies = c.benchEnemies, o.files = files;
+        o.inputScript = c.inputScript, o.benchEnemies = c.benchEnemies, o.benchBullets = c.benchBullets, o.files = files;
         o.benchScene = c.scene.value_or(1), o.safeArea = c.safeArea;
         o.replaySteps = replaySteps;
         app::AutoplayBot bot(world.random().seed());

@@ -31,7 +31,7 @@ int WindowApp::Run(Console& console, platform::World& world, const WindowOptions
         if (options.benchEnemies > 0) {
             world.LoadSceneNow(options.benchScene);
             console.StepFrames(1);
-            return WindowBench::Run(session, world, options.benchEnemies, out);
+            return WindowBench::Run(session, world, options.benchEnemies, options.benchBullets, out);
         }
         return session.Loop(script);
     } catch (const std::exception& e) {

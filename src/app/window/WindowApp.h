@@ -28,7 +28,8 @@ struct WindowOptions {
     std::filesystem::path screenshot;   // written after `frames` frames, then the run ends
     int frames = 0;                     // > 0: run this many frames at the console's fixed step, then stop
     std::filesystem::path inputScript;  // timed window events and console lines (InputScript.h)
-    int benchEnemies = 0;               // > 0: the speed run (30 enemies, then this many, with 1,000 bullets)
+    int benchEnemies = 0;               // > 0: the speed run (30 enemies, then this many, with benchBullets bullets)
+    int benchBullets = 1000;            // bullets in flight in the speed run
     int benchScene = 1;                 // the map the speed run loads, the start-up guard having gone home
     std::optional<SafeArea> safeArea;   // insets given on the command line, in window pixels; none: the stored ones
     platform::Files files{{}, {}};      // the run's folders; the widgets' icons are read from its assets

@@ -15,7 +15,8 @@
 
 namespace app {
 
-int WindowBench::Run(WindowSession& session, platform::World& world, int enemyCount, std::ostream& out) {
+int WindowBench::Run(WindowSession& session, platform::World& world, int enemyCount, int bulletCount,
+                     std::ostream& out) {
     std::vector<platform::SceneObject*> enemies, bullets;
     // The crowd wears the enemy kinds' own looks, in turn, so the count shows what figures cost.
     std::vector<const platform::Look*> looks;
@@ -37,8 +38,13 @@ int WindowBench::Run(WindowSession& session, platform::World& world, int enemyCo
         o.AddComponent<platform::Animator>().SetBool("Run", true);
         enemies.push_back(&o);
     };
-    for (int i = 0; i < 1000; ++i) {
+    // On the shipped bullets' layer, which the maps hold apart from itself: thousands of
+    // bullets in a small ring then only meet the crowd, as in a round.
+    const platform::SceneObject* shipped = world.FindTemplate("Bullet_Pistol");
+    const int bulletLayer = shipped ? shipped->layer() : 0;
+    for (int i = 0; i < bulletCount; ++i) {
         auto& o = world.CreateObject("Bullet");
+        o.SetLayer(bulletLayer);
         auto& c = o.AddComponent<platform::Collider>();
         c.radius = 0.12f, c.isTrigger = true;
         bullets.push_back(&o);

@@ -1,6 +1,7 @@
 #pragma once
-// The speed run (--bench N): a synthetic crowd on the current scene, moved every frame as the
-// game would, at 30 enemies and then at N, each time with 1,000 bullets. After 10 warm-up
+// The speed run (--bench N --bullets M): a synthetic crowd on the current scene, moved every
+// frame as the game would, at 30 enemies and then at N, each time with M bullets (1,000 unless
+// given). After 10 warm-up
 // frames it measures 120 frames and writes one JSON line per crowd: enemies, bullets,
 // drawable size, frames per second, milliseconds per frame (the step and the drawing apart),
 // draw calls and 3D instances of the last frame.
@@ -18,7 +19,7 @@ class WindowSession;
 class WindowBench {
 public:
     // On an opened session; returns the exit code.
-    static int Run(WindowSession& session, platform::World& world, int enemies, std::ostream& out);
+    static int Run(WindowSession& session, platform::World& world, int enemies, int bullets, std::ostream& out);
 };
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsShape.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/ColliderGrid.h"
+#include "platform/physics/internal/ObjectEntryTable.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/scene/internal/WorldEngine.h"
@@ -153,33 +154,37 @@ void LocalPlacement(const PhysicsShape& s, const SceneObject& o, const Bounds& b
 
 }  // namespace
 
+// What the sync of a moved collider reads comes first, so that it touches as few cache lines
+// of the entry as it can: a crowded frame syncs thousands of them.
 struct PhysicsWorld::ColliderEntry {
     Collider* collider = nullptr;
     SceneObject* object = nullptr;
+    ColliderEntry* nextOnObject = nullptr;  // the object's next collider in the physics
+    int treeLayer = 0;       // whose grid holds its box
+    int item = -1;           // in _grids[treeLayer]
+    int triggerSlot = -1;    // in _triggers[treeLayer], while a trigger
+    bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
+    Vec3 lastCentre;        // of the shape, at the sync before
+    PhysicsShape shape;     // world space, as last synced
+    PhysicsShape builtFor;  // the size Bullet's copy of the solid was built for
     uint64_t serial = 0;    // unique per joining: a collider that leaves and comes back is new
     uint32_t objectId = 0;
     size_t index = 0;       // in _colliders
     ColliderFields fields{};
-    PhysicsShape shape;     // world space, as last synced
-    Vec3 lastCentre;        // of the shape, at the sync before
-    int treeLayer = 0;       // whose grid holds its box
-    int item = -1;           // in _grids[treeLayer]
-    int triggerSlot = -1;    // in _triggers[treeLayer], while a trigger
 
-    // Bullet's copy of the solid, centred on its own origin, and the size it was built for.
+    // Bullet's copy of the solid, centred on its own origin.
     std::unique_ptr<btConvexShape> convex;
-    PhysicsShape builtFor;
     Vec3 builtOffset;
     Quat builtRotation;
     int shapeVersion = 0;
     // Stands in the dynamics world for a solid collider on an object without a body.
     std::unique_ptr<btCollisionObject> solid;
-    bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
 };
 
 struct PhysicsWorld::BodyEntry {
     Rigidbody* body = nullptr;
     SceneObject* object = nullptr;
+    BodyEntry* nextOnObject = nullptr;  // another body of the same object, if any
     size_t index = 0;  // in _bodies
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btSphereShape> fallback;
@@ -214,7 +219,7 @@ struct PhysicsWorld::TriggerEntry {
 
 // --- Life -------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : _world(world) {
+PhysicsWorld::PhysicsWorld(World& world) : _world(world), _objects(std::make_unique<ObjectEntryTable>()) {
     PhysicsMemory::Install();
     // Contacts come and go by the thousand when a blast throws a horde; pools this deep keep
     // Bullet from falling back to the heap for each new contact.
@@ -362,6 +367,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
     }
     e.lastCentre = e.shape.centre;
     InsertLeaves(e);
+    ObjectEntryTable::Record& record = _objects->Add(*e.object);
+    e.nextOnObject = record.firstCollider;
+    record.firstCollider = &e;
     c._entry.Set(&e, this);
     _colliders.push_back(std::move(owned));
     _pairsDirty = true;
@@ -413,6 +421,13 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
     // made every bullet returning to its pool cost the whole list.
     DetachSolid(e);
     RemoveLeaves(e);
+    if (ObjectEntryTable::Record* record = _objects->Find(*e.object)) {
+        ColliderEntry** link = &record->firstCollider;
+        while (*link && *link != &e) link = &(*link)->nextOnObject;
+        if (*link) *link = e.nextOnObject;
+        if (!record->firstCollider && !record->body) _objects->Remove(*e.object);
+    }
+    e.nextOnObject = nullptr;
     e.collider = nullptr;
     e.object = nullptr;
     const size_t i = e.index;
@@ -592,13 +607,7 @@ void PhysicsWorld::ArrangeObject(SceneObject& o) {
     }
 }
 
-bool PhysicsWorld::ObjectHasEntries(const SceneObject& o) const {
-    for (auto& comp : o.components()) {
-        if (auto* c = AsCollider(*comp); c && c->_entry.get()) return true;
-        if (auto* r = comp->As<Rigidbody>(); r && r->_entry.get()) return true;
-    }
-    return false;
-}
+bool PhysicsWorld::ObjectHasEntries(const SceneObject& o) const { return _objects->Find(o) != nullptr; }
 
 PhysicsWorld::BodyEntry* PhysicsWorld::FindBody(const SceneObject& o) const {
     for (auto& comp : o.components())
@@ -622,6 +631,9 @@ void PhysicsWorld::AddBody(Rigidbody& r) {
     b.object = &r.object();
     b.index = _bodies.size();
     b.startVelocity = r._velocity;
+    ObjectEntryTable::Record& record = _objects->Add(*b.object);
+    b.nextOnObject = record.body;
+    record.body = &b;
     r._entry.Set(&b, this);
     _bodies.push_back(std::move(owned));
     r.object().SetHasBody(true);
@@ -648,6 +660,12 @@ void PhysicsWorld::DropBody(Rigidbody& r) {
 
 void PhysicsWorld::EraseBody(BodyEntry& b) {
     b.body->_entry.Reset();
+    if (ObjectEntryTable::Record* record = _objects->Find(*b.object)) {
+        BodyEntry** link = &record->body;
+        while (*link && *link != &b) link = &(*link)->nextOnObject;
+        if (*link) *link = b.nextOnObject;
+        if (!record->firstCollider && !record->body) _objects->Remove(*b.object);
+    }
     if (b.rb) _dynamics->removeRigidBody(b.rb.get());
     SwapRemove(_bodies, b.index);
 }
@@ -773,14 +791,12 @@ void PhysicsWorld::SyncObject(SceneObject& o, bool skipDynamicBodies) {
     // Reading the placement refreshes the transform: a stale transform reports no further
     // moves, so every object taken off the moved list must leave it fresh.
     (void)o.transform().position();
-    for (auto& comp : o.components()) {
-        if (auto* c = AsCollider(*comp)) {
-            if (ColliderEntry* e = c->_entry.get()) UpdateColliderEntry(*e);
-        } else if (auto* r = comp->As<Rigidbody>()) {
-            BodyEntry* b = r->_entry.get();
-            if (b && b->rb && !(skipDynamicBodies && b->dynamic())) PlaceBody(*b);
-        }
-    }
+    const ObjectEntryTable::Record* record = _objects->Find(o);
+    if (!record) return;
+    // Neither an update nor a placement adds or drops entries, so the chains hold still.
+    for (ColliderEntry* e = record->firstCollider; e; e = e->nextOnObject) UpdateColliderEntry(*e);
+    for (BodyEntry* b = record->body; b; b = b->nextOnObject)
+        if (b->rb && !(skipDynamicBodies && b->dynamic())) PlaceBody(*b);
 }
 
 void PhysicsWorld::TakeInFieldChanges() {

@@ -40,6 +40,7 @@ namespace platform {
 class World;
 class PhysicsWorld;
 class ColliderGrid;
+class ObjectEntryTable;
 class SceneObject;
 class Collider;
 class Rigidbody;
@@ -250,6 +251,8 @@ private:
     std::array<std::vector<ColliderEntry*>, kLayers> _triggers;
     std::array<uint16_t, kLayers * kLayers> _apartHolds{};  // [a * kLayers + b], kept symmetric
 
+    // Each object with entries, with the chains of its collider and body entries.
+    std::unique_ptr<ObjectEntryTable> _objects;
     std::vector<std::unique_ptr<ColliderEntry>> _colliders;  // any order; entries know their index
     std::vector<std::unique_ptr<ColliderEntry>> _spareColliders;  // left the physics, reused by AddCollider
     std::vector<std::unique_ptr<BodyEntry>> _bodies;

@@ -121,7 +121,9 @@ void World::Step(double realSeconds) {
 
 void World::RunStarts() {
     // Starts queued by a Start run in the next frame's phase, like any other new component.
-    std::vector<PendingStart> queue;
+    // The two queues trade places and both keep their storage, so a frame that starts
+    // components (a pooled tree activated again) allocates nothing once warm.
+    std::vector<PendingStart>& queue = _runningStarts;
     queue.swap(_startQueue);
     for (auto& p : queue) {
         if (!HandleTable::Alive(p.key)) continue;
@@ -131,6 +133,7 @@ void World::RunStarts() {
         c._started = true;
         if (c._hooks & Component::kStart) c.Start();
     }
+    queue.clear();
 }
 
 // --- Objects and their lifecycle -----------------------------------------------------------

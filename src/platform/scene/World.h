@@ -175,6 +175,7 @@ private:
         HandleTable::Key key;
     };
     std::vector<PendingStart> _startQueue;
+    std::vector<PendingStart> _runningStarts;  // the queue RunStarts is walking, empty between frames
     std::vector<SceneObject*> _destroyQueue;
     std::vector<Component*> _componentDestroyQueue;
     std::vector<SceneObject*> _movedBodies;
