@@ -55,10 +55,6 @@ bool Project(const Mat4& viewProj, Vec3 p, int width, int height, Vec2& out) {
     return true;
 }
 
-void Lighten(float (&c)[4], float share) {
-    for (int i = 0; i < 3; ++i) c[i] += (1 - c[i]) * share;
-}
-
 // Bands from the edges inwards, each a frame that overlaps no other, fading to nothing.
 void AddVignette(WidgetRenderer& widgets, Color color, float edgeAlpha, int width, int height) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -76,6 +72,10 @@ void AddVignette(WidgetRenderer& widgets, Color color, float edgeAlpha, int widt
 
 }  // namespace
 
+void FeedbackPainter::Lighten(float (&c)[4], float share) {
+    for (int i = 0; i < 3; ++i) c[i] += (1 - c[i]) * share;
+}
+
 FeedbackPainter::Lit::Lit(const Feedback& feedback, const platform::SceneObject& o, LookCache::Entry& look, bool anyFlash) {
     if (!anyFlash) return;
     float flash = 0;
@@ -86,6 +86,7 @@ FeedbackPainter::Lit::Lit(const Feedback& feedback, const platform::SceneObject&
     _look = &look;
     float(*colours[3])[4] = {&look.color, &look.head, &look.trim};
     const float share = flash * feedback.style().flash.lightness;
+    _share = share;
     for (int i = 0; i < 3; ++i) {
         std::copy(*colours[i], *colours[i] + 4, _saved[i]);
         Lighten(*colours[i], share);

@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "render/DrawList.h"
+#include "render/FeedbackPainter.h"
 #include "render/FigureMeshes.h"
 
 namespace render {
@@ -83,6 +84,7 @@ struct Stance {
     float scale = 1;  // metres of the look per metre authored
     float legSwing = 0, armSwing = 0, weaponRaise = 0, tailSway = 0, headNod = 0;
     float lift = 0;   // the run's bob, metres
+    float flash = 0;  // a hit's lightening of the figure's own paints
     bool frosted = false;
 };
 
@@ -126,8 +128,12 @@ void AddPart(const Look::Part& part, const Stance& s, const LookCache::Entry& lo
         default: break;
     }
     float color[4];
-    if (part.paint == Look::Paint::Own) color[0] = part.color.r, color[1] = part.color.g, color[2] = part.color.b, color[3] = part.color.a;
-    else std::copy(paint, paint + 4, color);
+    if (part.paint == Look::Paint::Own) {
+        color[0] = part.color.r, color[1] = part.color.g, color[2] = part.color.b, color[3] = part.color.a;
+        if (s.flash > 0) FeedbackPainter::Lighten(color, s.flash);
+    } else {
+        std::copy(paint, paint + 4, color);
+    }
     if (s.frosted) Mix(color, look.frost, 0.6f, color);
     const float unlit = part.glow ? 1.0f : look.unlit;
 
@@ -184,7 +190,7 @@ void AddPlain(const Stance& s, float radius, float height, const LookCache::Entr
 }  // namespace
 
 void FigurePoser::Add(platform::SceneObject& o, const platform::Collider* body, LookCache::Entry& look, double now,
-                      FigureMeshes& meshes, DrawList& list) {
+                      float flash, FigureMeshes& meshes, DrawList& list) {
     auto& t = o.transform();
     Vec3 base = t.position();
     const float scale = std::max(0.01f, t.lossyScale().y);
@@ -219,6 +225,7 @@ void FigurePoser::Add(platform::SceneObject& o, const platform::Collider* body, 
 
     Stance s;
     s.scale = scale;
+    s.flash = flash;
     float spin = 0, lean = 0, lunge = 0, flinch = 0;
     const LookCache::Motion& m = look.motion;
     if (anim) {
@@ -285,7 +292,7 @@ void FigurePoser::Add(platform::SceneObject& o, const platform::Collider* body, 
     } else {
         constexpr float r = platform::kDegToRad;
         const float swing[4] = {s.legSwing * r, -s.armSwing * r, (s.armSwing - s.weaponRaise) * r, s.tailSway * r};
-        const float stance[4] = {s.headNod * r, s.lift / scale, s.frosted ? 1.0f : 0.0f, 1};
+        const float stance[4] = {s.headNod * r, s.lift / scale, s.frosted ? 1.0f : 0.0f, flash};
         list.AddFigure(pose.mesh, Mat4::Compose(s.origin, s.turn, Vec3::One() * (scale * s.grow)), swing, stance);
         // Round parts stay points, which a software rasteriser draws for almost nothing.
         for (const Look::Part& part : pose.parts) AddPart(part, s, look, list, true);
