@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
 #include "enemies/Enemy.h"
@@ -121,6 +126,32 @@ TEST_F(RoundSounds, TheUltimateClicksAndStingersSoundOnceEach) {
     UIManager::Singleton->Finish();
     LevelWorld::Run(1.5);
     EXPECT_EQ(Heard("lost"), 1);
+}
+
+// Every clip the templates and scenes name, as a source's clip, a canvas's click or the
+// feedback's token sound.
+void CollectClips(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_object()) {
+        for (const char* key : {"clip", "clickSound"})
+            if (j.contains(key) && j[key].is_string()) out.insert(j[key].get<std::string>());
+        if (j.contains("token") && j["token"].is_object() && j["token"].contains("sound"))
+            out.insert(j["token"]["sound"].get<std::string>());
+    }
+    if (j.is_structured())
+        for (const auto& item : j) CollectClips(item, out);
+}
+
+TEST(RoundSoundsContent, EveryAuthoredEffectIsPlayedByTheContentAndEveryClipPlayedIsAuthored) {
+    namespace fs = std::filesystem;
+    const fs::path assets = ARENA_TEST_ASSETS;
+    std::set<std::string> played, authored;
+    for (const char* folder : {"templates", "scenes"})
+        for (const auto& e : fs::recursive_directory_iterator(assets / folder))
+            if (e.path().extension() == ".json") CollectClips(nlohmann::json::parse(std::ifstream(e.path())), played);
+    for (const auto& e : fs::directory_iterator(assets / "sounds"))
+        if (e.path().extension() == ".json") authored.insert(e.path().stem().string());
+    for (const std::string& clip : played) EXPECT_TRUE(authored.count(clip)) << clip << " is played but never authored";
+    for (const std::string& clip : authored) EXPECT_TRUE(played.count(clip)) << clip << " is authored but nothing plays it";
 }
 
 }  // namespace
