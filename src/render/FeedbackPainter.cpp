@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/media/Feedback.h"
+#include "platform/media/Look.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/RectTransform.h"
@@ -83,10 +84,11 @@ FeedbackPainter::Lit::Lit(const Feedback& feedback, const platform::SceneObject&
     for (int depth = 0; t && depth <= kAncestorsThatFlash; ++depth, t = t->parent())
         flash = std::max(flash, feedback.FlashOf(t->object().id()));
     if (flash <= 0) return;
-    _look = &look;
-    float(*colours[3])[4] = {&look.color, &look.head, &look.trim};
     const float share = flash * feedback.style().flash.lightness;
     _share = share;
+    if (look.model == platform::Look::Model::Figure) return;
+    _look = &look;
+    float(*colours[3])[4] = {&look.color, &look.head, &look.trim};
     for (int i = 0; i < 3; ++i) {
         std::copy(*colours[i], *colours[i] + 4, _saved[i]);
         Lighten(*colours[i], share);

@@ -26,8 +26,9 @@ class FeedbackPainter {
 public:
     // Lightens the body colours of `look` by the flash of its object or of an ancestor, for as
     // long as it lives; `anyFlash` (Feedback::anyFlash, once a frame) spares the walk otherwise.
-    // A figure's merged mesh has its colours baked, so the figure program lightens it by
-    // `share()` per instance instead.
+    // A figure's look is left as it is: its merged mesh is built from the look's colours and
+    // kept, so a flash seen while it is built would stay; the figure program lightens each
+    // instance by `share()` instead.
     class Lit {
     public:
         Lit(const platform::Feedback& feedback, const platform::SceneObject& o, LookCache::Entry& look, bool anyFlash);

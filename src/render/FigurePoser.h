@@ -27,7 +27,8 @@ class FigurePoser {
 public:
     // `body` (null for none) gives the figure's feet, radius and height; `now` is world time
     // in seconds; the entry's motion is this frame's. `flash` (0 to 1) is how far a hit lightens
-    // it towards white now: the look's colours already are, its baked mesh and own paints are not.
+    // it towards white now; the look's colours stay as authored, since a figure's mesh is built
+    // from them and kept.
     static void Add(platform::SceneObject& o, const platform::Collider* body, LookCache::Entry& look, double now,
                     float flash, FigureMeshes& meshes, DrawList& list);
     // A model of parts that is never posed (a rocket, a prop), turned with the object.
