@@ -151,7 +151,8 @@ TEST(RoundSoundsContent, EveryAuthoredEffectIsPlayedByTheContentAndEveryClipPlay
     for (const auto& e : fs::directory_iterator(assets / "sounds"))
         if (e.path().extension() == ".json") authored.insert(e.path().stem().string());
     for (const std::string& clip : played) EXPECT_TRUE(authored.count(clip)) << clip << " is played but never authored";
-    for (const std::string& clip : authored) EXPECT_TRUE(played.count(clip)) << clip << " is authored but nothing plays it";
+    for (const std::string& clip : authored)
+        EXPECT_TRUE(played.count(clip)) << clip << " is authored but nothing plays it";
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ void Button::Click() {
     const Canvas* root = nullptr;
     for (const Transform* t = &transform(); t; t = t->parent())
         if (const Canvas* c = t->object().GetComponent<Canvas>()) root = c;
-    if (root && !root->clickSound.empty() && inWorld()) world().audio().Play(root->clickSound, root->clickVolume, object().id());
+    if (root && !root->clickSound.empty() && inWorld())
+        world().audio().Play(root->clickSound, root->clickVolume, object().id());
     // Bindings and listeners may edit the button (or deactivate it) while it is clicked; each
     // list is walked as it stood when the click began.
     std::vector<Binding> bindings = onClick;
