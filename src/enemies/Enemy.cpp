@@ -11,6 +11,7 @@
 #include "hero/Hero.h"
 #include "menus/Home.h"
 #include "platform/media/Feedback.h"
+#include "platform/media/SoundSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"
@@ -157,6 +158,7 @@ void Enemy::Death() {
     if (auto* collider = _capsuleCollider.get()) collider->SetEnabled(false);
     if (auto* blood = Blood::Singleton.get()) blood->InstantiateBlood(_typeOfWarrior, transform().position());
     world().feedback().ShowBurst(transform().position() + platform::Vec3{0, 1, 0});
+    if (auto* cry = object().GetComponent<platform::SoundSource>()) cry->Play();  // the kind's death, authored on it
     object().Destroy();
 }
 
@@ -192,6 +194,7 @@ platform::Routine Enemy::FireDeath() {
     if (_isBoss) co_return;
     if (auto* animator = _animator.get()) animator->SetTrigger("Ultimate");
     world().feedback().ShowBurst(transform().position() + platform::Vec3{0, 1, 0});
+    if (auto* cry = object().GetComponent<platform::SoundSource>()) cry->Play();
     _alive = false;
     if (auto* agent = _navMeshAgent.get()) agent->isStopped = true;
     if (auto* collider = _capsuleCollider.get()) collider->SetEnabled(false);

@@ -12,6 +12,7 @@
 #include "hero/HeroTypeOfWeapon.h"
 #include "hero/SwapWeapon.h"
 #include "platform/io/Log.h"
+#include "platform/media/SoundSource.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/SceneObject.h"
@@ -106,6 +107,8 @@ void Detection::BoostEffect(Boost& boost) {
         if (boosts) boosts->Immortal(record.timerBuff);
         break;
     }
+    // The pickup's own sound says what it gave; it plays before the pickup goes.
+    if (auto* sound = boost.object().GetComponent<platform::SoundSource>()) sound->Play();
     boost.object().Destroy();
 }
 

@@ -49,7 +49,8 @@ public:
     void AddModel(platform::Look::Model model, platform::Vec3 centre, platform::Quat rotation, platform::Vec3 size,
                   const float color[4], float unlit = 0);
     // One posed figure: an instance of figure mesh `mesh`, placed by `model`, its limbs as
-    // `swing` (legs, left arm, right arm, tail, radians) and `pose` (head nod, lift, frost, rim).
+    // `swing` (legs, left arm, right arm, tail, radians) and `pose` (head nod, lift, frost, and
+    // the hit flash's share towards white); figures always carry the rim light.
     void AddFigure(int mesh, const Mat4& model, const float swing[4], const float pose[4]);
     // A box drawn with the floor's pattern (kind + 1, cell metres), after the solid things that
     // stand on it.

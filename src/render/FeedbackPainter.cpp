@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/media/Feedback.h"
+#include "platform/media/Look.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/RectTransform.h"
@@ -55,10 +56,6 @@ bool Project(const Mat4& viewProj, Vec3 p, int width, int height, Vec2& out) {
     return true;
 }
 
-void Lighten(float (&c)[4], float share) {
-    for (int i = 0; i < 3; ++i) c[i] += (1 - c[i]) * share;
-}
-
 // Bands from the edges inwards, each a frame that overlaps no other, fading to nothing.
 void AddVignette(WidgetRenderer& widgets, Color color, float edgeAlpha, int width, int height) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -76,6 +73,10 @@ void AddVignette(WidgetRenderer& widgets, Color color, float edgeAlpha, int widt
 
 }  // namespace
 
+void FeedbackPainter::Lighten(float (&c)[4], float share) {
+    for (int i = 0; i < 3; ++i) c[i] += (1 - c[i]) * share;
+}
+
 FeedbackPainter::Lit::Lit(const Feedback& feedback, const platform::SceneObject& o, LookCache::Entry& look, bool anyFlash) {
     if (!anyFlash) return;
     float flash = 0;
@@ -83,9 +84,11 @@ FeedbackPainter::Lit::Lit(const Feedback& feedback, const platform::SceneObject&
     for (int depth = 0; t && depth <= kAncestorsThatFlash; ++depth, t = t->parent())
         flash = std::max(flash, feedback.FlashOf(t->object().id()));
     if (flash <= 0) return;
+    const float share = flash * feedback.style().flash.lightness;
+    _share = share;
+    if (look.model == platform::Look::Model::Figure) return;
     _look = &look;
     float(*colours[3])[4] = {&look.color, &look.head, &look.trim};
-    const float share = flash * feedback.style().flash.lightness;
     for (int i = 0; i < 3; ++i) {
         std::copy(*colours[i], *colours[i] + 4, _saved[i]);
         Lighten(*colours[i], share);

@@ -26,6 +26,9 @@ class FeedbackPainter {
 public:
     // Lightens the body colours of `look` by the flash of its object or of an ancestor, for as
     // long as it lives; `anyFlash` (Feedback::anyFlash, once a frame) spares the walk otherwise.
+    // A figure's look is left as it is: its merged mesh is built from the look's colours and
+    // kept, so a flash seen while it is built would stay; the figure program lightens each
+    // instance by `share()` instead.
     class Lit {
     public:
         Lit(const platform::Feedback& feedback, const platform::SceneObject& o, LookCache::Entry& look, bool anyFlash);
@@ -33,10 +36,17 @@ public:
         Lit(const Lit&) = delete;
         Lit& operator=(const Lit&) = delete;
 
+        // How far towards white the colours go now: 0 without a flash, at most the style's lightness.
+        float share() const { return _share; }
+
     private:
         LookCache::Entry* _look = nullptr;  // null when nothing was lightened
+        float _share = 0;
         float _saved[3][4] = {};
     };
+
+    // `c`'s colour moved `share` of the way to white, its alpha kept.
+    static void Lighten(float (&c)[4], float share);
 
     static void AddBursts(platform::World& world, DrawList& list);
     // `viewProj` is the scene's of this frame; screen pixels `width` × `height`.

@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "render/DrawList.h"
+#include "render/FeedbackPainter.h"
 #include "render/FigureMeshes.h"
 
 namespace render {
@@ -83,6 +84,7 @@ struct Stance {
     float scale = 1;  // metres of the look per metre authored
     float legSwing = 0, armSwing = 0, weaponRaise = 0, tailSway = 0, headNod = 0;
     float lift = 0;   // the run's bob, metres
+    float flash = 0;  // a hit's share of the way to white
     bool frosted = false;
 };
 
@@ -128,6 +130,7 @@ void AddPart(const Look::Part& part, const Stance& s, const LookCache::Entry& lo
     float color[4];
     if (part.paint == Look::Paint::Own) color[0] = part.color.r, color[1] = part.color.g, color[2] = part.color.b, color[3] = part.color.a;
     else std::copy(paint, paint + 4, color);
+    if (s.flash > 0) FeedbackPainter::Lighten(color, s.flash);
     if (s.frosted) Mix(color, look.frost, 0.6f, color);
     const float unlit = part.glow ? 1.0f : look.unlit;
 
@@ -163,10 +166,13 @@ void AddPlain(const Stance& s, float radius, float height, const LookCache::Entr
     const float grow = s.grow;
     const float bodyH = height * 0.62f * grow, headD = std::min(radius * 1.3f, height * 0.3f) * build.head * grow;
     const float w = radius * 2 * build.width * grow;
-    float body[4], head[4];
+    float body[4], head[4], trim[4];
     std::copy(look.color, look.color + 4, body);
     std::copy(look.head, look.head + 4, head);
+    std::copy(look.trim, look.trim + 4, trim);
     if (s.frosted) Mix(body, look.frost, 0.6f, body), Mix(head, look.frost, 0.6f, head);
+    if (s.flash > 0)
+        for (float(*c)[4] : {&body, &head, &trim}) FeedbackPainter::Lighten(*c, s.flash);
     list.Add(MeshLibrary::kCylinder, Mat4::Compose(origin + q * Vec3{0, bodyH * 0.5f, 0}, q, {w, bodyH, w}), body, look.unlit);
     list.AddSphere(origin + q * Vec3{0, bodyH + headD * 0.45f, 0}, headD, head, look.unlit);
     const float gun = (radius * 1.6f + 0.2f) * build.gun;
@@ -174,17 +180,17 @@ void AddPlain(const Stance& s, float radius, float height, const LookCache::Entr
     list.Add(MeshLibrary::kCube,
              Mat4::Compose(origin + q * Vec3{radius * build.width * 0.8f * grow, bodyH * 0.6f, (radius * 0.3f + gun * 0.5f) * grow},
                            aim, Vec3{0.12f, 0.12f, gun} * grow),
-             look.trim, look.unlit);
+             trim, look.unlit);
     if (build.hat)
         list.Add(MeshLibrary::kCone,
                  Mat4::Compose(origin + q * Vec3{0, bodyH + headD * 0.95f, 0}, q, Vec3{headD * 1.1f, headD * 0.7f, headD * 1.1f}),
-                 look.trim, look.unlit);
+                 trim, look.unlit);
 }
 
 }  // namespace
 
 void FigurePoser::Add(platform::SceneObject& o, const platform::Collider* body, LookCache::Entry& look, double now,
-                      FigureMeshes& meshes, DrawList& list) {
+                      float flash, FigureMeshes& meshes, DrawList& list) {
     auto& t = o.transform();
     Vec3 base = t.position();
     const float scale = std::max(0.01f, t.lossyScale().y);
@@ -219,6 +225,7 @@ void FigurePoser::Add(platform::SceneObject& o, const platform::Collider* body, 
 
     Stance s;
     s.scale = scale;
+    s.flash = flash;
     float spin = 0, lean = 0, lunge = 0, flinch = 0;
     const LookCache::Motion& m = look.motion;
     if (anim) {
@@ -285,7 +292,7 @@ void FigurePoser::Add(platform::SceneObject& o, const platform::Collider* body, 
     } else {
         constexpr float r = platform::kDegToRad;
         const float swing[4] = {s.legSwing * r, -s.armSwing * r, (s.armSwing - s.weaponRaise) * r, s.tailSway * r};
-        const float stance[4] = {s.headNod * r, s.lift / scale, s.frosted ? 1.0f : 0.0f, 1};
+        const float stance[4] = {s.headNod * r, s.lift / scale, s.frosted ? 1.0f : 0.0f, flash};
         list.AddFigure(pose.mesh, Mat4::Compose(s.origin, s.turn, Vec3::One() * (scale * s.grow)), swing, stance);
         // Round parts stay points, which a software rasteriser draws for almost nothing.
         for (const Look::Part& part : pose.parts) AddPart(part, s, look, list, true);

@@ -26,9 +26,11 @@ class FigureMeshes;
 class FigurePoser {
 public:
     // `body` (null for none) gives the figure's feet, radius and height; `now` is world time
-    // in seconds; the entry's motion is this frame's.
+    // in seconds; the entry's motion is this frame's. `flash` (0 to 1) is how far a hit lightens
+    // it towards white now; the look's colours stay as authored, since a figure's mesh is built
+    // from them and kept.
     static void Add(platform::SceneObject& o, const platform::Collider* body, LookCache::Entry& look, double now,
-                    FigureMeshes& meshes, DrawList& list);
+                    float flash, FigureMeshes& meshes, DrawList& list);
     // A model of parts that is never posed (a rocket, a prop), turned with the object.
     static void AddParts(const platform::SceneObject& o, const LookCache::Entry& look, DrawList& list);
 };

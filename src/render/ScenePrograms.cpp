@@ -119,7 +119,7 @@ layout(location = 3) in vec4 iM1;
 layout(location = 4) in vec4 iM2;
 layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iSwing;   // legs, left arm, right arm, tail
-layout(location = 7) in vec4 iParams;  // head nod, lift (metres as authored), frost 0 to 1, rim
+layout(location = 7) in vec4 iParams;  // head nod, lift (metres as authored), frost 0 to 1, flash 0 to 1
 layout(location = 8) in vec4 aColor;
 layout(location = 9) in vec4 aJoint;   // the limb's joint; w: the limb, plus 8 when it glows
 uniform mat4 uViewProj;
@@ -154,8 +154,10 @@ void main() {
     vec4 world = model * vec4(p, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(model) * n;
-    vColor = vec4(mix(aColor.rgb, uFrost.rgb, 0.6 * iParams.z), aColor.a);
-    vParams = vec4(0.0, glow, 0.0, iParams.w);
+    // The colours are baked into the mesh, so a hit's flash lightens them here, per instance.
+    vec3 frosted = mix(aColor.rgb, uFrost.rgb, 0.6 * iParams.z);
+    vColor = vec4(frosted + (1.0 - frosted) * iParams.w, aColor.a);
+    vParams = vec4(0.0, glow, 0.0, 1.0);
     gl_Position = uViewProj * world;
 }
 )";

@@ -74,7 +74,7 @@ void SceneRenderer::Draw(platform::World& world, int width, int height) {
         if (!o->activeInHierarchy()) continue;
         LookCache::Entry& look = _looks.Of(*o);
         const FeedbackPainter::Lit lit(world.feedback(), *o, look, anyFlash);
-        AddObject(*o, look, now, width, height);
+        AddObject(*o, look, now, lit.share(), width, height);
     }
     EffectPainter::Add(world, _looks, _list);
     FeedbackPainter::AddBursts(world, _list);
@@ -98,7 +98,8 @@ float SceneRenderer::FloorTop(platform::World& world) {
     return top;
 }
 
-void SceneRenderer::AddObject(platform::SceneObject& o, LookCache::Entry& look, double now, int width, int height) {
+void SceneRenderer::AddObject(platform::SceneObject& o, LookCache::Entry& look, double now, float flash, int width,
+                              int height) {
     if (const platform::Bar* bar = look.bar.get(); bar && bar->enabled() && bar->object().activeInHierarchy())
         AddBar(*bar, width, height);
     // Figures stride by the way they cover, and shots trail the way they came.
@@ -119,7 +120,7 @@ void SceneRenderer::AddObject(platform::SceneObject& o, LookCache::Entry& look, 
             for (const platform::Collider* c : _colliders)
                 if (c->enabled() && !c->isTrigger) body = body ? body : c;
             _list.SetRim(1);
-            FigurePoser::Add(o, body, look, now, _figureMeshes, _list);
+            FigurePoser::Add(o, body, look, now, flash, _figureMeshes, _list);
             _list.SetRim(0);
             for (const platform::Collider* c : _colliders)
                 if (c->enabled() && c != body && !c->isTrigger) _list.AddShape(c->worldShape(), look.color, look.unlit);

@@ -63,7 +63,8 @@ public:
 private:
     // The top of the widest box of a floor look, where shadows lie (0 without one).
     float FloorTop(platform::World& world);
-    void AddObject(platform::SceneObject& o, LookCache::Entry& look, double now, int width, int height);
+    // `flash`: how far a hit lightens the object now (FeedbackPainter::Lit::share).
+    void AddObject(platform::SceneObject& o, LookCache::Entry& look, double now, float flash, int width, int height);
     void AddColliders(const platform::SceneObject& o, const LookCache::Entry& look);
     void AddPrimitive(const platform::SceneObject& o, const LookCache::Entry& look);
     void AddBar(const platform::Bar& bar, int width, int height);

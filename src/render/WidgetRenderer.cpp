@@ -49,9 +49,14 @@ uniform sampler2D uAtlas;
 out vec4 outColor;
 void main() {
     if (vMode < 0.5) { outColor = vColor; return; }
+    // The edge fades over one screen pixel across it, measured along the field's gradient:
+    // fwidth (|dx| + |dy|) is up to 1.4 times that on slanted strokes, and a wider fade leaves
+    // the thin strokes of small text short of their colour, so the text reads grey. The edge
+    // sits a quarter pixel out, which thickens a phone's 20-pixel strokes and nothing larger.
     float d = texture(uAtlas, vUv).r;
-    float w = max(fwidth(d) * 0.7, 0.01);
-    float a = smoothstep(0.706 - w, 0.706 + w, d);
+    float w = max(0.5 * length(vec2(dFdx(d), dFdy(d))), 0.005);
+    float edge = 0.706 - 0.5 * w;
+    float a = smoothstep(edge - w, edge + w, d);
     outColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";

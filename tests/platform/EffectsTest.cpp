@@ -228,6 +228,19 @@ TEST(SoundSource, PlaysOnAwakeOnlyWhenAskedAndNeverWhenDisabledOrDetached) {
     EXPECT_EQ(quiet.playCount(), 0);
 }
 
+TEST(SoundSource, AnEffectSoundsItsObjectsSourceAtEachPlayOnlyWhenItPlaysWithEffects) {
+    for (bool withEffect : {true, false}) {
+        World world;
+        auto& effect = Spawn<ParticleEffect>(world, [](ParticleEffect& e) { e.playOnAwake = false; });
+        SoundSource& sound = effect.object().AddComponent<SoundSource>();
+        sound.clip = "Blast";
+        sound.playWithEffect = withEffect;
+        effect.Play();
+        effect.Play();  // a replay from the pool sounds again
+        EXPECT_EQ(world.audio().DrainRequests().size(), withEffect ? 2u : 0u) << withEffect;
+    }
+}
+
 TEST(Audio, AnUndrainedQueueKeepsOnlyTheNewestRequests) {
     Audio audio;
     const int posted = static_cast<int>(Audio::kMaxPending) + 44;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/media/Audio.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/MathCodecs.h"
 #include "platform/scene/Time.h"
@@ -106,6 +107,7 @@ void Feedback::SendToken(Vec3 from, uint32_t targetId, std::string_view text) {
     Token& t = Slot(_tokens, [&](const Token& e) { return !e.used || Age(e.bornAt, seconds) >= 1; });
     t.from = from, t.targetId = targetId, t.bornAt = now(), t.used = true;
     CopyText(t.text, text);
+    if (_audio && !_style.token.sound.empty()) _audio->Play(_style.token.sound, _style.token.volume);
 }
 
 void Feedback::Hurt() { _hurtAt = now(); }
@@ -151,7 +153,9 @@ void Feedback::BurstStyle::Describe(Describer<BurstStyle>& d) {
 void Feedback::TokenStyle::Describe(Describer<TokenStyle>& d) {
     d.Field("seconds", &TokenStyle::seconds).Positive()
         .Field("pixels", &TokenStyle::pixels).Range(1, 1000)
-        .Field("color", &TokenStyle::color);
+        .Field("color", &TokenStyle::color)
+        .Field("sound", &TokenStyle::sound)
+        .Field("volume", &TokenStyle::volume).Range(0, 1);
 }
 
 void Feedback::HurtStyle::Describe(Describer<HurtStyle>& d) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/math/Color.h"
@@ -18,6 +19,7 @@
 
 namespace platform {
 
+class Audio;
 struct Time;
 
 class Feedback {
@@ -48,6 +50,8 @@ public:
         float seconds = 0.7f;  // from the kill to the counter
         float pixels = 26;     // on a screen 720 pixels high
         Color color{1, 0.8f, 0.15f, 1};
+        std::string sound;     // clip played as a token sets off; empty for none
+        float volume = 1;      // 0..1, before the master volume
         static void Describe(Describer<TokenStyle>& d);
     };
     struct HurtStyle {
@@ -106,8 +110,9 @@ public:
         bool used = false;
     };
 
-    // The world makes one on its clock; tests make one on a clock of their own.
-    explicit Feedback(const Time& time) : _time(time) {}
+    // The world makes one on its clock, sounding through its audio; tests make one on a clock
+    // of their own, and without `audio` it makes no sound.
+    explicit Feedback(const Time& time, Audio* audio = nullptr) : _time(time), _audio(audio) {}
 
     const Style& style() const { return _style; }
     // Installs authored values and forgets everything posted (a scene starts clean).
@@ -122,7 +127,8 @@ public:
     // A value as a number: whole values without decimals, others to one decimal, after `prefix`.
     void ShowValue(Vec3 at, float value, Tone tone, std::string_view prefix = {});
     void ShowBurst(Vec3 at);
-    // A token from `from` in the world to the screen rectangle of the widget object `targetId`.
+    // A token from `from` in the world to the screen rectangle of the widget object `targetId`,
+    // with the token style's sound.
     void SendToken(Vec3 from, uint32_t targetId, std::string_view text);
     // The hurt: the vignette and the camera kick start again.
     void Hurt();
@@ -148,6 +154,7 @@ public:
 
 private:
     const Time& _time;
+    Audio* _audio;  // the world's, which outlives its feedback; null for none
     Style _style;
     std::array<Flash, kFlashes> _flashes{};
     std::array<Number, kNumbers> _numbers{};

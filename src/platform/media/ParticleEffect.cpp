@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/media/SoundSource.h"
 #include "platform/scene/Describer.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
 
@@ -19,6 +21,8 @@ void ParticleEffect::Play() {
     _playing = true;
     _elapsed = 0;
     ++_playCount;
+    if (inWorld())
+        if (SoundSource* sound = object().GetComponent<SoundSource>(); sound && sound->playWithEffect) sound->Play();
 }
 
 void ParticleEffect::Stop() {

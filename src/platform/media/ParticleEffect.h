@@ -20,8 +20,9 @@ public:
     bool loop = false;         // plays again at the end until stopped
     bool playOnAwake = true;
 
-    // Starts from the beginning, also when it is already playing. Does nothing on an effect
-    // that is disabled or on an inactive object.
+    // Starts from the beginning, also when it is already playing, and sounds the object's
+    // SoundSource when that plays with the effect. Does nothing on an effect that is disabled
+    // or on an inactive object.
     void Play();
     void Stop();
     bool isPlaying() const { return _playing; }

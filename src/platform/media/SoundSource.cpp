@@ -21,6 +21,7 @@ void SoundSource::Describe(Describer<SoundSource>& d) {
     d.Field("clip", &SoundSource::clip);
     d.Field("volume", &SoundSource::volume).Range(0, 1);
     d.Field("playOnAwake", &SoundSource::playOnAwake);
+    d.Field("playWithEffect", &SoundSource::playWithEffect);
     d.Field("mute", &SoundSource::mute);
     d.Operation("Play", &SoundSource::Play);
 }

@@ -40,7 +40,7 @@ World::World() : _routines(_time) {
     _random = std::make_unique<Random>();
     _audio = std::make_unique<Audio>();
     _haptics = std::make_unique<Haptics>();
-    _feedback = std::make_unique<Feedback>(_time);
+    _feedback = std::make_unique<Feedback>(_time, _audio.get());
     _store = std::make_unique<Store>();
 }
 

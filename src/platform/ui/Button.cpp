@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/io/Log.h"
+#include "platform/media/Audio.h"
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"
 #include "platform/scene/ReferenceCodecs.h"
@@ -11,6 +12,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Canvas.h"
 
 namespace platform {
 
@@ -18,6 +20,12 @@ bool Button::clickable() const { return interactable && isActiveAndEnabled(); }
 
 void Button::Click() {
     if (!clickable()) return;
+    // Sounded before the bindings run, which may take the button and its canvas away.
+    const Canvas* root = nullptr;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (const Canvas* c = t->object().GetComponent<Canvas>()) root = c;
+    if (root && !root->clickSound.empty() && inWorld())
+        world().audio().Play(root->clickSound, root->clickVolume, object().id());
     // Bindings and listeners may edit the button (or deactivate it) while it is clicked; each
     // list is walked as it stood when the click began.
     std::vector<Binding> bindings = onClick;

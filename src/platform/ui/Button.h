@@ -2,7 +2,8 @@
 // A control that calls operations when clicked: those bound to it in content (onClick), then
 // the listeners code added. The Canvas clicks it when a press and its release fall on it; the
 // console and code may call Click directly. A click does nothing unless the button is enabled,
-// interactable and its object active in the hierarchy.
+// interactable and its object active in the hierarchy; one that does sounds its root canvas's
+// click sound first.
 //
 // A binding names an operation as the registry knows it: a static operation by its full name
 // ("UIManager.TapToStart"), else an operation of a component class, "Class.Operation", called

@@ -175,6 +175,8 @@ void Canvas::Describe(Describer<Canvas>& d) {
     d.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(0, 1);
     d.Field("sortingOrder", &Canvas::sortingOrder);
     d.Field("onStart", &Canvas::onStart);
+    d.Field("clickSound", &Canvas::clickSound);
+    d.Field("clickVolume", &Canvas::clickVolume).Range(0, 1);
 }
 
 }  // namespace platform

@@ -22,6 +22,7 @@
 // also runs the keyboard's and controller's focus (FocusNavigator).
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/io/Input.h"
@@ -47,6 +48,11 @@ public:
     // Run by the pause key and a controller's start button (FocusNavigator), in a level the
     // HUD's pause; the first root canvas carrying any is the one that runs.
     std::vector<Button::Binding> onStart;
+    // What every click of a button below this root canvas sounds like (a clip of the sound
+    // bank; empty for none) and how loud (0..1, before the master volume): one sound for the
+    // whole canvas, so no button carries a source of its own.
+    std::string clickSound;
+    float clickVolume = 1;
 
     static constexpr int kMousePointer = -1;  // pointer id of the mouse; touches use their ids
 
