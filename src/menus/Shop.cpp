@@ -16,6 +16,7 @@
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 namespace game {
@@ -60,7 +61,7 @@ void SetShown(platform::SceneObject* control, bool shown) {
 
 }  // namespace
 
-void Shop::Start() {
+void Shop::OnEnable() {
     platform::Store& store = world().store();
     for (const Goods* goods : {&kHeroes, &kWeapons}) {
         int32_t stored = store.GetInt(goods->chosenKey, 0);
@@ -73,6 +74,25 @@ void Shop::Start() {
     for (const Goods* goods : {&kHeroes, &kWeapons, &kArchitecture})
         for (size_t id = 1; id < goods->keys.size(); ++id)
             if (store.GetInt(goods->keys[id], 0) == StoredSettings::kBoughtValue) SetShown((this->*(goods->buy[id])).get(), false);
+    RefreshBuyControls();
+}
+
+void Shop::Update() {
+    if (GameManager::Gold() != _shownGold) RefreshBuyControls();
+}
+
+void Shop::RefreshBuyControls() {
+    _shownGold = GameManager::Gold();
+    for (const Goods* goods : {&kHeroes, &kWeapons, &kArchitecture}) {
+        const std::vector<int32_t>& prices = this->*(goods->prices);
+        for (size_t id = 1; id < goods->buy.size(); ++id) {
+            platform::SceneObject* control = (this->*(goods->buy[id])).get();
+            auto* button = control ? control->GetComponent<platform::Button>() : nullptr;
+            if (!button) continue;
+            // An item with no price authored cannot be bought at any balance.
+            button->interactable = id <= prices.size() && CheckedMath::Pay(_shownGold, prices[id - 1]).has_value();
+        }
+    }
 }
 
 bool Shop::Owns(const Goods& goods, int32_t id) const {
@@ -116,6 +136,7 @@ void Shop::Buy(const Goods& goods, int32_t id) {
     if (Home* h = home.get())
         if (platform::Text* text = h->coinText.get()) text->text = std::to_string(GameManager::Gold());
     SetShown((this->*(goods.buy[static_cast<size_t>(id)])).get(), false);
+    RefreshBuyControls();
 }
 
 void Shop::EquipmentHero(int32_t id) { Equip(kHeroes, id); }

@@ -22,8 +22,10 @@ class Home;
 
 class Shop final : public platform::Component {
 public:
-    // Buy controls are hidden once their item is owned. Each covers its item's equip control,
-    // so an item not owned shows no equip control a finger can reach.
+    // Buy controls are hidden once their item is owned, and can be pressed only while the
+    // balance pays for them (the others are drawn dimmed). Each covers its item's equip
+    // control, so an item not owned shows no equip control a finger, or the controller's
+    // focus, can reach.
     platform::Ref<platform::SceneObject> hero1Buy, hero2Buy;
     // The equipped hero's control is hidden, the other two shown.
     platform::Ref<platform::SceneObject> hero0Equipment, hero1Equipment, hero2Equipment;
@@ -39,9 +41,13 @@ public:
     // The home screen whose gold text follows each purchase; null leaves only the balance.
     platform::Ref<Home> home;
 
-    // Takes the stored choices, equips them again (which sets the equip controls) and hides the
-    // buy controls of what is owned.
-    void Start() override;
+    // Each time the panel shows, before it is first drawn: takes the stored choices, equips
+    // them again (which sets the equip controls), hides the buy controls of what is owned and
+    // lets press only those the balance pays for.
+    void OnEnable() override;
+    // The balance changes from purchases, the upgrade panel and the console alike; one
+    // comparison a frame keeps the buy controls in step with all of them.
+    void Update() override;
 
     // Equip hero or weapon `id` (0 to 2) and store the choice. One not owned, or a number with
     // no item, is refused with a log line and changes nothing.
@@ -65,6 +71,9 @@ private:
     void Equip(const Goods& goods, int32_t id);
     void Buy(const Goods& goods, int32_t id);
     bool Owns(const Goods& goods, int32_t id) const;
+    void RefreshBuyControls();
+
+    int32_t _shownGold = 0;  // the balance the buy controls were last set for
 };
 
 }  // namespace game
