@@ -206,22 +206,24 @@ TEST_F(Focus, OnlyControlsAFingerCouldReachAtTheirCentreTakeTheFocus) {
 }
 
 TEST_F(Focus, LeftAndRightStepAFocusedSliderWhileUpAndDownLeaveIt) {
-    Add("mute", {640, 500});
+    // As on a settings panel: a wide slider under a switch that sits off its centre, the close
+    // button under both.
+    Add("mute", {500, 500});
     SceneObject& o = world.CreateObject("volume", &canvasObject);
     auto& rt = o.AddComponent<RectTransform>();
     rt.anchorMin = rt.anchorMax = {0, 0};
-    rt.anchoredPosition = {640, 300};
+    rt.anchoredPosition = {700, 300};
     rt.sizeDelta = {400, 40};
     Slider& slider = o.AddComponent<Slider>();
     slider.step = 0.25f;
     slider.SetValue(0.5f);
-    Add("close", {640, 100});
+    Add("close", {500, 100});
     world.Step(kStep);
 
     Press(Input::Key::Down);
     ASSERT_EQ(Focused(), "mute");
     Press(Input::Key::Down);
-    EXPECT_EQ(Focused(), "volume");
+    EXPECT_EQ(Focused(), "volume") << "the next row down, not the control straight under the switch beyond it";
     struct Case {
         Input::Key key;
         float value;

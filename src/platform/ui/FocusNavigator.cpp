@@ -1,5 +1,6 @@
 #include "platform/ui/FocusNavigator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -132,17 +133,26 @@ SceneObject* NextIn(const Panel& p, const SceneObject& from, Vec2 way) {
     const Candidate* start = Find(p, &from);
     if (!start) return nullptr;
     const Vec2 c = start->rect.center();
+    const bool across = way.x != 0;  // moving along x: rows are told apart by y
+    const float fromLow = across ? start->rect.min.y : start->rect.min.x;
+    const float fromHigh = across ? start->rect.max.y : start->rect.max.x;
     const Candidate* best = nullptr;
-    float bestScore = 0;
+    float bestScore = 0, bestSide = 0;
     for (const Candidate& k : p.buttons) {
         if (k.object == &from) continue;
         const Vec2 d = k.rect.center() - c;
         const float along = d.x * way.x + d.y * way.y;
         if (along < 1) continue;  // not that way (a pixel of slack for controls in one row)
-        // Straight on beats off to the side: a control twice as far ahead but in line wins
-        // over one just as far off the line.
-        const float score = along + 2 * std::fabs(d.x * way.y - d.y * way.x);
-        if (!best || score < bestScore) best = &k, bestScore = score;
+        // Off the line is the gap between the two controls across the way: none when they
+        // overlap, so a wide slider under a narrow switch is straight below it. Straight on
+        // beats off to the side: a control three times as far ahead but in line wins.
+        const float low = across ? k.rect.min.y : k.rect.min.x;
+        const float high = across ? k.rect.max.y : k.rect.max.x;
+        const float gap = std::max({0.0f, low - fromHigh, fromLow - high});
+        const float score = along + 3 * gap;
+        const float side = std::fabs(d.x * way.y - d.y * way.x);  // between equals, the nearer centre
+        if (!best || score < bestScore || (score == bestScore && side < bestSide))
+            best = &k, bestScore = score, bestSide = side;
     }
     return best ? best->object : nullptr;
 }
