@@ -169,20 +169,25 @@ TEST_F(ShopTest, EquippingShowsTheEquipControlsOfTheOtherTwoAndStoresTheChoice) 
     }
 }
 
-TEST_F(ShopTest, AnItemNotOwnedOffersNoEquipControlAFingerCanReach) {
+TEST_F(ShopTest, AnItemNotOwnedOffersNoEquipControlAFingerCanReachUntilItIsBought) {
     ShopScreen screen(data.path(), "ShopPanel");
     screen.Open<Shop>();
+    GameManager::SetGold(100000);
+    const auto takerAt = [&](const std::string& equip) -> std::string {
+        const platform::Vec2 centre =
+            screen.Object(equip).GetComponent<platform::RectTransform>()->screenRect().center();
+        const platform::Canvas::Hit hit = platform::Canvas::HitTest(screen.level.world, centre);
+        platform::Button* taker = hit.target ? hit.target->GetComponentInParent<platform::Button>() : nullptr;
+        return taker ? taker->object().name() : "";
+    };
     for (const char* kind : {"hero", "weapon"})
         for (int id : {1, 2}) {
-            const std::string equip = std::string(kind) + std::to_string(id) + "Equipment";
-            ASSERT_TRUE(screen.Shown(equip));
-            const platform::Vec2 centre =
-                screen.Object(equip).GetComponent<platform::RectTransform>()->screenRect().center();
-            const platform::Canvas::Hit hit = platform::Canvas::HitTest(screen.level.world, centre);
-            ASSERT_NE(hit.target, nullptr) << equip;
-            platform::Button* taker = hit.target->GetComponentInParent<platform::Button>();
-            ASSERT_NE(taker, nullptr);
-            EXPECT_EQ(taker->object().name(), std::string(kind) + std::to_string(id) + "Buy") << equip;
+            const std::string item = std::string(kind) + std::to_string(id);
+            EXPECT_FALSE(screen.Shown(item + "Equipment")) << item;
+            EXPECT_EQ(takerAt(item + "Equipment"), item + "Buy") << "a press there buys";
+            screen.Press(item + "Buy");
+            EXPECT_TRUE(screen.Shown(item + "Equipment")) << item << " once bought";
+            EXPECT_EQ(takerAt(item + "Equipment"), item + "Equipment");
         }
 }
 
@@ -205,7 +210,11 @@ TEST_F(ShopTest, AfterARestartTheChoicesAndPurchasesAreAsLastLeft) {
     for (Shown s : {Shown{"hero1Buy", true}, Shown{"hero2Buy", false}, Shown{"weapon1Buy", false},
                     Shown{"weapon2Buy", true}, Shown{"architecture3Buy", true}, Shown{"architecture4Buy", false},
                     Shown{"hero0Equipment", true}, Shown{"hero2Equipment", false}, Shown{"weapon0Equipment", true},
-                    Shown{"weapon1Equipment", false}})
+                    Shown{"weapon1Equipment", false}, Shown{"hero1Equipment", false}, Shown{"weapon2Equipment", false},
+                    // One state a card: nothing lies under a buy control to show through it dimmed.
+                    Shown{"hero2Equipped", true}, Shown{"hero0Equipped", false}, Shown{"hero1Equipped", false},
+                    Shown{"weapon1Equipped", true}, Shown{"weapon0Equipped", false},
+                    Shown{"architecture4Owned", true}, Shown{"architecture3Owned", false}})
         EXPECT_EQ(again.Shown(s.name), s.shown) << s.name;
     EXPECT_TRUE(again.ButtonOf("hero1Buy")->clickable()) << "1600 gold pays for hero 1";
     EXPECT_FALSE(again.ButtonOf("weapon2Buy")->clickable()) << "and not for weapon 2";
