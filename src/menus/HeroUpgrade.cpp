@@ -28,7 +28,7 @@ void Write(const platform::Ref<platform::Text>& text, const std::string& value) 
 
 }  // namespace
 
-void HeroUpgrade::Start() { InitUI(); }
+void HeroUpgrade::OnEnable() { InitUI(); }
 
 int32_t HeroUpgrade::HeroLevel() const {
     return std::clamp(world().store().GetInt(StoredSettings::HeroLevel, 0), 0, StoredSettings::kHeroLevelMax);
@@ -46,6 +46,7 @@ void HeroUpgrade::InitUI() {
     Write(attackSpeedCurText, std::to_string(AttackSpeed(level)));
     Write(attackSpeedNextText, std::to_string(AttackSpeed(next)));
     Write(coinText, full ? std::string(kFullyLevelled) : std::to_string(Price(level)));
+    if (platform::Button* button = upgradeButton.get()) button->interactable = !full;
 }
 
 void HeroUpgrade::Upgrade() {
@@ -74,6 +75,7 @@ void HeroUpgrade::Describe(platform::Describer<HeroUpgrade>& d) {
     d.Field("attackSpeedCurText", &HeroUpgrade::attackSpeedCurText);
     d.Field("attackSpeedNextText", &HeroUpgrade::attackSpeedNextText);
     d.Field("coinText", &HeroUpgrade::coinText);
+    d.Field("upgradeButton", &HeroUpgrade::upgradeButton);
     d.Field("home", &HeroUpgrade::home);
     d.Operation("InitUI", &HeroUpgrade::InitUI);
     d.Operation("Upgrade", &HeroUpgrade::Upgrade);

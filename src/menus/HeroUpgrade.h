@@ -12,6 +12,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Describable.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 namespace game {
@@ -29,12 +30,16 @@ public:
     platform::Ref<platform::Text> attackCurText, attackNextText;
     platform::Ref<platform::Text> attackSpeedCurText, attackSpeedNextText;
     platform::Ref<platform::Text> coinText;  // the next level's price, or "已满级"
+    // Pressable until the last level, where it would do nothing and so is drawn dimmed. Too
+    // little gold leaves it pressable: the press answers with "金币不足".
+    platform::Ref<platform::Button> upgradeButton;
     // The home screen whose gold text follows each purchase; null leaves only the balance.
     platform::Ref<Home> home;
 
-    void Start() override;  // InitUI
+    // InitUI each time the panel shows, before it is first drawn.
+    void OnEnable() override;
 
-    // Fills the seven texts from the stored "HeroLevel".
+    // Fills the seven texts from the stored "HeroLevel", and sets the button for it.
     void InitUI();
     // Buys the next level: at level 20 nothing happens; too little gold shows "金币不足" and
     // changes nothing.

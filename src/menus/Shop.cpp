@@ -16,6 +16,7 @@
 #include "platform/scene/ReferenceCodecs.h"
 #include "platform/scene/ValueCodecs.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 namespace game {
@@ -29,6 +30,7 @@ struct Shop::Goods {
     std::span<const std::string_view> keys;  // "owned" keys; "" for the item owned from the start
     std::span<const Control> buy;          // buy controls; null for the item owned from the start
     std::span<const Control> equip;        // empty for goods that are not equipped
+    std::span<const Control> marks;        // "equipped" marks, or "owned" for goods not equipped
     std::vector<int32_t> Shop::*prices;    // entry id − 1
     int32_t Shop::*chosen = nullptr;       // the equipped number
     std::string_view chosenKey;            // where the choice is stored
@@ -44,12 +46,16 @@ constexpr Control kWeaponBuy[] = {nullptr, &Shop::weapon1Buy, &Shop::weapon2Buy}
 constexpr Control kWeaponEquip[] = {&Shop::weapon0Equipment, &Shop::weapon1Equipment, &Shop::weapon2Equipment};
 constexpr Control kArchitectureBuy[] = {nullptr, &Shop::architecture1Buy, &Shop::architecture2Buy,
                                         &Shop::architecture3Buy, &Shop::architecture4Buy};
+constexpr Control kHeroMarks[] = {&Shop::hero0Equipped, &Shop::hero1Equipped, &Shop::hero2Equipped};
+constexpr Control kWeaponMarks[] = {&Shop::weapon0Equipped, &Shop::weapon1Equipped, &Shop::weapon2Equipped};
+constexpr Control kArchitectureMarks[] = {nullptr, &Shop::architecture1Owned, &Shop::architecture2Owned,
+                                          &Shop::architecture3Owned, &Shop::architecture4Owned};
 
-constexpr Shop::Goods kHeroes{"hero", kHeroKeys, kHeroBuy, kHeroEquip, &Shop::heroCoins, &Shop::curHeroID,
+constexpr Shop::Goods kHeroes{"hero", kHeroKeys, kHeroBuy, kHeroEquip, kHeroMarks, &Shop::heroCoins, &Shop::curHeroID,
                               StoredSettings::curHero};
-constexpr Shop::Goods kWeapons{"weapon", kWeaponKeys, kWeaponBuy, kWeaponEquip, &Shop::weaponCoins, &Shop::curWeaponID,
+constexpr Shop::Goods kWeapons{"weapon", kWeaponKeys, kWeaponBuy, kWeaponEquip, kWeaponMarks, &Shop::weaponCoins, &Shop::curWeaponID,
                                StoredSettings::curWeapon};
-constexpr Shop::Goods kArchitecture{"building", StoredSettings::Architecture, kArchitectureBuy, {},
+constexpr Shop::Goods kArchitecture{"building", StoredSettings::Architecture, kArchitectureBuy, {}, kArchitectureMarks,
                                     &Shop::architectureCoins, nullptr, {}};
 
 static_assert(std::size(StoredSettings::Architecture) == std::size(kArchitectureBuy));
@@ -60,7 +66,7 @@ void SetShown(platform::SceneObject* control, bool shown) {
 
 }  // namespace
 
-void Shop::Start() {
+void Shop::OnEnable() {
     platform::Store& store = world().store();
     for (const Goods* goods : {&kHeroes, &kWeapons}) {
         int32_t stored = store.GetInt(goods->chosenKey, 0);
@@ -70,9 +76,26 @@ void Shop::Start() {
         this->*(goods->chosen) = stored;
         Equip(*goods, stored);
     }
-    for (const Goods* goods : {&kHeroes, &kWeapons, &kArchitecture})
-        for (size_t id = 1; id < goods->keys.size(); ++id)
-            if (store.GetInt(goods->keys[id], 0) == StoredSettings::kBoughtValue) SetShown((this->*(goods->buy[id])).get(), false);
+    ShowCards(kArchitecture);
+    RefreshBuyControls();
+}
+
+void Shop::Update() {
+    if (GameManager::Gold() != _shownGold) RefreshBuyControls();
+}
+
+void Shop::RefreshBuyControls() {
+    _shownGold = GameManager::Gold();
+    for (const Goods* goods : {&kHeroes, &kWeapons, &kArchitecture}) {
+        const std::vector<int32_t>& prices = this->*(goods->prices);
+        for (size_t id = 1; id < goods->buy.size(); ++id) {
+            platform::SceneObject* control = (this->*(goods->buy[id])).get();
+            auto* button = control ? control->GetComponent<platform::Button>() : nullptr;
+            if (!button) continue;
+            // An item with no price authored cannot be bought at any balance.
+            button->interactable = id <= prices.size() && CheckedMath::Pay(_shownGold, prices[id - 1]).has_value();
+        }
+    }
 }
 
 bool Shop::Owns(const Goods& goods, int32_t id) const {
@@ -93,8 +116,19 @@ void Shop::Equip(const Goods& goods, int32_t id) {
     }
     this->*(goods.chosen) = id;
     world().store().SetInt(goods.chosenKey, id);
-    for (size_t i = 0; i < goods.equip.size(); ++i)
-        SetShown((this->*(goods.equip[i])).get(), i != static_cast<size_t>(id));
+    ShowCards(goods);
+}
+
+void Shop::ShowCards(const Goods& goods) {
+    // One state a card: buy while not owned, equip while owned and not equipped, the mark
+    // otherwise. Nothing lies under a buy control, which a dimmed one would let show through.
+    for (size_t i = 0; i < goods.keys.size(); ++i) {
+        const bool owned = Owns(goods, static_cast<int32_t>(i));
+        const bool chosen = goods.chosen && i == static_cast<size_t>(this->*(goods.chosen));
+        if (Control buy = goods.buy[i]) SetShown((this->*buy).get(), !owned);
+        if (i < goods.equip.size()) SetShown((this->*(goods.equip[i])).get(), owned && !chosen);
+        if (Control mark = goods.marks[i]) SetShown((this->*mark).get(), goods.equip.empty() ? owned : chosen);
+    }
 }
 
 void Shop::Buy(const Goods& goods, int32_t id) {
@@ -115,7 +149,8 @@ void Shop::Buy(const Goods& goods, int32_t id) {
     GameManager::TrySpendGold(price);
     if (Home* h = home.get())
         if (platform::Text* text = h->coinText.get()) text->text = std::to_string(GameManager::Gold());
-    SetShown((this->*(goods.buy[static_cast<size_t>(id)])).get(), false);
+    ShowCards(goods);
+    RefreshBuyControls();
 }
 
 void Shop::EquipmentHero(int32_t id) { Equip(kHeroes, id); }
@@ -140,6 +175,16 @@ void Shop::Describe(platform::Describer<Shop>& d) {
     d.Field("weapon0Equipment", &Shop::weapon0Equipment);
     d.Field("weapon1Equipment", &Shop::weapon1Equipment);
     d.Field("weapon2Equipment", &Shop::weapon2Equipment);
+    d.Field("hero0Equipped", &Shop::hero0Equipped);
+    d.Field("hero1Equipped", &Shop::hero1Equipped);
+    d.Field("hero2Equipped", &Shop::hero2Equipped);
+    d.Field("weapon0Equipped", &Shop::weapon0Equipped);
+    d.Field("weapon1Equipped", &Shop::weapon1Equipped);
+    d.Field("weapon2Equipped", &Shop::weapon2Equipped);
+    d.Field("architecture1Owned", &Shop::architecture1Owned);
+    d.Field("architecture2Owned", &Shop::architecture2Owned);
+    d.Field("architecture3Owned", &Shop::architecture3Owned);
+    d.Field("architecture4Owned", &Shop::architecture4Owned);
     d.Field("heroCoins", &Shop::heroCoins).NotNegative();
     d.Field("weaponCoins", &Shop::weaponCoins).NotNegative();
     d.Field("architectureCoins", &Shop::architectureCoins).NotNegative();

@@ -281,7 +281,7 @@ void WidgetRenderer::AddWorld(const platform::World& world) {
             if (o == root) return true;
         return false;
     };
-    const platform::Button* focused = platform::FocusNavigator::Shown(world);
+    const platform::SceneObject* focused = platform::FocusNavigator::Shown(world);
     Rect focusRect{};
     float focusScale = 1;
     for (const auto& item : _items) {
@@ -289,7 +289,7 @@ void WidgetRenderer::AddWorld(const platform::World& world) {
         const Rect& r = item.layout.rect;
         if (dimmed && !under(&o, dimmed)) dimmed = nullptr;
         if (auto* b = o.GetComponent<platform::Button>(); b && b->enabled() && !b->clickable() && !dimmed) dimmed = &o;
-        if (focused && &focused->object() == &o) focusRect = r, focusScale = item.layout.scale.y;
+        if (focused == &o) focusRect = r, focusScale = item.layout.scale.y;
         const Color tint = dimmed ? Color{0.45f, 0.45f, 0.45f, 0.6f} : Color{1, 1, 1, 1};
         const bool round = std::find(_round.begin(), _round.end(), &o) != _round.end();
         AddImage(o, r, tint, round);

@@ -372,6 +372,9 @@ void UIManager::Ultimate() {
 
 void UIManager::Setting() {
     if (!PlayGame) return;
+    // One freezing panel at a time: over the pause pop-up the settings would outlive the
+    // pause's giving time back. The pop-up's own settings button closes it first.
+    if (IsActive(_panels.popSuspend)) return;
     auto& time = world().time();
     if (IsActive(_panels.backgrSetting)) {
         time.scale = 1;
@@ -386,6 +389,9 @@ void UIManager::Setting() {
 
 void UIManager::Suspend() {
     if (!PlayGame) return;
+    // Start, or a lost focus, over the open settings: time is frozen already, and a pause
+    // pop-up on top would give it back on closing with the settings still open.
+    if (IsActive(_panels.backgrSetting)) return;
     const bool open = IsActive(_panels.popSuspend);
     world().time().scale = open ? 1.0f : 0.0f;
     SetActive(_panels.popSuspend, !open);

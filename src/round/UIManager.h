@@ -129,10 +129,11 @@ public:
     // fires the hero's ultimate. It does not look at the fill.
     void UltimateButton();
     // The settings button: opens or closes the settings panel, freezing or releasing time.
-    // Does nothing while no round is played.
+    // Does nothing while no round is played or while the pause pop-up is open.
     void Setting();
-    // The pause button, and the window when it loses focus: opens or closes the pause pop-up,
-    // freezing or releasing time. Does nothing while no round is played.
+    // The pause button, the start button and the window when it loses focus: opens or closes
+    // the pause pop-up, freezing or releasing time. Does nothing while no round is played or
+    // while the settings panel is open, so time never runs under a panel that froze it.
     void Suspend();
     // The pause pop-up's home button: gives up the round. Time stays frozen; the round-lost
     // routine waits in real time and the home screen gives time back.

@@ -44,8 +44,11 @@ TEST(PressByName, EveryButtonOfTheHomeScreenAndMapOneIsReachedByItsNameAlone) {
             platform::SceneObject* object = &buttons[i]->object();
             SCOPED_TRACE("scene " + std::to_string(scene) + ": " + PathOf(*object));
             app::Console console(level.world, testhelpers::LevelWorld::kStep);
-            // Open what holds it, as the game does before the player can reach it.
-            for (platform::SceneObject* o = object; o; o = o->parent()) o->SetActive(true);
+            // Open what holds it, as the game does before the player can reach it: the panel
+            // first (which sets its controls as it shows), then the control itself.
+            std::vector<platform::SceneObject*> chain;
+            for (platform::SceneObject* o = object; o; o = o->parent()) chain.push_back(o);
+            for (auto o = chain.rbegin(); o != chain.rend(); ++o) (*o)->SetActive(true);
             auto* button = object->GetComponent<platform::Button>();
             button->interactable = true;
             int clicks = 0;

@@ -69,17 +69,20 @@ TEST_F(HeroUpgradeTest, TheLastLevelBoughtWithExactlyItsPriceLeavesNoGoldAndFull
     EXPECT_FALSE(screen.TipShown());
 }
 
-TEST_F(HeroUpgradeTest, AtTheLastLevelTheButtonDoesNothingAndShowsNoTip) {
+TEST_F(HeroUpgradeTest, AtTheLastLevelTheButtonIsDimmedAndEvenAPressDoesNothingAndShowsNoTip) {
     for (int level : {20, 25}) {  // 25: a store written by hand
-        Open(level);
+        HeroUpgrade& upgrade = Open(level);
         GameManager::SetGold(100000);
-        screen.Press("levelUpButton");
+        EXPECT_FALSE(screen.Pressable("levelUpButton")) << level;
+        upgrade.Upgrade();  // as the console calls it
+        screen.ButtonOf("levelUpButton")->Click();
         EXPECT_EQ(GameManager::Gold(), 100000) << level;
         EXPECT_EQ(StoredLevel(), level);
         EXPECT_FALSE(screen.TipShown());
     }
 }
 
+// Short of gold the button stays pressable, undimmed: the press answers with the tip.
 TEST_F(HeroUpgradeTest, OneGoldShortShowsNotEnoughGoldAndChangesNothing) {
     HeroUpgrade& upgrade = Open(4);
     GameManager::SetGold(899);
@@ -103,14 +106,15 @@ TEST_F(HeroUpgradeTest, TheWholePathFromLevelZeroToTwentyCosts29000AndSurvivesAR
     }
     EXPECT_EQ(GameManager::Gold(), 0);
     EXPECT_EQ(upgrade.coinText->text, "已满级");
-    screen.Press("levelUpButton");
-    EXPECT_EQ(StoredLevel(), 20);
-    EXPECT_FALSE(screen.TipShown()) << "the last press at level 20 says nothing";
+    EXPECT_FALSE(screen.Pressable("levelUpButton")) << "nothing left to buy";
 
     ShopScreen again(data.path(), "UpgradePanel");
     EXPECT_EQ(again.level.world.store().GetInt("HeroLevel", -1), 20) << "the level is kept with the balance";
     EXPECT_EQ(GameManager::Gold(), 0);
-    EXPECT_EQ(again.Open<HeroUpgrade>().coinText->text, "已满级");
+    // As the panel opens, before the frame that draws it has run anything of it.
+    again.panel->SetActive(true);
+    EXPECT_EQ(again.panel->GetComponent<HeroUpgrade>()->coinText->text, "已满级");
+    EXPECT_FALSE(again.ButtonOf("levelUpButton")->clickable());
 }
 
 }  // namespace

@@ -64,12 +64,12 @@ TEST(HomeScript, HeroOneBoughtWithExactlyItsPriceLeavesNoGoldAndIsStillOwnedAndE
     const testhelpers::TempFolder folder("home-script-shop");
     const fs::path data = folder / "data";
     const auto bought = Start(data, "shop_buy_exact_price.txt");
-    ASSERT_EQ(bought.size(), 11u);
-    EXPECT_EQ(bought[5], Value(0));
-    EXPECT_EQ(bought[6], Value("0")) << "the balance on screen";
-    EXPECT_EQ(bought[7], Value(1));
-    EXPECT_EQ(bought[8]["value"]["active"], false) << "the buy control gives way to the equip control";
-    EXPECT_EQ(bought[10], Value(1));
+    ASSERT_EQ(bought.size(), 12u);
+    EXPECT_EQ(bought[6], Value(0));
+    EXPECT_EQ(bought[7], Value("0")) << "the balance on screen";
+    EXPECT_EQ(bought[8], Value(1));
+    EXPECT_EQ(bought[9]["value"]["active"], false) << "the buy control gives way to the equip control";
+    EXPECT_EQ(bought[11], Value(1));
 
     const auto restarted = Start(data, "shop_after_restart.txt");
     ASSERT_EQ(restarted.size(), 8u);

@@ -44,7 +44,7 @@ public:
         if (!withHome) home = nullptr;
     }
 
-    // Opens the panel as the home screen's button does; its Start runs in the next frame.
+    // Opens the panel as the home screen's button does, and runs a frame.
     template <class Panel>
     Panel& Open() {
         Panel& p = *panel->GetComponent<Panel>();
@@ -60,12 +60,22 @@ public:
         return *o;
     }
     bool Shown(std::string_view name) { return Object(name).activeInHierarchy(); }
+    platform::Button* ButtonOf(std::string_view name) {
+        auto* button = Object(name).GetComponent<platform::Button>();
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    }
+    // A frame passes, as one does before any press of the player's; then whether the control
+    // can be pressed.
+    bool Pressable(std::string_view name) {
+        level.Step();
+        platform::Button* button = ButtonOf(name);
+        return button && button->clickable();
+    }
     // A click on the control, as the canvas gives it: through its authored binding.
     void Press(std::string_view name) {
-        auto* button = Object(name).GetComponent<platform::Button>();
-        ASSERT_NE(button, nullptr) << name;
-        EXPECT_TRUE(button->clickable()) << name;
-        button->Click();
+        EXPECT_TRUE(Pressable(name)) << name;
+        if (platform::Button* button = ButtonOf(name)) button->Click();
     }
     bool TipShown() {
         platform::SceneObject* banner = level.world.Find("tips");

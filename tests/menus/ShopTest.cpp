@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "helpers/TempFolder.h"
 #include "menus/Shop.h"
 #include "platform/io/Log.h"
+#include "platform/io/Input.h"
 #include "platform/scene/Registry.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -40,6 +43,15 @@ const std::vector<Item> kItems = {
 };
 
 int32_t PriceOf(const Shop& shop, const Item& item) { return (shop.*item.prices)[static_cast<size_t>(item.id - 1)]; }
+
+// The registered operations, as a button binding or `call Shop.BuyHero 1` reaches them.
+platform::Json Call(std::string_view operation, std::string_view argument, Shop& shop) {
+    const platform::ComponentInfo* info = platform::Registry::Instance().FindComponent("Shop");
+    for (const platform::OperationInfo& op : info->operations)
+        if (op.name == operation) return op.call(&shop, argument);
+    ADD_FAILURE() << "no operation Shop." << operation;
+    return nullptr;
+}
 
 class ShopTest : public ::testing::Test {
 protected:
@@ -93,20 +105,26 @@ TEST_F(ShopTest, ExactlyThePriceBuysTheItemLeavesNothingAndSurvivesARestart) {
     }
 }
 
-TEST_F(ShopTest, OneGoldShortChangesNothingAndSaysNothing) {
+TEST_F(ShopTest, OneGoldShortTheBuyControlIsDimmedAndEvenAPressChangesNothingAndSaysNothing) {
     ShopScreen screen(data.path(), "ShopPanel");
     Shop& shop = screen.Open<Shop>();
     for (const Item& item : kItems) {
         const int32_t balance = PriceOf(shop, item) - 1;
         GameManager::SetGold(balance);
         screen.gold->text = "before";
-        screen.Press(item.buy);
+        EXPECT_FALSE(screen.Pressable(item.buy)) << item.buy << " follows the balance";
+        // The console reaches the operation past the dimmed control.
+        const std::string name = item.buy;
+        const char* operation = name.starts_with("hero") ? "BuyHero" : name.starts_with("weapon") ? "BuyWeapon" : "BuyArchitecture";
+        Call(operation, std::to_string(item.id), shop);
         EXPECT_EQ(GameManager::Gold(), balance) << item.buy;
         EXPECT_EQ(screen.level.world.store().GetInt("Coin", -1), balance);
         EXPECT_FALSE(screen.level.world.store().HasKey(item.key)) << item.key;
         EXPECT_TRUE(screen.Shown(item.buy));
         EXPECT_EQ(screen.gold->text, "before");
         EXPECT_FALSE(screen.TipShown()) << "no message for a buy control";
+        GameManager::SetGold(balance + 1);
+        EXPECT_TRUE(screen.Pressable(item.buy)) << item.buy << " with exactly its price";
     }
 }
 
@@ -151,20 +169,25 @@ TEST_F(ShopTest, EquippingShowsTheEquipControlsOfTheOtherTwoAndStoresTheChoice) 
     }
 }
 
-TEST_F(ShopTest, AnItemNotOwnedOffersNoEquipControlAFingerCanReach) {
+TEST_F(ShopTest, AnItemNotOwnedOffersNoEquipControlAFingerCanReachUntilItIsBought) {
     ShopScreen screen(data.path(), "ShopPanel");
     screen.Open<Shop>();
+    GameManager::SetGold(100000);
+    const auto takerAt = [&](const std::string& equip) -> std::string {
+        const platform::Vec2 centre =
+            screen.Object(equip).GetComponent<platform::RectTransform>()->screenRect().center();
+        const platform::Canvas::Hit hit = platform::Canvas::HitTest(screen.level.world, centre);
+        platform::Button* taker = hit.target ? hit.target->GetComponentInParent<platform::Button>() : nullptr;
+        return taker ? taker->object().name() : "";
+    };
     for (const char* kind : {"hero", "weapon"})
         for (int id : {1, 2}) {
-            const std::string equip = std::string(kind) + std::to_string(id) + "Equipment";
-            ASSERT_TRUE(screen.Shown(equip));
-            const platform::Vec2 centre =
-                screen.Object(equip).GetComponent<platform::RectTransform>()->screenRect().center();
-            const platform::Canvas::Hit hit = platform::Canvas::HitTest(screen.level.world, centre);
-            ASSERT_NE(hit.target, nullptr) << equip;
-            platform::Button* taker = hit.target->GetComponentInParent<platform::Button>();
-            ASSERT_NE(taker, nullptr);
-            EXPECT_EQ(taker->object().name(), std::string(kind) + std::to_string(id) + "Buy") << equip;
+            const std::string item = std::string(kind) + std::to_string(id);
+            EXPECT_FALSE(screen.Shown(item + "Equipment")) << item;
+            EXPECT_EQ(takerAt(item + "Equipment"), item + "Buy") << "a press there buys";
+            screen.Press(item + "Buy");
+            EXPECT_TRUE(screen.Shown(item + "Equipment")) << item << " once bought";
+            EXPECT_EQ(takerAt(item + "Equipment"), item + "Equipment");
         }
 }
 
@@ -175,26 +198,97 @@ TEST_F(ShopTest, AfterARestartTheChoicesAndPurchasesAreAsLastLeft) {
         GameManager::SetGold(100000);
         for (const char* press : {"hero2Buy", "weapon1Buy", "architecture4Buy", "hero2Equipment", "weapon1Equipment"})
             screen.Press(press);
+        GameManager::SetGold(1600);
     }
     ShopScreen again(data.path(), "ShopPanel");
-    Shop& shop = again.Open<Shop>();
+    // As the panel opens, before the frame that draws it has run anything of it.
+    again.panel->SetActive(true);
+    const Shop& shop = *again.panel->GetComponent<Shop>();
     EXPECT_EQ(shop.curHeroID, 2);
     EXPECT_EQ(shop.curWeaponID, 1);
     struct Shown { const char* name; bool shown; };
     for (Shown s : {Shown{"hero1Buy", true}, Shown{"hero2Buy", false}, Shown{"weapon1Buy", false},
                     Shown{"weapon2Buy", true}, Shown{"architecture3Buy", true}, Shown{"architecture4Buy", false},
                     Shown{"hero0Equipment", true}, Shown{"hero2Equipment", false}, Shown{"weapon0Equipment", true},
-                    Shown{"weapon1Equipment", false}})
+                    Shown{"weapon1Equipment", false}, Shown{"hero1Equipment", false}, Shown{"weapon2Equipment", false},
+                    // One state a card: nothing lies under a buy control to show through it dimmed.
+                    Shown{"hero2Equipped", true}, Shown{"hero0Equipped", false}, Shown{"hero1Equipped", false},
+                    Shown{"weapon1Equipped", true}, Shown{"weapon0Equipped", false},
+                    Shown{"architecture4Owned", true}, Shown{"architecture3Owned", false}})
         EXPECT_EQ(again.Shown(s.name), s.shown) << s.name;
+    EXPECT_TRUE(again.ButtonOf("hero1Buy")->clickable()) << "1600 gold pays for hero 1";
+    EXPECT_FALSE(again.ButtonOf("weapon2Buy")->clickable()) << "and not for weapon 2";
 }
 
-// The registered operations, as a button binding or `call Shop.BuyHero 1` reaches them.
-platform::Json Call(std::string_view operation, std::string_view argument, Shop& shop) {
-    const platform::ComponentInfo* info = platform::Registry::Instance().FindComponent("Shop");
-    for (const platform::OperationInfo& op : info->operations)
-        if (op.name == operation) return op.call(&shop, argument);
-    ADD_FAILURE() << "no operation Shop." << operation;
-    return nullptr;
+// The shop played with a controller alone: the arrows move the focus, Enter presses.
+class ShopByController : public ShopTest {
+protected:
+    void SetUp() override { screen.level.world.input().SetScreenSize(1280, 720); }
+    void Push(platform::Input::Key key) {
+        platform::Input& in = screen.level.world.input();
+        in.SetKey(key, true);
+        screen.level.Step();
+        in.SetKey(key, false);
+        screen.level.Step();
+    }
+    std::string Focused() {
+        const platform::SceneObject* o = platform::FocusNavigator::Shown(screen.level.world);
+        return o ? o->name() : "";
+    }
+    // Every control the focus can reach from where it is, each with the keys that take it
+    // there, by trying each way from each control reached.
+    std::map<std::string, std::vector<platform::Input::Key>> Reachable() {
+        using platform::Input;
+        constexpr std::pair<Input::Key, platform::Vec2> kWays[] = {
+            {Input::Key::Left, {-1, 0}}, {Input::Key::Right, {1, 0}}, {Input::Key::Up, {0, 1}}, {Input::Key::Down, {0, -1}}};
+        std::map<std::string, std::vector<Input::Key>> paths;
+        const platform::SceneObject* start = platform::FocusNavigator::Shown(screen.level.world);
+        if (!start) return paths;
+        std::vector<const platform::SceneObject*> open{start};
+        paths[start->name()] = {};
+        while (!open.empty()) {
+            const platform::SceneObject* at = open.back();
+            open.pop_back();
+            for (const auto& [key, way] : kWays) {
+                const platform::SceneObject* next = platform::FocusNavigator::Next(screen.level.world, *at, way);
+                if (!next || paths.contains(next->name())) continue;
+                paths[next->name()] = paths[at->name()];
+                paths[next->name()].push_back(key);
+                open.push_back(next);
+            }
+        }
+        return paths;
+    }
+
+    ShopScreen screen{data.path(), "ShopPanel"};
+};
+
+TEST_F(ShopByController, TheFocusTakesTheBuyControlsOverTheEquipControlsAndBuysAndEquips) {
+    GameManager::SetGold(0);
+    screen.Open<Shop>();
+    Push(platform::Input::Key::Down);
+    ASSERT_NE(Focused(), "") << "the first push shows the focus";
+    for (const auto& [name, keys] : Reachable())
+        EXPECT_FALSE(name.ends_with("Buy") || name.ends_with("Equipment")) << name << ": nothing to buy with no gold, "
+                                                                         << "and the dimmed buy controls still cover";
+
+    GameManager::SetGold(100000);
+    screen.level.Step();
+    const auto reachable = Reachable();
+    for (const char* kind : {"hero", "weapon"})
+        for (int id : {1, 2}) {
+            const std::string n = kind + std::to_string(id);
+            EXPECT_TRUE(reachable.contains(n + "Buy")) << n;
+            EXPECT_FALSE(reachable.contains(n + "Equipment")) << n << " is not owned";
+        }
+    ASSERT_TRUE(reachable.contains("hero1Buy"));
+    for (platform::Input::Key key : reachable.at("hero1Buy")) Push(key);
+    ASSERT_EQ(Focused(), "hero1Buy");
+    Push(platform::Input::Key::Enter);
+    EXPECT_EQ(screen.level.world.store().GetInt("Hero1", 0), 1);
+    EXPECT_EQ(Focused(), "hero1Equipment") << "the focus stays on the card, on the control the purchase uncovered";
+    Push(platform::Input::Key::Enter);
+    EXPECT_EQ(screen.level.world.store().GetInt("curHero", -1), 1);
 }
 
 TEST_F(ShopTest, ANumberWithNoItemOrAnItemOwnedAlreadyIsRefusedWithOneLogLine) {

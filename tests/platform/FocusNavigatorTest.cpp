@@ -16,6 +16,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 
 using namespace platform;
 
@@ -62,8 +63,8 @@ protected:
         world.Step(kStep);
     }
     std::string Focused() {
-        const Button* b = FocusNavigator::Shown(world);
-        return b ? b->object().name() : "";
+        const SceneObject* o = FocusNavigator::Shown(world);
+        return o ? o->name() : "";
     }
 
     World world;
@@ -169,6 +170,80 @@ TEST_F(Focus, WithAJoystickOnScreenTheArrowsSteerAndThePauseKeyRunsTheCanvasStar
     world.Step(kStep);
     Press(Input::Key::Down);
     EXPECT_EQ(Focused(), "continue") << "a pop-up over the level takes the focus";
+}
+
+TEST_F(Focus, OnlyControlsAFingerCouldReachAtTheirCentreTakeTheFocus) {
+    // A card whose buy control lies over its equip control, as the shop stacks them, and a
+    // button half under a panel drawn after it: only what is on top at the centre is offered.
+    Add("equip", {300, 360});
+    Add("buy", {300, 360});
+    Add("shaded", {900, 360});
+    SceneObject& cover = world.CreateObject("cover", &canvasObject);
+    auto& rt = cover.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.anchoredPosition = {900, 330};
+    rt.sizeDelta = {400, 200};
+    Image& shade = cover.AddComponent<Image>();
+    Add("next", {300, 150});
+    world.Step(kStep);
+
+    Press(Input::Key::Down);
+    EXPECT_EQ(Focused(), "buy");
+    for (Input::Key k : {Input::Key::Right, Input::Key::Right}) Press(k);
+    EXPECT_EQ(Focused(), "buy") << "the covered equip and the shaded button are out of reach";
+    Press(Input::Key::Enter);
+    EXPECT_EQ(clicks, std::vector<std::string>{"buy"});
+
+    // What covers takes presses only as a raycast target: a picture drawn over is seen through.
+    shade.raycastTarget = false;
+    Press(Input::Key::Right);
+    EXPECT_EQ(Focused(), "shaded");
+    world.Find("buy")->SetActive(false);
+    world.Step(kStep);
+    EXPECT_EQ(Focused(), "shaded");
+    Press(Input::Key::Left);
+    EXPECT_EQ(Focused(), "equip") << "once the buy control goes the equip control is on top";
+}
+
+TEST_F(Focus, LeftAndRightStepAFocusedSliderWhileUpAndDownLeaveIt) {
+    // As on a settings panel: a wide slider under a switch that sits off its centre, the close
+    // button under both.
+    Add("mute", {500, 500});
+    SceneObject& o = world.CreateObject("volume", &canvasObject);
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.anchoredPosition = {700, 300};
+    rt.sizeDelta = {400, 40};
+    Slider& slider = o.AddComponent<Slider>();
+    slider.step = 0.25f;
+    slider.SetValue(0.5f);
+    Add("close", {500, 100});
+    world.Step(kStep);
+
+    Press(Input::Key::Down);
+    ASSERT_EQ(Focused(), "mute");
+    Press(Input::Key::Down);
+    EXPECT_EQ(Focused(), "volume") << "the next row down, not the control straight under the switch beyond it";
+    struct Case {
+        Input::Key key;
+        float value;
+    };
+    for (Case c : {Case{Input::Key::Left, 0.25f}, Case{Input::Key::Left, 0}, Case{Input::Key::Left, 0},
+                   Case{Input::Key::Right, 0.25f}}) {
+        Press(c.key);
+        EXPECT_EQ(Focused(), "volume");
+        EXPECT_FLOAT_EQ(slider.value(), c.value) << Input::KeyName(c.key);
+    }
+    world.input().SetControllerStick({1, 0});
+    world.Step(kStep);
+    world.input().SetControllerStick({0, 0});
+    world.Step(kStep);
+    EXPECT_FLOAT_EQ(slider.value(), 0.5f) << "the stick steps it too";
+    Press(Input::Key::Enter);
+    EXPECT_TRUE(clicks.empty()) << "confirm on a slider presses nothing";
+    Press(Input::Key::Down);
+    EXPECT_EQ(Focused(), "close");
+    EXPECT_FLOAT_EQ(slider.value(), 0.5f);
 }
 
 }  // namespace

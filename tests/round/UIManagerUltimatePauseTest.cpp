@@ -6,6 +6,7 @@
 #include "enemies/Spawn.h"
 #include "helpers/LevelWorld.h"
 #include "menus/Home.h"
+#include "platform/io/Input.h"
 #include "platform/io/Store.h"
 #include "platform/media/Audio.h"
 #include "platform/media/ParticleEffect.h"
@@ -192,17 +193,41 @@ TEST_F(UltimateAndPause, PauseAndSettingsFreezeTimeAndGiveItBackThroughTheirButt
     EXPECT_EQ(world.time().scale, 1);
 }
 
-TEST_F(UltimateAndPause, ClosingEitherPopUpGivesTimeBackWhileTheOtherStaysShown) {
-    for (const char* closed : {"Suspend", "Setting"}) {
-        Load();
-        ui->Setting();
-        ui->Suspend();
-        ASSERT_EQ(world.time().scale, 0);
-        CallOperation(closed);
-        EXPECT_EQ(world.time().scale, 1) << closed;
-        EXPECT_EQ(Shown("popSuspend"), std::string(closed) != "Suspend") << closed;
-        EXPECT_EQ(Shown("panel"), std::string(closed) != "Setting") << closed;
-    }
+// Two freezing panels open at once would let the first one closed give time back under the
+// other; each refuses to open over the other, whoever asks (its button, start, a lost focus).
+TEST_F(UltimateAndPause, OneFreezingPanelAtATimeSoTimeNeverRunsUnderAnOpenOne) {
+    Load();
+    world.input().SetScreenSize(1280, 720);
+    const auto key = [this](platform::Input::Key k) {
+        world.input().SetKey(k, true);
+        Step();
+        world.input().SetKey(k, false);
+        Step();
+    };
+    Press("settingButton");
+    ASSERT_TRUE(Shown("panel"));
+    key(platform::Input::Key::Pause);  // a controller's start
+    ui->Suspend();                     // a lost focus, the console
+    EXPECT_FALSE(Shown("popSuspend")) << "no pause over the settings";
+    EXPECT_EQ(world.time().scale, 0);
+    Press("panel/closeSetting");
+    EXPECT_FALSE(Shown("panel"));
+    EXPECT_EQ(world.time().scale, 1);
+
+    key(platform::Input::Key::Pause);
+    ASSERT_TRUE(Shown("popSuspend")) << "start pauses";
+    ui->Setting();
+    EXPECT_FALSE(Shown("panel")) << "no settings over the pause";
+    Press("popSuspend/pauseSettingButton");
+    EXPECT_FALSE(Shown("popSuspend")) << "the pause's own way to the settings closes it first";
+    EXPECT_TRUE(Shown("panel"));
+    EXPECT_EQ(world.time().scale, 0);
+    key(platform::Input::Key::Pause);
+    EXPECT_FALSE(Shown("popSuspend"));
+    key(platform::Input::Key::Escape);  // back closes the settings
+    EXPECT_FALSE(Shown("panel"));
+    EXPECT_FALSE(Shown("popSuspend"));
+    EXPECT_EQ(world.time().scale, 1) << "time back with nothing left open";
 }
 
 TEST_F(UltimateAndPause, PauseAndSettingsDoNothingInEitherDirectionWhileNoRoundIsPlayed) {
@@ -214,15 +239,17 @@ TEST_F(UltimateAndPause, PauseAndSettingsDoNothingInEitherDirectionWhileNoRoundI
     EXPECT_FALSE(Shown("panel"));
     EXPECT_EQ(world.time().scale, 1);
 
-    UIManager::PlayGame = true;
-    ui->Suspend();
-    ui->Setting();
-    UIManager::PlayGame = false;
-    ui->Suspend();
-    ui->Setting();
-    EXPECT_TRUE(Shown("popSuspend")) << "a finish panel came up: the pop-ups stay as they were";
-    EXPECT_TRUE(Shown("panel"));
-    EXPECT_EQ(world.time().scale, 0);
+    struct Case { void (UIManager::*toggle)(); const char* shown; };
+    for (Case c : {Case{&UIManager::Suspend, "popSuspend"}, Case{&UIManager::Setting, "panel"}}) {
+        UIManager::PlayGame = true;
+        (ui->*c.toggle)();
+        UIManager::PlayGame = false;
+        (ui->*c.toggle)();
+        EXPECT_TRUE(Shown(c.shown)) << "a finish panel came up: " << c.shown << " stays as it was";
+        EXPECT_EQ(world.time().scale, 0);
+        UIManager::PlayGame = true;
+        (ui->*c.toggle)();
+    }
 }
 
 TEST_F(UltimateAndPause, TheHomeButtonGivesUpTheRoundWithTimeStillFrozen) {

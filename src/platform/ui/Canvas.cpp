@@ -83,8 +83,11 @@ bool Canvas::IsRaycastTarget(const SceneObject& o) {
 }
 
 Canvas::Hit Canvas::HitTest(const World& world, Vec2 point) {
-    auto& items = t_hitItems;
-    CollectDrawOrder(world, items);
+    CollectDrawOrder(world, t_hitItems);
+    return HitTest(t_hitItems, point);
+}
+
+Canvas::Hit Canvas::HitTest(std::span<const DrawItem> items, Vec2 point) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         // The canvas's own object covers the screen and takes no press.
         if (it->object == &it->canvas->object()) continue;
@@ -93,12 +96,12 @@ Canvas::Hit Canvas::HitTest(const World& world, Vec2 point) {
     return {};
 }
 
-Canvas::Handler Canvas::HandlerOf(const Hit& hit) const {
-    if (hit.canvas != this) return {};
+Canvas::Handler Canvas::HandlerOf(const Hit& hit) {
+    if (!hit.canvas) return {};
     for (SceneObject* o = hit.target; o; o = o->parent()) {
         if (auto* j = o->GetComponent<Joystick>(); j && j->enabled()) return {nullptr, j};
         if (auto* b = o->GetComponent<Button>(); b && b->enabled()) return {b, nullptr};
-        if (o == &object()) break;
+        if (o == &hit.canvas->object()) break;
     }
     return {};
 }
@@ -112,7 +115,9 @@ Canvas::PointerSlot* Canvas::FindSlot(int id) {
 void Canvas::Press(int id, Vec2 point) {
     // A pointer pressed again without a release seen in between lets go of what it held.
     if (FindSlot(id)) Release(id, point, /*canceled=*/true);
-    Handler h = HandlerOf(HitTest(world(), point));
+    const Hit hit = HitTest(world(), point);
+    if (hit.canvas != this) return;
+    Handler h = HandlerOf(hit);
     if (!h.button && !h.joystick) return;
     auto slot = std::find_if(_pointers.begin(), _pointers.end(), [](const PointerSlot& s) { return !s.used; });
     if (slot == _pointers.end()) return;
@@ -133,7 +138,8 @@ void Canvas::Release(int id, Vec2 point, bool canceled) {
     *slot = PointerSlot{};
     if (Joystick* j = joystick.get()) j->EndDrag(id);
     if (canceled || !pressed) return;
-    if (HandlerOf(HitTest(world(), point)).button == pressed.get()) pressed->Click();
+    const Hit hit = HitTest(world(), point);
+    if (hit.canvas == this && HandlerOf(hit).button == pressed.get()) pressed->Click();
 }
 
 void Canvas::Update() {

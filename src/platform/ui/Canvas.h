@@ -22,6 +22,7 @@
 // also runs the keyboard's and controller's focus (FocusNavigator).
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,15 @@ public:
         Canvas* canvas = nullptr;
     };
     static Hit HitTest(const World& world, Vec2 screenPoint);
+    // The same over a draw order collected this frame, for callers that test many points.
+    static Hit HitTest(std::span<const DrawItem> items, Vec2 screenPoint);
+    // The control a press on `hit` goes to: the nearest enabled Button or Joystick on the
+    // target or above it, up to its root canvas; nulls if none.
+    struct Handler {
+        Button* button = nullptr;
+        Joystick* joystick = nullptr;
+    };
+    static Handler HandlerOf(const Hit& hit);
     static bool IsRaycastTarget(const SceneObject& object);
 
     void Update() override;
@@ -98,11 +108,6 @@ private:
         Ref<Button> button;
         Ref<Joystick> joystick;
     };
-    struct Handler {
-        Button* button = nullptr;
-        Joystick* joystick = nullptr;
-    };
-    Handler HandlerOf(const Hit& hit) const;
     PointerSlot* FindSlot(int id);
     void Press(int id, Vec2 point);
     void Drag(int id, Vec2 point);

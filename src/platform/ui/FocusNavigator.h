@@ -1,10 +1,11 @@
 #pragma once
-// Play without a touch screen: a focus among the clickable buttons of the open panel (the
-// topmost active Popup if one is, else the whole screen), moved by the arrow keys (a
-// controller's d-pad arrives as them) and the controller's stick to the nearest button that
-// way on screen; Enter (a controller's A) clicks the focused button, Escape (B) closes the
-// topmost pop-up and otherwise does nothing, the pause key (start) runs the root canvas's
-// onStart bindings.
+// Play without a touch screen: a focus among the controls of the open panel (the topmost
+// active Popup if one is, else the whole screen) that a finger could press: clickable buttons
+// and sliders whose centre is not covered by something drawn over them. The arrow keys (a
+// controller's d-pad arrives as them) and the controller's stick move it to the nearest
+// control that way on screen; on a slider left and right move the knob by its step instead.
+// Enter (a controller's A) clicks the focused button, Escape (B) closes the topmost pop-up and
+// otherwise does nothing, the pause key (start) runs the root canvas's onStart bindings.
 //
 // On a screen with an on-screen joystick and no pop-up open (a level in play) the stick and
 // the arrows steer the hero, so nothing takes the focus there. The focus shows from the first
@@ -18,8 +19,8 @@
 
 namespace platform {
 
-class Button;
 class Canvas;
+class SceneObject;
 class World;
 
 class FocusNavigator {
@@ -28,12 +29,12 @@ public:
     // `canvas` is the root canvas calling, whose onStart the pause key runs.
     static void Step(World& world, Canvas& canvas);
 
-    // The focused button while the focus shows, else null.
-    static Button* Shown(const World& world);
+    // The focused control's object (a button or a slider) while the focus shows, else null.
+    static const SceneObject* Shown(const World& world);
 
-    // The button the focus would move to from `from` in direction `way` (a unit step on
+    // The control the focus would move to from `from` in direction `way` (a unit step on
     // screen, y up) among the candidates of the open panel; null when none lies that way.
-    static Button* Next(const World& world, const Button& from, Vec2 way);
+    static const SceneObject* Next(const World& world, const SceneObject& from, Vec2 way);
 };
 
 }  // namespace platform

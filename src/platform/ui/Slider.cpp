@@ -18,6 +18,7 @@ Slider::Slider(const Slider& other)
       trackColor(other.trackColor),
       fillColor(other.fillColor),
       knobColor(other.knobColor),
+      step(other.step),
       _value(other._value) {}
 
 void Slider::SetValue(float value) {
@@ -83,6 +84,7 @@ void Slider::Describe(Describer<Slider>& d) {
     d.Field("trackColor", &Slider::trackColor);
     d.Field("fillColor", &Slider::fillColor);
     d.Field("knobColor", &Slider::knobColor);
+    d.Field("step", &Slider::step).Range(0, 1);
     d.Property<float>("value", [](const Slider& s) { return s.value(); }, [](Slider& s, float v) { s.SetValue(v); });
     d.Operation("SetValue", &Slider::SetValue);
 }

@@ -2,7 +2,8 @@
 // A horizontal slider: a track across its object's rectangle and a round knob, as tall as the
 // rectangle, centred at its value: 0 at the left edge, 1 at the right. A press on it (mouse or touch) sets the value under the pointer and
 // the drag that follows moves it, until that pointer lets go; the console sets it through
-// SetValue. Listeners hear every change, so a game-side binding can store and apply it.
+// SetValue, and the keyboard's or controller's focus (FocusNavigator) steps it with left and
+// right. Listeners hear every change, so a game-side binding can store and apply it.
 //
 // The slider reads the pointers itself in Update; a press counts only when the slider is the
 // topmost raycast target under it (Canvas::HitTest), so a panel drawn over it takes the press.
@@ -24,6 +25,9 @@ public:
     Color trackColor{0.2f, 0.2f, 0.25f, 1};
     Color fillColor{0.3f, 0.75f, 1, 1};  // the track left of the knob
     Color knobColor = Color::White();
+    // How far one press of left or right moves the knob while the keyboard's or controller's
+    // focus is on it.
+    float step = 0.1f;
 
     Slider() = default;
     // A copy (template instantiation) takes the authored fields, not the code listeners.
