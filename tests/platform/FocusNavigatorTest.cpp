@@ -121,6 +121,27 @@ TEST_F(Focus, TheArrowsMoveTheFocusToTheNearestButtonThatWayOnScreenAndEnterClic
     EXPECT_EQ(Focused(), "");
 }
 
+// A confirm with nothing shown yet chooses nothing unseen where there is a choice, and presses
+// the one control of a panel that offers no other (the tap to start).
+TEST_F(Focus, TheFirstConfirmPressesALoneControl) {
+    SceneObject& tap = AddPopup("tutor");
+    Add("tapToStart", {640, 360}, &tap);
+    world.Step(kStep);
+    Press(Input::Key::Enter);
+    EXPECT_EQ(clicks, std::vector<std::string>{"tapToStart"});
+}
+
+TEST_F(Focus, AmongSeveralControlsTheFirstConfirmOnlyShowsTheFocus) {
+    Add("left", {300, 360});
+    Add("right", {900, 360});
+    world.Step(kStep);
+    Press(Input::Key::Enter);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(Focused(), "left");
+    Press(Input::Key::Enter);
+    EXPECT_EQ(clicks, std::vector<std::string>{"left"});
+}
+
 TEST_F(Focus, TheTopmostPopupHoldsTheFocusAndBackClosesItWhileOnTheScreenBackDoesNothing) {
     Add("play", {640, 360});
     Press(Input::Key::Escape);

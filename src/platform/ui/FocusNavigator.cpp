@@ -220,7 +220,14 @@ void FocusNavigator::Step(World& world, Canvas& /*canvas*/) {
     if (!focus && s.shown) focus = samePanel && s.lastAt ? Nearest(panel, *s.lastAt) : Find(panel, FirstOf(panel));
     s.focus = focus ? focus->object : nullptr;
     s.lastAt = focus ? std::optional<Vec2>(focus->rect.center()) : std::nullopt;
-    if (!focus || !wasShown) return;  // the first push only shows where the focus is
+    // The first push only shows where the focus is, so no choice is made unseen; where the panel
+    // holds one control (the tap to start, a step of the guide) a confirm has nothing to choose
+    // between and presses it at once.
+    if (focus && !wasShown && confirm && focus->button && panel.buttons.size() == 1) {
+        focus->button->Click();
+        return;
+    }
+    if (!focus || !wasShown) return;
     // On a slider left and right move the knob a step; up and down leave it as from a button.
     if (focus->slider && (way == 0 || way == 1)) {
         focus->slider->SetValue(focus->slider->value() + (way == 0 ? -1.0f : 1.0f) * focus->slider->step);
