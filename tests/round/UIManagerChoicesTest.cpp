@@ -97,8 +97,12 @@ protected:
     // so that nothing thins the wave before it stands whole.
     void PlaceWave() {
         if (HeroTurret* turret = HeroTurret::Singleton.get()) turret->IsCheck(false);
-        for (int i = 0; i < 60 * 60 && EnemiesOnField() < Wave().Amount(); ++i) Step();
+        // A wave of dozens takes the best part of a minute; the hero is kept unhurt meanwhile.
+        Hero* hero = Hero::Singleton.get();
+        if (hero) hero->immortal = true;
+        for (int i = 0; i < 60 * 120 && EnemiesOnField() < Wave().Amount(); ++i) Step();
         Step(2);
+        if (hero) hero->immortal = false;
     }
 
     testhelpers::TempFolder assets{"arena-choices"};
