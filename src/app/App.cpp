@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -11,8 +13,16 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/RunInterruption.h"
+#include "app/autoplay/AutoplayBot.h"
+#include "app/autoplay/AutoplayRun.h"
+#include "app/autoplay/BalanceReport.h"
 #include "app/console/Console.h"
 #include "app/console/RuntimeValues.h"
+#include "app/replay/Recorder.h"
+#include "app/replay/RecordingReader.h"
+#include "app/replay/ReplayPlayer.h"
+#include "app/replay/StateHash.h"
+#include "app/replay/TemporaryFolder.h"
 #include "core/GameTypes.h"
 #include "core/boot/InitializeOnLoad.h"
 #include "data/Content.h"
@@ -111,6 +121,22 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
             return 1;
         }
     }
+    // A replay runs from its recording's start, in a data folder of its own.
+    std::optional<Recording> replay;
+    TemporaryFolder replayData;
+    if (!options.replay.empty()) {
+        try {
+            replay = RecordingReader::Read(options.replay);
+            if (options.dataDir.empty()) options.dataDir = replayData.Make();
+        } catch (const std::exception& e) {
+            std::cerr << "arena: " << e.what() << "\n";
+            return 1;
+        }
+        options.seed = replay->seed;
+        options.dtSeconds = replay->dtSeconds;
+        options.scene = replay->firstScene >= 0 ? std::optional<int>(replay->firstScene) : std::nullopt;
+        options.channel = replay->channel == Recording::Channel::Ios ? "ios" : "offline";
+    }
     const bool windowed = !options.headless && window;
     if (!options.headless && !window) platform::log::Info("this build has no window: running the headless runner");
 
@@ -128,6 +154,15 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
 
         game::ChannelSdk::variant =
             options.channel == "ios" ? game::ChannelSdk::Variant::Ios : game::ChannelSdk::Variant::Offline;
+        Recording start;
+        start.seed = seed, start.dtSeconds = options.dtSeconds, start.firstScene = options.scene.value_or(-1);
+        start.channel = options.channel == "ios" ? Recording::Channel::Ios : Recording::Channel::Offline;
+        if (replay) {
+            world.store().DeleteAll();
+            for (const auto& [key, value] : replay->settings) world.store().SetInt(key, value);
+            world.store().Flush();
+        }
+        for (const auto& [key, value] : world.store().values()) start.settings.emplace_back(key, value);
         platform::RegisterBuiltins();
         game::RegisterGameTypes(content);
         RegisterRuntimeValues();
@@ -137,10 +172,49 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
             std::cerr << "arena: " << e.what() << "\n";
             return 1;
         }
+        if (options.balance > 0) {
+            const BalanceReport::Setup setup{ExecutablePath(argc > 0 ? argv[0] : nullptr), files.assetsDir(),
+                                             options.balance, options.dtSeconds};
+            return BalanceReport::Run(setup, world, std::cout, std::cerr);
+        }
 
         console.SetAssets([&content](std::string_view kind, std::string_view name) {
             return content.records().Find(kind, name);
         });
+
+        std::unique_ptr<Recorder> recorder;
+        std::unique_ptr<ReplayPlayer> player;
+        try {
+            if (!options.record.empty()) recorder = std::make_unique<Recorder>(options.record, world, console, start);
+        } catch (const std::exception& e) {
+            std::cerr << "arena: " << e.what() << "\n";
+            return 1;
+        }
+        if (replay) player = std::make_unique<ReplayPlayer>(std::move(*replay), world, console, std::cout);
+        // The last line of a recorded or replayed run: its hash, and for a replay whether it
+        // ended as its recording did. Returns the exit code for it.
+        const auto finishRecording = [&](int code) {
+            const uint64_t hash = StateHash::Of(world);
+            if (!options.hash && !recorder && !player) return code;
+            std::cout << "{\"hash\":\"" << StateHash::Text(hash) << "\",\"frame\":" << world.time().frame << "}"
+                      << std::endl;
+            if (recorder && !recorder->Finish(hash)) {
+                std::cerr << "arena: " << recorder->error() << "\n";
+                return code == 0 ? 1 : code;
+            }
+            if (!player) return code;
+            const std::string file = options.replay.string();
+            if (!player->diverged().empty()) {
+                std::cerr << "arena: replay of " << file << " left its recording at " << player->diverged() << "\n";
+                return 1;
+            }
+            if (hash != player->recording().stateHash) {
+                std::cerr << "arena: replay of " << file << " ended with hash " << StateHash::Text(hash)
+                          << ", its recording with " << StateHash::Text(player->recording().stateHash) << "\n";
+                return 1;
+            }
+            return code;
+        };
 
         const int firstScene = options.scene.value_or(0);
         try {
@@ -163,14 +237,31 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
         }
 
         Stop stop;
+        std::function<std::optional<double>()> replaySteps;
+        if (player) replaySteps = [&player] { return player->NextStep(); };
         if (windowed) {
-            if (options.script != "-") stop = RunLines(console, scriptFile, -1);
-            const int code = console.quitRequested() || !stop.why.empty() ? 0 : window(console, world, options, files);
+            if (options.script != "-" && !player) stop = RunLines(console, scriptFile, -1);
+            int code = console.quitRequested() || !stop.why.empty() ? 0 : window(console, world, options, files, replaySteps);
+            code = finishRecording(code);
             const int saved = FlushAtExit(world.store(), stop.why.empty() ? code : stop.exitCode);
             if (!stop.why.empty()) SayStopped(stop, world);
             return saved;
         }
-        if (options.script == "-") {
+        if (options.autoplay && !player) {
+            // The script sets the run up; from then on the bot plays and standard input is not read.
+            if (options.script != "-") stop = RunLines(console, scriptFile, -1);
+            if (stop.why.empty() && !console.quitRequested()) {
+                AutoplayBot bot(seed);
+                AutoplayRun::Run(console, bot, {options.frames, options.rounds}, std::cout);
+            }
+            const int code = finishRecording(stop.why.empty() ? 0 : stop.exitCode);
+            const int saved = FlushAtExit(world.store(), code);
+            if (!stop.why.empty()) SayStopped(stop, world);
+            return saved;
+        }
+        if (player) {
+            player->PlayToEnd();
+        } else if (options.script == "-") {
             // The stream's own buffer, so that lines read ahead can be told from a pipe with
             // nothing left in it.
             std::ios::sync_with_stdio(false);
@@ -178,7 +269,8 @@ int App::Main(int argc, const char* const* argv, const WindowFrontEnd& window) {
         } else {
             stop = RunLines(console, scriptFile, -1);
         }
-        const int saved = FlushAtExit(world.store(), stop.why.empty() ? 0 : stop.exitCode);
+        const int code = finishRecording(stop.why.empty() ? 0 : stop.exitCode);
+        const int saved = FlushAtExit(world.store(), code);
         if (!stop.why.empty()) SayStopped(stop, world);
         return saved;
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -21,8 +22,11 @@ class CommandLine;
 class App {
 public:
     // The window's front-end, given by main when the executable has one: runs the game on the
-    // loaded world and returns the exit code.
-    using WindowFrontEnd = std::function<int(Console&, platform::World&, const CommandLine&, const platform::Files&)>;
+    // loaded world and returns the exit code. `replaySteps`, when set, gives each frame's step
+    // of a replay (nullopt at its end) in place of the frame clock.
+    using ReplaySteps = std::function<std::optional<double>()>;
+    using WindowFrontEnd =
+        std::function<int(Console&, platform::World&, const CommandLine&, const platform::Files&, const ReplaySteps&)>;
 
     // The whole run; returns the process's exit code. Called by main only.
     static int Main(int argc, const char* const* argv, const WindowFrontEnd& window = {});

@@ -55,6 +55,18 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
         ->type_name("offline|ios")
         ->default_str("offline")
         ->check(CLI::IsMember({"offline", "ios"}));
+    auto* recordOption = cli.add_option("--record", options.record,
+                                        "Record the run to FILE: the seed, the stored settings at the start, each "
+                                        "frame's step and input, and the console lines (format: src/app/replay/FORMAT.md)")
+                             ->type_name("FILE");
+    cli.add_option("--replay", options.replay,
+                   "Play a recording back from its own seed, step, scene and settings, in a temporary data "
+                   "folder unless --data-dir is given (the player's settings are never written), then "
+                   "print the state's hash; commands and window input are not read")
+        ->type_name("FILE")
+        ->excludes(recordOption);
+    cli.add_flag("--hash", options.hash,
+                 "Print the state's hash at the end as one JSON line (always with --record and --replay)");
     cli.add_option("--font", options.font,
                    "Window: TrueType font file for the widgets' texts. Default: WenQuanYi Micro Hei "
                    "through fontconfig; a missing font stops the start")
@@ -77,6 +89,18 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
     cli.add_option("--bench", options.benchEnemies,
                    "Window: speed run on the map of --scene (default 1), loaded once the start-up guard has gone home: 1,000 bullets with 30 enemies, then with N; "
                    "one JSON line each (frames per second, draw calls)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    cli.add_flag("--autoplay", options.autoplay,
+                 "The bot plays through the stick and taps, from the screen it sees. Headless: a --script FILE "
+                 "runs first, then the bot plays without reading standard input, one JSON line a round, until "
+                 "--rounds N rounds or --frames N frames (without either, until a loss or a finished map)");
+    cli.add_option("--rounds", options.rounds, "Headless autoplay: stop once N rounds are chosen on")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--balance", options.balance,
+                   "The balance report: the bot plays N seeds of each level of each map under three upgrade "
+                   "profiles, in parallel headless runs, and a table a map is printed")
         ->type_name("N")
         ->check(CLI::PositiveNumber);
     std::string safeAreaText;
@@ -102,10 +126,12 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv, Command
     if (*sceneOption) options.scene = scene;
     if (*safeAreaOption) {
         std::string why;
-        if (!SafeArea::Parse(safeAreaText, options.safeArea, why)) {
+        SafeArea given;
+        if (!SafeArea::Parse(safeAreaText, given, why)) {
             err << "arena: --safe-area " << safeAreaText << ": " << why << "\n";
             return 2;
         }
+        options.safeArea = given;
     }
     if (*screenshotOption && options.frames == 0) {
         err << "arena: --screenshot needs --frames N (the frame to capture)\n";

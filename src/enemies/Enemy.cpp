@@ -143,6 +143,7 @@ void Enemy::DoDamage(float amountDamage) {
     platform::Feedback& feel = world().feedback();
     feel.FlashObject(object().id());
     feel.ShowValue(Above(_capsuleCollider.get(), transform()), amountDamage, platform::Feedback::Tone::Hit);
+    if (auto* animator = _animator.get()) animator->SetTrigger("Hit");  // the flinch
     if (_isBoss) {
         if (auto* bar = _hpBar.get()) bar->SetFill(_floatingValue.health / _maxHealth);
     }

@@ -246,7 +246,7 @@ platform::Routine Hero::UltimateRoutine() {
     }
     if (explosion)
         if (platform::SoundSource* boom = explosion->boom.get()) boom->Play();
-    world().haptics().Vibrate(kUltimateVibrationMs);
+    if (UIManager::Vibration) world().haptics().Vibrate(kUltimateVibrationMs);
     physics.OverlapSphere(centre, kUltimateRadius, itemMask, _found);
     for (platform::Collider* collider : _found)
         if (auto* body = collider->object().GetComponent<platform::Rigidbody>())

@@ -1,6 +1,7 @@
 #include "render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/physics/PhysicsShape.h"
@@ -12,6 +13,9 @@ using platform::Quat;
 using platform::Vec3;
 
 namespace {
+
+// Round meshes narrower than this on the screen are drawn coarse.
+constexpr float kCoarsePixels = 18;
 
 DrawList::Instance MakeInstance(const Mat4& model, const float color[4], float grid, float unlit) {
     DrawList::Instance in;
@@ -33,18 +37,49 @@ void DrawList::Begin(const FrameView& view, float nearClip, float maxPointPixels
     for (auto& l : _opaque) l.clear();
     for (auto& l : _transparent) l.clear();
     _shadows.clear();
+    for (auto& l : _figures) l.clear();
     _floors.clear();
+    _floorPatternColors.clear();
     _opaquePoints.clear();
     _transparentPoints.clear();
     _viewProj = view.viewProj;
+    _eye = view.eye;
     _pixelsPerMetre = view.pixelsPerMetre;
     _nearClip = nearClip;
     _maxPointPixels = maxPointPixels;
     _floorTop = floorTop;
+    _rim = 0;
+}
+
+float DrawList::PixelsAcross(Vec3 centre, float metres) const {
+    const float* m = _viewProj.m;
+    const float w = m[3] * centre.x + m[7] * centre.y + m[11] * centre.z + m[15];
+    return w > _nearClip ? metres * _pixelsPerMetre / w : 0;
+}
+
+void DrawList::SortSolidsNearestFirst() {
+    const Vec3 eye = _eye;
+    const auto distance = [eye](const Instance& in) {
+        const float dx = in.model[12] - eye.x, dy = in.model[13] - eye.y, dz = in.model[14] - eye.z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    for (auto& list : _figures)
+        std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return distance(a) < distance(b); });
+    for (auto& list : _opaque)
+        std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return distance(a) < distance(b); });
 }
 
 void DrawList::Add(MeshLibrary::MeshId mesh, const Mat4& model, const float color[4], float unlit, bool transparent) {
-    (transparent || color[3] < 0.99f ? _transparent : _opaque)[mesh].push_back(MakeInstance(model, color, 0, unlit));
+    // Round meshes small on the screen take their coarse version.
+    if (MeshLibrary::Coarse(mesh) != mesh) {
+        const float* c = model.m;
+        const float across = std::sqrt(std::max({c[0] * c[0] + c[1] * c[1] + c[2] * c[2], c[4] * c[4] + c[5] * c[5] + c[6] * c[6],
+                                                 c[8] * c[8] + c[9] * c[9] + c[10] * c[10]}));
+        if (PixelsAcross({c[12], c[13], c[14]}, across) < kCoarsePixels) mesh = MeshLibrary::Coarse(mesh);
+    }
+    DrawList::Instance in = MakeInstance(model, color, 0, unlit);
+    in.params[3] = _rim;
+    (transparent || color[3] < 0.99f ? _transparent : _opaque)[mesh].push_back(in);
 }
 
 void DrawList::AddSphere(Vec3 centre, float diameter, const float color[4], float unlit, bool transparent) {
@@ -103,7 +138,22 @@ void DrawList::AddModel(platform::Look::Model model, Vec3 centre, Quat rotation,
     }
 }
 
-void DrawList::AddFloor(const Mat4& model, const float color[4]) { _floors.push_back(MakeInstance(model, color, 1, 0)); }
+void DrawList::AddFigure(int mesh, const Mat4& model, const float swing[4], const float pose[4]) {
+    if (mesh < 0) return;
+    if (static_cast<size_t>(mesh) >= _figures.size()) _figures.resize(static_cast<size_t>(mesh) + 1);
+    Instance in;
+    std::memcpy(in.model, model.m, sizeof in.model);
+    std::memcpy(in.color, swing, sizeof in.color);
+    std::memcpy(in.params, pose, sizeof in.params);
+    _figures[static_cast<size_t>(mesh)].push_back(in);
+}
+
+void DrawList::AddFloor(const Mat4& model, const float color[4], const float pattern[4], const float patternColor[4]) {
+    DrawList::Instance in = MakeInstance(model, color, pattern[0], 0);
+    in.params[2] = pattern[1];
+    _floors.push_back(in);
+    _floorPatternColors.push_back({patternColor[0], patternColor[1], patternColor[2], patternColor[3]});
+}
 
 void DrawList::AddShadow(Vec3 at, float radius) {
     const float c[4] = {0, 0, 0, 0.35f};

@@ -2,10 +2,10 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
-
+#include <thread>
 
 #include <stb_truetype.h>
 
@@ -17,6 +17,8 @@ constexpr int kPadding = 5;    // pixels of distance field around a glyph
 constexpr unsigned char kOnEdge = 180;
 constexpr float kDistanceScale = 180.0f / kPadding;
 constexpr const char* kFamily = "WenQuanYi Micro Hei";
+constexpr size_t kGlyphsPerThread = 8;  // fewer are not worth a thread
+constexpr unsigned kMostThreads = 8;
 }  // namespace
 
 std::string Font::FindDefault() {
@@ -45,9 +47,15 @@ std::string Font::FindDefault() {
 }
 
 Font::Font(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    // One read of the whole file: the Chinese font is several megabytes.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw std::runtime_error("cannot read font " + file);
-    _data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size > 0) {
+        _data.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(_data.data()), size)) throw std::runtime_error("cannot read font " + file);
+    }
     _info = new stbtt_fontinfo;
     const int offset = stbtt_GetFontOffsetForIndex(_data.data(), 0);
     if (_data.size() < 12 || offset < 0 || !stbtt_InitFont(_info, _data.data(), offset)) {
@@ -78,14 +86,49 @@ Font::~Font() {
 
 const Font::Glyph& Font::GetGlyph(uint32_t codepoint) {
     if (auto it = _glyphs.find(codepoint); it != _glyphs.end()) return it->second;
-    Glyph g;
+    Rendered r = Render(codepoint);
+    return Place(codepoint, r);
+}
+
+void Font::Prepare(const std::string& text) {
+    _missing.clear();
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = NextCodepoint(text, i);
+        if (!_glyphs.count(cp)) _missing.push_back(cp);
+    }
+    std::sort(_missing.begin(), _missing.end());
+    _missing.erase(std::unique(_missing.begin(), _missing.end()), _missing.end());
+    if (_missing.empty()) return;
+
+    std::vector<Rendered> rendered(_missing.size());
+    const unsigned threads = static_cast<unsigned>(std::clamp<size_t>(
+        _missing.size() / kGlyphsPerThread, 1, std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads)));
+    auto renderEvery = [&](unsigned first) {
+        for (size_t k = first; k < _missing.size(); k += threads) rendered[k] = Render(_missing[k]);
+    };
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(renderEvery, t);
+    renderEvery(0);
+    for (std::thread& w : workers) w.join();
+    for (size_t k = 0; k < _missing.size(); ++k) Place(_missing[k], rendered[k]);
+}
+
+Font::Rendered Font::Render(uint32_t codepoint) const {
+    Rendered r;
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(_info, static_cast<int>(codepoint), &advance, &bearing);
-    g.advance = static_cast<float>(advance) * _scale;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(_info, _scale, static_cast<int>(codepoint), kPadding, kOnEdge,
-                                               kDistanceScale, &w, &h, &xoff, &yoff);
-    if (sdf && w > 0 && h > 0) {
+    r.metrics.advance = static_cast<float>(advance) * _scale;
+    int xoff = 0, yoff = 0;
+    r.sdf = stbtt_GetCodepointSDF(_info, _scale, static_cast<int>(codepoint), kPadding, kOnEdge, kDistanceScale, &r.width,
+                                  &r.height, &xoff, &yoff);
+    r.metrics.x0 = static_cast<float>(xoff), r.metrics.y0 = static_cast<float>(yoff);
+    return r;
+}
+
+const Font::Glyph& Font::Place(uint32_t codepoint, Rendered& r) {
+    Glyph g = r.metrics;
+    const int w = r.width, h = r.height;
+    if (r.sdf && w > 0 && h > 0) {
         if (_penX + w + 1 > kAtlas) _penX = 1, _penY += _rowHeight + 1, _rowHeight = 0;
         if (_penY + h + 1 > kAtlas) {
             // A full atlas starts over; glyphs still in use are rendered again as they come.
@@ -94,17 +137,19 @@ const Font::Glyph& Font::GetGlyph(uint32_t codepoint) {
         }
         glBindTexture(GL_TEXTURE_2D, _texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, _penX, _penY, w, h, GL_RED, GL_UNSIGNED_BYTE, sdf);
-        g.x0 = static_cast<float>(xoff), g.y0 = static_cast<float>(yoff);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, _penX, _penY, w, h, GL_RED, GL_UNSIGNED_BYTE, r.sdf);
         g.x1 = g.x0 + static_cast<float>(w), g.y1 = g.y0 + static_cast<float>(h);
         g.u0 = static_cast<float>(_penX) / kAtlas, g.v0 = static_cast<float>(_penY) / kAtlas;
         g.u1 = static_cast<float>(_penX + w) / kAtlas, g.v1 = static_cast<float>(_penY + h) / kAtlas;
         g.empty = false;
         _penX += w + 1;
         _rowHeight = std::max(_rowHeight, h);
+    } else {
+        g.x0 = g.y0 = 0;
     }
-    if (sdf) stbtt_FreeSDF(sdf, nullptr);
-    return _glyphs.emplace(codepoint, g).first->second;
+    if (r.sdf) stbtt_FreeSDF(r.sdf, nullptr);
+    r.sdf = nullptr;
+    return _glyphs.insert_or_assign(codepoint, g).first->second;
 }
 
 uint32_t NextCodepoint(const std::string& text, size_t& i) {

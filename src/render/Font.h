@@ -1,7 +1,9 @@
 #pragma once
 // A TrueType font (a .ttf, or the first face of a .ttc) whose glyphs are rendered on demand
 // as signed distance fields into one texture, so text of any size comes from one atlas and
-// one draw. The window opens it once, before the first frame.
+// one draw. The window opens it once, before the first frame, and hands it the characters a
+// screen shows before drawing it (Prepare), which renders them on several threads at once: a
+// Chinese screen needs a few hundred glyphs, and one by one they would hold up its first frame.
 
 #include <cstdint>
 #include <string>
@@ -35,16 +37,31 @@ public:
     Font& operator=(const Font&) = delete;
 
     const Glyph& GetGlyph(uint32_t codepoint);
+    // Renders the glyphs of `text` (UTF-8) not yet in the atlas, spread over the processor's
+    // threads, and puts them in the atlas as GetGlyph would. Called on the GL thread.
+    void Prepare(const std::string& text);
+    size_t glyphCount() const { return _glyphs.size(); }
     float lineHeight() const { return _lineHeight; }  // base pixels
     float ascent() const { return _ascent; }
     GLuint texture() const { return _texture; }
 
 private:
+    // A glyph's distance field, rendered on any thread from the font's read-only tables.
+    struct Rendered {
+        Glyph metrics;
+        int width = 0, height = 0;
+        unsigned char* sdf = nullptr;  // stbtt's, freed by Place
+    };
+    Rendered Render(uint32_t codepoint) const;
+    // Packs a rendered glyph into the atlas and keeps it; the GL thread only.
+    const Glyph& Place(uint32_t codepoint, Rendered& r);
+
     std::vector<unsigned char> _data;
     stbtt_fontinfo* _info = nullptr;
     float _scale = 1, _ascent = 0, _lineHeight = 0;
     GLuint _texture = 0;
     std::unordered_map<uint32_t, Glyph> _glyphs;
+    std::vector<uint32_t> _missing;  // reused by Prepare
     int _penX = 1, _penY = 1, _rowHeight = 0;
 };
 

@@ -47,6 +47,11 @@ void LookCache::Read(platform::SceneObject& o, Entry& e) {
     ToFloats(look.effect.color, e.effectColor);
     e.figure = look.figure;
     e.poses = look.poses;
+    e.wake = look.wake;
+    e.pose.parts = look.parts;
+    e.pattern[0] = static_cast<float>(look.pattern) + 1, e.pattern[1] = look.patternSize, e.pattern[2] = 0, e.pattern[3] = 0;
+    ToFloats(look.patternColor, e.patternColor);
+    ToFloats(look.poses.frost, e.frost);
     e.effect = look.effect;
     e.size = look.size;
     e.unlit = look.glow ? 1.0f : 0.0f;

@@ -31,8 +31,7 @@ void CubeMesh(std::vector<float>& v, std::vector<uint16_t>& idx) {
 }
 
 // Sphere of radius 0.5, low-poly: only spheres large on the screen use it.
-void SphereMesh(std::vector<float>& v, std::vector<uint16_t>& idx) {
-    const int rings = 6, segments = 10;
+void SphereMesh(std::vector<float>& v, std::vector<uint16_t>& idx, int rings = 6, int segments = 10) {
     for (int r = 0; r <= rings; ++r) {
         const float phi = platform::kPi * r / rings;
         for (int s = 0; s <= segments; ++s) {
@@ -49,8 +48,7 @@ void SphereMesh(std::vector<float>& v, std::vector<uint16_t>& idx) {
 }
 
 // Cylinder (radius 0.5, height 1, centred) or cone (apex up) with flat caps.
-void RoundMesh(std::vector<float>& v, std::vector<uint16_t>& idx, bool cone) {
-    const int segments = 10;
+void RoundMesh(std::vector<float>& v, std::vector<uint16_t>& idx, bool cone, int segments = 10, bool caps = true) {
     const float topRadius = cone ? 0.0f : 0.5f;
     for (int s = 0; s <= segments; ++s) {
         const float t = 2 * platform::kPi * s / segments;
@@ -62,7 +60,7 @@ void RoundMesh(std::vector<float>& v, std::vector<uint16_t>& idx, bool cone) {
         const auto a = uint16_t(2 * s);
         idx.insert(idx.end(), {a, uint16_t(a + 1), uint16_t(a + 2), uint16_t(a + 2), uint16_t(a + 1), uint16_t(a + 3)});
     }
-    for (int cap = 0; cap < 2; ++cap) {
+    for (int cap = 0; caps && cap < 2; ++cap) {
         if (cone && cap == 1) break;
         const float y = cap ? 0.5f : -0.5f;
         const Vec3 n{0, cap ? 1.0f : -1.0f, 0};
@@ -91,23 +89,29 @@ void DiscMesh(std::vector<float>& v, std::vector<uint16_t>& idx) {
 
 }  // namespace
 
+void MeshLibrary::Shape(MeshId id, std::vector<float>& v, std::vector<uint16_t>& idx) {
+    switch (id) {
+        case kCube: return CubeMesh(v, idx);
+        case kSphere: return SphereMesh(v, idx);
+        case kCylinder: return RoundMesh(v, idx, false);
+        case kCone: return RoundMesh(v, idx, true);
+        case kDisc: return DiscMesh(v, idx);
+        case kSphereCoarse: return SphereMesh(v, idx, 4, 6);
+        case kCylinderCoarse: return RoundMesh(v, idx, false, 6);
+        case kConeCoarse: return RoundMesh(v, idx, true, 6);
+        case kTubeCoarse: return RoundMesh(v, idx, false, 6, false);
+        case kMeshCount: return;
+    }
+}
+
 MeshLibrary::MeshLibrary() {
     std::vector<float> v;
     std::vector<uint16_t> idx;
-    CubeMesh(v, idx);
-    Build(kCube, v, idx);
-    v.clear(), idx.clear();
-    SphereMesh(v, idx);
-    Build(kSphere, v, idx);
-    v.clear(), idx.clear();
-    RoundMesh(v, idx, false);
-    Build(kCylinder, v, idx);
-    v.clear(), idx.clear();
-    RoundMesh(v, idx, true);
-    Build(kCone, v, idx);
-    v.clear(), idx.clear();
-    DiscMesh(v, idx);
-    Build(kDisc, v, idx);
+    for (int id = 0; id < kMeshCount; ++id) {
+        v.clear(), idx.clear();
+        Shape(static_cast<MeshId>(id), v, idx);
+        Build(static_cast<MeshId>(id), v, idx);
+    }
 }
 
 MeshLibrary::~MeshLibrary() {

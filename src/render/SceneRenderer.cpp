@@ -12,6 +12,8 @@
 #include "render/EffectPainter.h"
 #include "render/FeedbackPainter.h"
 #include "render/FigurePoser.h"
+#include "render/MotionTracker.h"
+#include "render/WakePainter.h"
 
 namespace render {
 
@@ -66,6 +68,7 @@ void SceneRenderer::Draw(platform::World& world, int width, int height) {
 
     _list.Begin(_view, _nearClip, _programs.maxPointPixels(), FloorTop(world));
     const double now = world.time().time;
+    _frame = world.time().frame;
     const bool anyFlash = world.feedback().anyFlash();
     for (platform::SceneObject* o : world.objects()) {
         if (!o->activeInHierarchy()) continue;
@@ -75,6 +78,7 @@ void SceneRenderer::Draw(platform::World& world, int width, int height) {
     }
     EffectPainter::Add(world, _looks, _list);
     FeedbackPainter::AddBursts(world, _list);
+    _list.SortSolidsNearestFirst();
     Submit();
 }
 
@@ -97,18 +101,26 @@ float SceneRenderer::FloorTop(platform::World& world) {
 void SceneRenderer::AddObject(platform::SceneObject& o, LookCache::Entry& look, double now, int width, int height) {
     if (const platform::Bar* bar = look.bar.get(); bar && bar->enabled() && bar->object().activeInHierarchy())
         AddBar(*bar, width, height);
+    // Figures stride by the way they cover, and shots trail the way they came.
+    const bool wakes = look.wake.trail > 0 || look.wake.flash > 0;
+    if (look.model == Look::Model::Figure || wakes) MotionTracker::Track(look.motion, o.transform().position(), now, _frame);
+    if (wakes) WakePainter::Add(look, std::max(0.2f, o.transform().lossyScale().y), now, _list);
     switch (look.model) {
         case Look::Model::None:
             return;
         case Look::Model::Collider:
             return AddColliders(o, look);
+        case Look::Model::Parts:
+            return FigurePoser::AddParts(o, look, _list);
         case Look::Model::Figure: {
             _colliders.clear();
             o.GetComponents<platform::Collider>(_colliders);
             const platform::Collider* body = nullptr;
             for (const platform::Collider* c : _colliders)
                 if (c->enabled() && !c->isTrigger) body = body ? body : c;
-            FigurePoser::Add(o, body, look, now, _list);
+            _list.SetRim(1);
+            FigurePoser::Add(o, body, look, now, _figureMeshes, _list);
+            _list.SetRim(0);
             for (const platform::Collider* c : _colliders)
                 if (c->enabled() && c != body && !c->isTrigger) _list.AddShape(c->worldShape(), look.color, look.unlit);
             return;
@@ -126,7 +138,8 @@ void SceneRenderer::AddColliders(const platform::SceneObject& o, const LookCache
         const platform::Bounds b = c->bounds();
         if (look.floor && c->shape == platform::ColliderShape::Box) {
             const platform::PhysicsShape shape = c->worldShape();
-            _list.AddFloor(Mat4::Compose(shape.centre, shape.rotation, shape.halfExtents * 2.0f), look.color);
+            _list.AddFloor(Mat4::Compose(shape.centre, shape.rotation, shape.halfExtents * 2.0f), look.color, look.pattern,
+                           look.patternColor);
             continue;
         }
         // Trigger zones are see-through; small triggers stay solid, since
@@ -186,6 +199,8 @@ void SceneRenderer::Submit() {
     // Solid things nearest the eye's interest first (points, then bodies), floors last, so the
     // depth test spares the floor's pixels under them.
     const Range solidPoints = _ring.StagePoints(_list.opaquePoints());
+    _figureRanges.clear();
+    for (const auto& figures : _list.figures()) _figureRanges.push_back(_ring.Stage(figures));
     const Range seeThroughPoints = _ring.StagePoints(_list.transparentPoints());
     Range solid[kMeshCount], seeThrough[kMeshCount];
     for (int i = 0; i < kMeshCount; ++i) solid[i] = _ring.Stage(_list.opaque(i));
@@ -205,9 +220,19 @@ void SceneRenderer::Submit() {
 
     _programs.UsePoints(_view);
     _ring.DrawPoints(solidPoints);
-    _programs.UseMeshes(_view);
+    _programs.UseFigures(_view, _list.floorTop());
+    for (size_t i = 0; i < _figureRanges.size(); ++i) {
+        if (_figureRanges[i].count == 0) continue;
+        _programs.SetFrost(_figureMeshes.frost(static_cast<int>(i)));
+        _ring.DrawMesh(_figureMeshes.mesh(static_cast<int>(i)), _figureRanges[i]);
+    }
+    _programs.UseMeshes(_view, _list.floorTop());
     for (int i = 0; i < kMeshCount; ++i) _ring.DrawMesh(mesh(i), solid[i]);
-    _ring.DrawMesh(_meshes[MeshLibrary::kCube], floors);
+    // Each floor with its own pattern colour; a scene has one or two.
+    for (size_t i = 0; i < floors.count; ++i) {
+        _programs.SetPatternColor(_list.floorPatternColors()[i].data());
+        _ring.DrawMesh(_meshes[MeshLibrary::kCube], {floors.first + i, 1});
+    }
 
     // See-through things after the solid ones, shadows first so that effects cover them.
     glEnable(GL_BLEND);

@@ -7,19 +7,22 @@
 // Bars of a look that shows a world bar (a health bar over a figure) are placed over their
 // objects on screen.
 //
-// The parts: ScenePrograms (shaders), MeshLibrary (meshes), LookCache (each object's look, read
+// The parts: ScenePrograms (shaders), MeshLibrary (meshes), FigureMeshes (a mesh per figure
+// model of parts), LookCache (each object's look, read
 // once), FigurePoser and EffectPainter (what a figure and an effect add), DrawList (the frame's
 // instances) and InstanceRing (their upload and draws). This class walks the scene and runs
 // the pass.
 //
 // The window calls Draw once a frame after World::Step; it reads the scene and writes nothing
-// but the animator triggers it consumes (as the animator expects of its renderer).
+// to it (an animator's triggers stay as the game set them).
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Math.h"
 #include "platform/ui/RectTransform.h"
 #include "render/DrawList.h"
+#include "render/FigureMeshes.h"
 #include "render/InstanceRing.h"
 #include "render/LookCache.h"
 #include "render/Mat4.h"
@@ -68,11 +71,14 @@ private:
 
     ScenePrograms _programs;
     MeshLibrary _meshes;
+    FigureMeshes _figureMeshes;
+    std::vector<InstanceRing::Range> _figureRanges;
     InstanceRing _ring;
     DrawList _list;
     LookCache _looks;
     FrameView _view;
     float _nearClip = 0.1f;
+    uint64_t _frame = 0;
     std::vector<ScreenBar> _bars;
     std::vector<platform::Collider*> _colliders;
 };

@@ -293,6 +293,18 @@ TEST(HeroUltimate, HoldsTheHeroThenBurnsHurtsAndThrowsEveryEnemyWithinTwentyUnit
     EXPECT_FALSE(body->useGravity);
 }
 
+// The settings' vibration switch, stored off, holds for the ultimate's blast as for every hit.
+TEST(HeroUltimate, TheBlastDoesNotVibrateWithVibrationSwitchedOff) {
+    UltimateWorld w;
+    game::UIManager::PlayGame = true;
+    game::UIManager::Vibration = false;
+    w.hero().Ultimate();
+    w.Run(0.6f);
+    game::UIManager::Vibration = true;
+    EXPECT_TRUE(w.blast->isPlaying());
+    EXPECT_EQ(w.level.world.haptics().vibrateCount(), 0);
+}
+
 TEST(HeroUltimate, OverlappingUltimatesGiveBackTheSpeedTheHeroHadBeforeTheFirst) {
     UltimateWorld w;
     game::UIManager::PlayGame = true;

@@ -57,7 +57,7 @@ TEST_F(HeroUpgradeTest, TheTextsShowTheValuesNowAndAtTheNextLevelWithItsPrice) {
 TEST_F(HeroUpgradeTest, TheLastLevelBoughtWithExactlyItsPriceLeavesNoGoldAndFullyLevelled) {
     HeroUpgrade& upgrade = Open(19);
     GameManager::SetGold(2400);
-    screen.Press("upgradeButton");
+    screen.Press("levelUpButton");
     EXPECT_EQ(GameManager::Gold(), 0);
     EXPECT_EQ(screen.level.world.store().GetInt("Coin", -1), 0);
     EXPECT_EQ(screen.gold->text, "0") << "the home screen's gold text follows";
@@ -73,7 +73,7 @@ TEST_F(HeroUpgradeTest, AtTheLastLevelTheButtonDoesNothingAndShowsNoTip) {
     for (int level : {20, 25}) {  // 25: a store written by hand
         Open(level);
         GameManager::SetGold(100000);
-        screen.Press("upgradeButton");
+        screen.Press("levelUpButton");
         EXPECT_EQ(GameManager::Gold(), 100000) << level;
         EXPECT_EQ(StoredLevel(), level);
         EXPECT_FALSE(screen.TipShown());
@@ -84,7 +84,7 @@ TEST_F(HeroUpgradeTest, OneGoldShortShowsNotEnoughGoldAndChangesNothing) {
     HeroUpgrade& upgrade = Open(4);
     GameManager::SetGold(899);
     screen.gold->text = "before";
-    screen.Press("upgradeButton");
+    screen.Press("levelUpButton");
     EXPECT_TRUE(screen.TipShown());
     EXPECT_EQ(game::TipsManager::Instance->tipsText->text, "金币不足");
     EXPECT_EQ(GameManager::Gold(), 899);
@@ -98,12 +98,12 @@ TEST_F(HeroUpgradeTest, TheWholePathFromLevelZeroToTwentyCosts29000AndSurvivesAR
     GameManager::SetGold(29000);
     for (int step = 0; step < 20; ++step) {
         EXPECT_EQ(upgrade.coinText->text, std::to_string(500 + 100 * step));
-        screen.Press("upgradeButton");
+        screen.Press("levelUpButton");
         EXPECT_EQ(StoredLevel(), step + 1);
     }
     EXPECT_EQ(GameManager::Gold(), 0);
     EXPECT_EQ(upgrade.coinText->text, "已满级");
-    screen.Press("upgradeButton");
+    screen.Press("levelUpButton");
     EXPECT_EQ(StoredLevel(), 20);
     EXPECT_FALSE(screen.TipShown()) << "the last press at level 20 says nothing";
 

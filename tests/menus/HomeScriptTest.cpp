@@ -60,4 +60,62 @@ TEST(HomeScript, AFirstStartWipesAndShowsTheGuideAndTheStartAfterItKeepsEverythi
     EXPECT_EQ(second[11], Value(1));
 }
 
+TEST(HomeScript, HeroOneBoughtWithExactlyItsPriceLeavesNoGoldAndIsStillOwnedAndEquippedAfterARestart) {
+    const testhelpers::TempFolder folder("home-script-shop");
+    const fs::path data = folder / "data";
+    const auto bought = Start(data, "shop_buy_exact_price.txt");
+    ASSERT_EQ(bought.size(), 11u);
+    EXPECT_EQ(bought[5], Value(0));
+    EXPECT_EQ(bought[6], Value("0")) << "the balance on screen";
+    EXPECT_EQ(bought[7], Value(1));
+    EXPECT_EQ(bought[8]["value"]["active"], false) << "the buy control gives way to the equip control";
+    EXPECT_EQ(bought[10], Value(1));
+
+    const auto restarted = Start(data, "shop_after_restart.txt");
+    ASSERT_EQ(restarted.size(), 8u);
+    EXPECT_EQ(restarted[0], Value(0));
+    EXPECT_EQ(restarted[1], Value("0"));
+    EXPECT_EQ(restarted[2], Value(1)) << "still owned";
+    EXPECT_EQ(restarted[3], Value(1)) << "still equipped";
+    EXPECT_EQ(restarted[6]["value"]["active"], false) << "nothing to buy again";
+    EXPECT_EQ(restarted[7]["value"]["active"], true);
+}
+
+TEST(HomeScript, TheWholeUpgradePathCosts29000AndEndsFullyLevelled) {
+    const testhelpers::TempFolder folder("home-script-upgrade");
+    const auto a = Start(folder / "data", "upgrade_whole_path.txt");
+    ASSERT_EQ(a.size(), 30u);
+    EXPECT_EQ(a[24], Value(0)) << "29,000 spent to the last gold";
+    EXPECT_EQ(a[25], Value(20));
+    EXPECT_EQ(a[26], Value("已满级"));
+    EXPECT_EQ(a[29], Value(0)) << "the last level buys nothing more";
+}
+
+TEST(HomeScript, ARestartAfterALostRoundBanksTheRunsGoldAndShowsTheHomeScreenAtLevelZero) {
+    const testhelpers::TempFolder folder("home-script-restart");
+    const auto a = Start(folder / "data", "restart_banks_run_gold.txt");
+    ASSERT_EQ(a.size(), 22u);
+    EXPECT_EQ(a[2], Value(500));
+    EXPECT_EQ(a[14], Value(0)) << "home";
+    EXPECT_EQ(a[16], Value(0)) << "and it stays there";
+    EXPECT_EQ(a[17], Value(0)) << "GameManager.Level";
+    EXPECT_EQ(a[18], Value(575)) << "500 and the run's 75, banked once";
+    EXPECT_EQ(a[19], Value(575)) << "stored";
+    EXPECT_EQ(a[20]["value"]["active"], true);
+    EXPECT_EQ(a[21], Value("575")) << "the balance on screen";
+}
+
+TEST(HomeScript, ThePausePopUpLeadsToTheSettingsWhichGiveTimeBackWhenClosed) {
+    const testhelpers::TempFolder folder("home-script-pause");
+    const auto a = Start(folder / "data", "pause_settings.txt");
+    ASSERT_EQ(a.size(), 14u);
+    EXPECT_EQ(a[4], Value(true));
+    EXPECT_EQ(a[6], Value(0.0));
+    EXPECT_EQ(a[8]["value"]["active"], false) << "the pause pop-up gives way";
+    EXPECT_EQ(a[9]["value"]["active"], true) << "to the settings";
+    EXPECT_EQ(a[10], Value(0.0)) << "time still stands";
+    EXPECT_EQ(a[12]["value"]["active"], false);
+    EXPECT_EQ(a[13], Value(1.0)) << "closed, the round plays on";
+}
+
 }  // namespace

@@ -22,7 +22,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "round/UIManager.h"
 #include "services/AdPlaceholder.h"
@@ -315,6 +317,80 @@ TEST_F(HomeScreen, EveryControlFitsTheScreenAndStaysReadableAtBothSizes) {
         level.world.FindComponents(texts);
         for (const platform::Text* t : texts)
             EXPECT_GE(static_cast<float>(t->fontSize) * scale, 12.0f) << t->object().name();
+    }
+}
+
+// Each pop-up as the player opens it, on the home screen and on a map: its own controls (buttons
+// and the volume slider) lie inside the screen, apart from each other and clear of the banner
+// advert drawn over everything, and its labels stay readable.
+TEST_F(HomeScreen, EveryPopupsOwnControlsFitApartAndClearOfTheBannerAtBothSizes) {
+    struct Case {
+        int scene;
+        std::string popup;
+        std::string opener;               // the screen's button that opens it, if any
+        std::vector<std::string> shown;   // else what the game shows with it
+    };
+    const std::vector<Case> cases = {
+        {0, "popSetting", "settingButton", {}}, {0, "ShopPanel", "shopButton", {}}, {0, "UpgradePanel", "upgradeButton", {}},
+        {0, "NoviceGuide", "", {}},  // a first start shows it
+        {1, "panel", "", {"backgrSetting", "panel"}}, {1, "popSuspend", "", {"popSuspend"}}, {1, "win", "", {"win"}},
+        {1, "finish", "", {"finish", "buttonRestart"}}, {1, "success", "", {"success"}},
+        {1, "ExperienceWeaponUI", "", {"ExperienceWeaponUI"}}};
+    for (auto [width, height] : {std::pair{1280, 720}, {844, 390}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", " + c.popup);
+            level.world.input().SetScreenSize(width, height);
+            level.LoadScene(c.scene);
+            if (!c.opener.empty()) {
+                Object("NoviceGuide").SetActive(false);
+                Press(c.opener);
+            }
+            for (const std::string& panel : c.shown) Object(panel).SetActive(true);
+            Object("banner").SetActive(true);
+            level.Step();
+            const platform::SceneObject& popup = Object(c.popup);
+            ASSERT_TRUE(popup.activeInHierarchy());
+            ASSERT_TRUE(popup.GetComponent<platform::Popup>()) << "back closes it, the focus stays in it";
+            const platform::Rect banner = Object("banner").GetComponent<platform::RectTransform>()->screenRect();
+
+            std::vector<std::pair<std::string, platform::Rect>> controls;
+            auto collect = [&](const auto& components) {
+                for (const auto* k : components)
+                    if (k->object().activeInHierarchy() && k->object().transform().IsChildOf(popup.transform()))
+                        controls.emplace_back(k->object().name(),
+                                              k->object().template GetComponent<platform::RectTransform>()->screenRect());
+            };
+            std::vector<platform::Button*> buttons;
+            std::vector<platform::Slider*> sliders;
+            level.world.FindComponents(buttons);
+            level.world.FindComponents(sliders);
+            collect(buttons);
+            collect(sliders);
+            EXPECT_FALSE(controls.empty());
+            auto overlap = [](const platform::Rect& a, const platform::Rect& b) {
+                return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+            };
+            for (size_t i = 0; i < controls.size(); ++i) {
+                const auto& [name, r] = controls[i];
+                if (name == popup.name()) continue;  // a whole-screen tap target holds nothing else
+                EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= width && r.max.y <= height) << name;
+                EXPECT_FALSE(overlap(r, banner)) << name << " under the banner";
+                for (size_t j = i + 1; j < controls.size(); ++j) {
+                    // The shop stacks an item's buy and equip controls in one place, the one
+                    // on top showing while the item is not owned.
+                    const platform::Rect& o = controls[j].second;
+                    const bool stacked = r.min.x == o.min.x && r.min.y == o.min.y && r.max.x == o.max.x && r.max.y == o.max.y;
+                    EXPECT_TRUE(stacked || !overlap(r, o)) << name << " and " << controls[j].first;
+                }
+            }
+            const float scale = level.world.FindComponent<platform::Canvas>()->scaleFactor();
+            std::vector<platform::Text*> texts;
+            level.world.FindComponents(texts);
+            for (const platform::Text* t : texts)
+                if (t->object().activeInHierarchy() && t->object().transform().IsChildOf(popup.transform())) {
+                    EXPECT_GE(static_cast<float>(t->fontSize) * scale, 12.0f) << t->object().name();
+                }
+        }
     }
 }
 

@@ -88,6 +88,27 @@ TEST(Animator, ATriggerStaysSetUntilConsumedAndCountsEverySet) {
     EXPECT_FALSE(a.ConsumeTrigger("Never"));
 }
 
+// A watcher (the renderer) tells each write apart, even of an unchanged value, without
+// clearing anything the game set.
+TEST(Animator, EveryWriteOfAParameterIsCounted) {
+    World world;
+    auto& a = world.CreateObject("Goon").AddComponent<Animator>();
+    a.SetFloat("Attack", -0.01f);
+    a.SetFloat("Attack", -0.01f);
+    a.SetTrigger("Hit");
+    const auto writes = [&](const char* name) {
+        for (const auto& p : a.parameters())
+            if (p.name == name) return p.writes;
+        return 0;
+    };
+    EXPECT_EQ(writes("Attack"), 2);
+    EXPECT_EQ(writes("Hit"), 1);
+    EXPECT_TRUE(a.GetTrigger("Hit"));
+    platform::LogCapture capture;
+    a.SetBool("Attack", true);  // refused: another kind
+    EXPECT_EQ(writes("Attack"), 2);
+}
+
 TEST(Animator, AWriteOfAnotherKindIsRefusedWithAnErrorNamingTheParameter) {
     World world;
     auto& a = world.CreateObject("Hero").AddComponent<Animator>();

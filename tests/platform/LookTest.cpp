@@ -89,6 +89,11 @@ TEST(Look, ABadValueIsOneLineNamingTheField) {
         {R"({"effect": {"spread": -1}})", "effect.spread: expected a number of at least 0, got -1.0"},
         {R"({"effect": {"shape": "Sparkle"}})", R"(effect.shape: "Sparkle" is not a member)"},
         {R"({"colour": [1, 1, 1]})", "colour: no such field"},
+        {R"({"parts": [{"shape": "Box"}, {"size": [0.2, -1, 0.2]}]})", "parts[1].size[1]: -1 is out of range (at least 0)"},
+        {R"({"parts": [{"limb": "Wing"}]})", R"(parts[0].limb: "Wing" is not a member)"},
+        {R"({"pattern": "Stripes"})", R"(pattern: "Stripes" is not a member)"},
+        {R"({"patternSize": 0})", "patternSize: 0 is out of range (above 0)"},
+        {R"({"wake": {"flashSeconds": 0}})", "wake.flashSeconds: 0 is out of range (above 0)"},
     };
     for (const Case& c : cases) {
         Look look;
@@ -142,6 +147,32 @@ TEST(Look, AModelWithALookOfItsOwnGivesTheFigureItsBuild) {
     EXPECT_EQ(look.FigureShownBy(plainModel).width, 1.2f);
     EXPECT_EQ(look.FigureShownBy(ownModel).width, 0.8f);
     EXPECT_EQ(look.FigureShownBy(hero).width, 1.2f) << "a figure animated by itself is its own model";
+}
+
+TEST(Look, PartsLoadWithTheirLimbsAndPaintsAndTheModelShownGivesItsOwn) {
+    SceneObject hero("Hero");
+    Look& look = hero.AddComponent<Look>();
+    ASSERT_EQ(Load(look, Json::parse(R"({"model": "Figure", "parts": [
+        {"shape": "Capsule", "size": [0.2, 0.8, 0.2], "offset": [0.1, 0.4, 0], "limb": "LegLeft"},
+        {"shape": "Box", "size": [0.1, 0.1, 0.9], "offset": [0.3, 1.3, 0.5], "rotation": [10, 0, 0],
+         "joint": [0.3, 1.4, 0], "limb": "ArmRight", "paint": "Own", "color": [0.1, 0.1, 0.1], "glow": true}]})")),
+              "");
+    ASSERT_EQ(look.parts.size(), 2u);
+    EXPECT_EQ(look.parts[0].shape, Look::Shape::Capsule);
+    EXPECT_EQ(look.parts[0].limb, Look::Limb::LegLeft);
+    EXPECT_EQ(look.parts[0].paint, Look::Paint::Body) << "a part takes the body colour unless told";
+    EXPECT_EQ(look.parts[1].joint, (platform::Vec3{0.3f, 1.4f, 0}));
+    EXPECT_EQ(look.parts[1].paint, Look::Paint::Own);
+    EXPECT_TRUE(look.parts[1].glow);
+
+    SceneObject& plain = hero.CreateChild("Plain");
+    SceneObject& own = hero.CreateChild("Own");
+    own.AddComponent<Look>().parts.resize(5);
+    SceneObject& buildOnly = hero.CreateChild("BuildOnly");
+    buildOnly.AddComponent<Look>().figure.width = 0.8f;
+    EXPECT_EQ(look.PartsShownBy(plain).parts.size(), 2u);
+    EXPECT_EQ(look.PartsShownBy(own).parts.size(), 5u);
+    EXPECT_EQ(look.PartsShownBy(buildOnly).parts.size(), 2u) << "a model's look without parts keeps the figure's";
 }
 
 }  // namespace

@@ -90,10 +90,10 @@ TEST_F(ADManagerTest, APlaceholderClosesItselfAfterItsSecondsOfRealTimeAlsoWhile
 TEST_F(ADManagerTest, TheCloseButtonClosesItsPlaceholderAtOnce) {
     game::MineSDKManager::Instance().ShowBigNative();
     game::MineSDKManager::Instance().ShowBanner("0");
-    level.world.Find("ADManager/bigNative/card/close")->GetComponent<platform::Button>()->Click();
+    level.world.Find("ADManager/bigNative/card/bigNativeClose")->GetComponent<platform::Button>()->Click();
     EXPECT_FALSE(Shown("bigNative"));
     EXPECT_TRUE(Shown("banner")) << "each button closes its own placeholder";
-    level.world.Find("ADManager/banner/close")->GetComponent<platform::Button>()->Click();
+    level.world.Find("ADManager/banner/bannerClose")->GetComponent<platform::Button>()->Click();
     EXPECT_FALSE(Shown("banner"));
 }
 
@@ -107,7 +107,7 @@ TEST_F(ADManagerTest, OfflineARewardedVideoPaysWhenItsPlaceholderClosesEitherWay
     EXPECT_EQ(paid, 1);
 
     game::MineSDKManager::Instance().ShowReward([&] { paid += 10; });
-    level.world.Find("ADManager/video/card/close")->GetComponent<platform::Button>()->Click();
+    level.world.Find("ADManager/video/card/videoClose")->GetComponent<platform::Button>()->Click();
     level.Run(1);
     EXPECT_EQ(paid, 11) << "closed by hand it pays once too";
 

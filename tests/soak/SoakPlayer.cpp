@@ -45,6 +45,8 @@ std::vector<SoakSample> SoakPlayer::Play(int minutes) {
 
 void SoakPlayer::StartRound(int level) {
     _arena.Value("stick 0 0");
+    // Each round starts at its own level straight from the map, not through the home screen's
+    // level reset, so the wave number goes with the level.
     _arena.Value("set UIManager.LevelText " + std::to_string(level + 1));
     _arena.Value("set GameManager.Level " + std::to_string(level));
     _arena.Value("load 1");

@@ -42,6 +42,7 @@ int64_t Console::RunFrames(int64_t frames) {
 }
 
 std::string Console::Execute(std::string_view line) {
+    if (_lineObserver) _lineObserver(line);
     try {
         ConsoleCommand command = ConsoleCommand::Parse(line);
         return ConsoleAnswer::Ok(CommandTable::Handler(command.verb)(*this, command));

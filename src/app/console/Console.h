@@ -57,6 +57,9 @@ public:
     // Returns the frames stepped.
     int64_t RunFrames(int64_t frames);
 
+    // Hears every line Execute is given, before it runs (a recording keeps them).
+    void SetLineObserver(std::function<void(std::string_view)> observer) { _lineObserver = std::move(observer); }
+
     // Set by the front-end that can be interrupted (App, from RunInterruption).
     void SetStopCheck(StopCheck check) { _stopCheck = std::move(check); }
     // Why a run was stopped; empty unless one was.
@@ -79,6 +82,7 @@ private:
     double _dt;
     bool _quit = false;
     StopCheck _stopCheck;
+    std::function<void(std::string_view)> _lineObserver;
     std::string _stopReason;
     AssetFinder _assets;
     platform::LogCapture _log;

@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -79,8 +80,9 @@ SoundMixer::SoundMixer(const platform::Files& files) {
     std::vector<std::string> errors;
     const auto library = platform::SoundFile::ReadAll(files, errors);
     for (const auto& e : errors) platform::log::Error("{}", e);
-    _bank = std::make_unique<platform::SoundBank>(library, rate);
-    platform::log::Info("sound: {} effects and {} music loops at {} Hz", _bank->effectCount(), _bank->loops().size(), rate);
+    _rendering = std::async(std::launch::async, [library = std::move(library), rate] {
+        return std::make_unique<platform::SoundBank>(library, rate);
+    });
     _limiter = std::make_unique<platform::Limiter>(rate);
 
     Mix_AllocateChannels(kChannels);
@@ -91,6 +93,7 @@ SoundMixer::SoundMixer(const platform::Files& files) {
 
 SoundMixer::~SoundMixer() {
     if (!_open) return;
+    if (_rendering.valid()) _rendering.wait();
     Mix_HaltChannel(-1);
     Mix_SetPostMix(nullptr, nullptr);
     for (auto& [mono, c] : _chunks) Mix_FreeChunk(c.chunk);
@@ -111,9 +114,20 @@ Mix_Chunk* SoundMixer::ChunkOf(const std::vector<float>& mono) {
     return c.chunk;
 }
 
+platform::SoundBank* SoundMixer::Bank() {
+    if (!_bank && _rendering.valid() && _rendering.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        _bank = _rendering.get();
+        platform::log::Info("sound: {} effects and {} music loops at {} Hz", _bank->effectCount(), _bank->loops().size(),
+                            _bank->sampleRate());
+    }
+    return _bank.get();
+}
+
 void SoundMixer::Play(const std::vector<platform::SoundRequest>& requests) {
     if (!_open || requests.empty()) return;
-    platform::SoundMix::Plan(requests, *_bank, _voices);
+    platform::SoundBank* bank = Bank();
+    if (!bank) return;
+    platform::SoundMix::Plan(requests, *bank, _voices);
     for (const auto& v : _voices) {
         Mix_Chunk* chunk = ChunkOf(*v.samples);
         if (!chunk) continue;
@@ -131,12 +145,14 @@ void SoundMixer::Play(const std::vector<platform::SoundRequest>& requests) {
 
 void SoundMixer::Update(int scene, float volume) {
     if (!_open) return;
+    platform::SoundBank* bank = Bank();
+    if (!bank) return;
     // Volumes first, so that a loop starting now starts at the level it is meant to have.
     // The switch cuts what still rings at once; the effects' own volumes carry the level.
     Mix_MasterVolume(volume > 0 ? MIX_MAX_VOLUME : 0);
     const int musicVolume = MixerVolume(volume * platform::SoundMix::kHeadroom);
     if (musicVolume != _musicVolume) Mix_Volume(kMusicChannel, _musicVolume = musicVolume);
-    const platform::SoundBank::Loop* loop = _bank->MusicFor(scene);
+    const platform::SoundBank::Loop* loop = bank->MusicFor(scene);
     if (!_musicChosen || loop != _music) {
         _musicChosen = true;
         _music = loop;

@@ -1,12 +1,14 @@
 #pragma once
-// The window's sound: every authored effect and music loop rendered once at start (SoundBank),
-// played through SDL_mixer's channels, with the Limiter in its post-mix hook. The session
+// The window's sound: every authored effect and music loop rendered once at start (SoundBank)
+// on a thread of its own, so the first screen does not wait for it, then played through
+// SDL_mixer's channels, with the Limiter in its post-mix hook. The session
 // hands it the world's play requests once a frame and tells it the scene and the volume, which
 // pick and scale the music loop. Without an audio device it says so in one line and stays
 // silent; the headless runner never makes one.
 
 #include <SDL_mixer.h>
 
+#include <future>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -36,10 +38,11 @@ public:
     SoundMixer& operator=(const SoundMixer&) = delete;
 
     bool open() const { return _open; }
-    // Starts the sounds asked for in one frame.
+    // Starts the sounds asked for in one frame; those asked for in the first few frames,
+    // before the sounds are rendered, are not heard.
     void Play(const std::vector<platform::SoundRequest>& requests);
     // Once a frame: the loop of `scene` (none if no loop lists it) at `volume` (0..1, the
-    // switch times the player's setting).
+    // switch times the player's setting). The loop comes in once the sounds are rendered.
     void Update(int scene, float volume);
 
 private:
@@ -48,11 +51,14 @@ private:
         Mix_Chunk* chunk = nullptr;
     };
     Mix_Chunk* ChunkOf(const std::vector<float>& mono);
+    // The rendered sounds, or null while their thread still works.
+    platform::SoundBank* Bank();
     static void PostMix(void* self, Uint8* stream, int bytes);
 
     bool _open = false;
     int _outputChannels = 2;
     std::unique_ptr<platform::SoundBank> _bank;
+    std::future<std::unique_ptr<platform::SoundBank>> _rendering;  // until taken into _bank
     std::unique_ptr<platform::Limiter> _limiter;  // used on the audio thread only
     std::unordered_map<const std::vector<float>*, Chunk> _chunks;
     std::vector<platform::SoundMix::Voice> _voices;  // reused each frame

@@ -5,7 +5,10 @@
 // and finger and pauses through PauseOnFocusLoss.
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "app/SafeArea.h"
@@ -27,8 +30,12 @@ struct WindowOptions {
     std::filesystem::path inputScript;  // timed window events and console lines (InputScript.h)
     int benchEnemies = 0;               // > 0: the speed run (30 enemies, then this many, with 1,000 bullets)
     int benchScene = 1;                 // the map the speed run loads, the start-up guard having gone home
-    SafeArea safeArea;                  // insets given on the command line, in window pixels
+    std::optional<SafeArea> safeArea;   // insets given on the command line, in window pixels; none: the stored ones
     platform::Files files{{}, {}};      // the run's folders; the widgets' icons are read from its assets
+    // A replay's step for each frame (nullopt ends the run) in place of the frame clock; empty
+    // when the player plays.
+    std::function<std::optional<double>()> replaySteps;
+    std::function<void(double)> beforeStep;  // the autoplay bot, given each step's seconds before it runs
 };
 
 class WindowApp {

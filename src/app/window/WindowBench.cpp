@@ -8,6 +8,7 @@
 
 #include "app/window/WindowSession.h"
 #include "platform/media/Animator.h"
+#include "platform/media/Look.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/World.h"
 #include "render/Gl.h"
@@ -16,8 +17,20 @@ namespace app {
 
 int WindowBench::Run(WindowSession& session, platform::World& world, int enemyCount, std::ostream& out) {
     std::vector<platform::SceneObject*> enemies, bullets;
+    // The crowd wears the enemy kinds' own looks, in turn, so the count shows what figures cost.
+    std::vector<const platform::Look*> looks;
+    for (const char* kind : {"Enemy_Academic", "Enemy_AcademicImmortal", "Enemy_Goon", "Enemy_Miner", "Enemy_Operating",
+                             "Enemy_Pregnant", "Enemy_Viper"})
+        if (const platform::SceneObject* t = world.FindTemplate(kind))
+            if (const auto* look = t->GetComponent<platform::Look>()) looks.push_back(look);
     auto spawnEnemy = [&] {
         auto& o = world.CreateObject("Enemy");
+        if (!looks.empty()) {
+            const platform::Look& from = *looks[enemies.size() % looks.size()];
+            auto& look = o.AddComponent<platform::Look>();
+            look.model = from.model, look.color = from.color, look.trimColor = from.trimColor, look.figure = from.figure;
+            look.parts = from.parts, look.poses = from.poses;
+        }
         auto& c = o.AddComponent<platform::Collider>();
         c.shape = platform::ColliderShape::Capsule;
         c.radius = 0.4f, c.height = 1.8f, c.center = {0, 0.9f, 0};

@@ -13,6 +13,7 @@
 #include "app/window/ScreenshotWriter.h"
 #include "app/window/SdlKeys.h"
 #include "app/window/SoundMixer.h"
+#include "app/window/StoredSafeArea.h"
 #include "app/window/WindowApp.h"
 #include "menus/ComfortSettings.h"
 #include "menus/SoundVolume.h"
@@ -21,6 +22,7 @@
 #include "platform/media/Audio.h"
 #include "platform/media/Haptics.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Text.h"
 #include "render/Font.h"
 #include "render/FeedbackPainter.h"
 #include "render/SceneRenderer.h"
@@ -55,6 +57,7 @@ void WindowSession::Open() {
     _world.haptics().SetDevice([this](int ms) {
         if (_controller) SDL_GameControllerRumble(_controller, 0x9000, 0xC000, static_cast<Uint32>(ms));
     });
+    _safeArea = StoredSafeArea::Choose(_options.safeArea, _world.store());
     FeedScreen();
     game::ComfortSettings::ReadStored(_world.store());
 }
@@ -163,7 +166,7 @@ void WindowSession::LoseFocus() {
 void WindowSession::FeedScreen() {
     const int width = _window.width(), height = _window.height();
     _world.input().SetScreenSize(width, height);
-    const SafeArea& a = _options.safeArea;
+    const SafeArea& a = _safeArea;
     _world.input().SetSafeInsets(static_cast<float>(a.left), static_cast<float>(a.bottom), static_cast<float>(a.right),
                                  static_cast<float>(a.top));
 }
@@ -184,10 +187,21 @@ void WindowSession::Draw() {
     // Bars over the scene's objects (bosses' health) lie under the screen's widgets.
     for (const auto& b : _scene->screenBars()) _widgets->AddBar(*b.bar, b.rect);
     render::FeedbackPainter::AddOverlay(_world, _scene->viewProjection(), *_widgets, width, height);
+    PrepareGlyphs();
     _widgets->AddWorld(_world);
     if (_consoleLine.open()) _consoleLine.Draw(*_widgets, width);
     _widgets->Flush(width, height);
     _drawCalls = _scene->drawCalls() + _widgets->drawCalls();
+}
+
+void WindowSession::PrepareGlyphs() {
+    if (_world.activeScene() == _glyphsScene) return;
+    _glyphsScene = _world.activeScene();
+    _texts.clear();
+    _world.FindComponents(_texts, /*includeInactive=*/false);
+    _screenText.clear();
+    for (const platform::Text* t : _texts) _screenText += t->text;
+    _font->Prepare(_screenText);
 }
 
 void WindowSession::Step(double dtSeconds) {
@@ -218,7 +232,14 @@ int WindowSession::Loop(InputScript& script) {
         const double real = std::chrono::duration<double>(now - last).count();
         last = now;
         // Counted runs (tests, screenshots) step the fixed step so that they replay exactly.
-        Step(counted ? _console.dtSeconds() : real);
+        double step = counted ? _console.dtSeconds() : real;
+        if (_options.replaySteps) {
+            const std::optional<double> recorded = _options.replaySteps();
+            if (!recorded) break;
+            step = *recorded;
+        }
+        if (_options.beforeStep) _options.beforeStep(step);
+        Step(step);
         Draw();
         if (counted && frame >= _options.frames) {
             if (!_options.screenshot.empty() && !ScreenshotWriter::Write(_options.screenshot, width(), height()))

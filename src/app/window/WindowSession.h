@@ -9,12 +9,16 @@
 #include <chrono>
 #include <iosfwd>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/SafeArea.h"
 #include "app/window/ConsoleOverlay.h"
 #include "app/window/GlWindow.h"
 #include "app/window/TouchSlots.h"
 
 namespace platform {
+class Text;
 class World;
 }
 namespace render {
@@ -60,6 +64,9 @@ private:
     void LoseFocus();
     // The window's size and the display's safe area, into the input the canvases lay out by.
     void FeedScreen();
+    // On the first frame of each scene, renders the glyphs of the texts it shows at once, on
+    // several threads, rather than one by one as the widgets first draw them.
+    void PrepareGlyphs();
     // Sleeps out the rest of the frame begun at `frameStart` when the player capped the rate.
     void KeepFrameCap(std::chrono::steady_clock::time_point frameStart);
 
@@ -75,6 +82,10 @@ private:
     SDL_GameController* _controller = nullptr;  // closed here
     TouchSlots _touches;
     ConsoleOverlay _consoleLine;
+    SafeArea _safeArea;  // read when the window opens
+    int _glyphsScene = -2;                 // the scene whose texts PrepareGlyphs last read
+    std::vector<platform::Text*> _texts;   // reused by PrepareGlyphs
+    std::string _screenText;
     bool _quit = false;
     int _drawCalls = 0;
 };

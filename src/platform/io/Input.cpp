@@ -22,6 +22,14 @@ float KeyAxis(bool negative, bool positive) { return (positive ? 1.0f : 0.0f) - 
 
 float LargerMagnitude(float a, float b) { return std::fabs(a) >= std::fabs(b) ? a : b; }
 
+using Event = Input::Event;
+
+Event MakeEvent(Event::Kind kind, int32_t id = 0, int32_t value = 0, Vec2 a = {}, Vec2 b = {}) {
+    Event e;
+    e.kind = kind, e.id = id, e.value = value, e.a = a, e.b = b;
+    return e;
+}
+
 }  // namespace
 
 std::optional<Input::Key> Input::FindKey(std::string_view name) {
@@ -42,10 +50,7 @@ std::optional<Input::Axis> Input::FindAxis(std::string_view name) {
 }
 
 void Input::SetKey(Key key, bool down) {
-    size_t i = Index(key);
-    if (i >= kKeys || _keyDown[i] == down) return;
-    _keyDown[i] = down;
-    (down ? _keyPressedSince : _keyReleasedSince)[i] = true;
+    Feed(MakeEvent(Event::Kind::Key, static_cast<int32_t>(Index(key)), down ? 1 : 0));
 }
 
 bool Input::SetKey(std::string_view name, bool down) {
@@ -55,12 +60,92 @@ bool Input::SetKey(std::string_view name, bool down) {
     return true;
 }
 
-void Input::SetPointerPosition(Vec2 screenPixels) { _pointer = screenPixels; }
+void Input::SetPointerPosition(Vec2 screenPixels) { Feed(MakeEvent(Event::Kind::PointerPosition, 0, 0, screenPixels)); }
 
 void Input::SetPointerButton(int button, bool down) {
-    if (!ValidButton(button) || _buttonDown[button] == down) return;
+    Feed(MakeEvent(Event::Kind::PointerButton, button, down ? 1 : 0));
+}
+
+void Input::TouchDown(int id, Vec2 screenPixels) { Feed(MakeEvent(Event::Kind::TouchDown, id, 0, screenPixels)); }
+
+void Input::TouchMove(int id, Vec2 screenPixels) { Feed(MakeEvent(Event::Kind::TouchMove, id, 0, screenPixels)); }
+
+void Input::TouchUp(int id, Vec2 screenPixels) { Feed(MakeEvent(Event::Kind::TouchUp, id, 0, screenPixels)); }
+
+void Input::TouchCancel(int id) { Feed(MakeEvent(Event::Kind::TouchCancel, id)); }
+
+void Input::SetControllerStick(Vec2 value) {
+    Feed(MakeEvent(Event::Kind::ControllerStick, 0, 0, {std::clamp(value.x, -1.0f, 1.0f), std::clamp(value.y, -1.0f, 1.0f)}));
+}
+
+void Input::ReleaseAll() { Feed(MakeEvent(Event::Kind::ReleaseAll)); }
+
+void Input::SetScreenSize(int widthPixels, int heightPixels) {
+    Feed(MakeEvent(Event::Kind::ScreenSize, std::max(1, widthPixels), std::max(1, heightPixels)));
+}
+
+void Input::SetSafeInsets(float left, float bottom, float right, float top) {
+    Feed(MakeEvent(Event::Kind::SafeInsets, 0, 0, {std::max(0.0f, left), std::max(0.0f, bottom)},
+                   {std::max(0.0f, right), std::max(0.0f, top)}));
+}
+
+void Input::Feed(const Event& e) {
+    if (_locked) return;
+    if (Apply(e) && _listener) _listener(e);
+}
+
+bool Input::Apply(const Event& e) {
+    switch (e.kind) {
+        case Event::Kind::Key:
+            return e.id >= 0 && static_cast<size_t>(e.id) < kKeys && ApplyKey(static_cast<size_t>(e.id), e.value != 0);
+        case Event::Kind::PointerPosition:
+            if (_pointer == e.a) return false;
+            _pointer = e.a;
+            return true;
+        case Event::Kind::PointerButton: return ApplyPointerButton(e.id, e.value != 0);
+        case Event::Kind::TouchDown: return ApplyTouchDown(e.id, e.a);
+        case Event::Kind::TouchMove: return ApplyTouchMove(e.id, e.a);
+        case Event::Kind::TouchUp: return ApplyTouchUp(e.id, e.a);
+        case Event::Kind::TouchCancel: return ApplyTouchCancel(e.id);
+        case Event::Kind::ControllerStick: {
+            const Vec2 v{std::clamp(e.a.x, -1.0f, 1.0f), std::clamp(e.a.y, -1.0f, 1.0f)};
+            if (_stick == v) return false;
+            _stick = v;
+            return true;
+        }
+        case Event::Kind::ReleaseAll: return ApplyReleaseAll();
+        case Event::Kind::ScreenSize: {
+            const int w = std::max(1, e.id), h = std::max(1, e.value);
+            if (w == _screenWidth && h == _screenHeight) return false;
+            _screenWidth = w;
+            _screenHeight = h;
+            return true;
+        }
+        case Event::Kind::SafeInsets: {
+            const Vec2 low{std::max(0.0f, e.a.x), std::max(0.0f, e.a.y)};
+            const Vec2 high{std::max(0.0f, e.b.x), std::max(0.0f, e.b.y)};
+            if (low == _insetMin && high == _insetMax) return false;
+            _insetMin = low;
+            _insetMax = high;
+            return true;
+        }
+        case Event::Kind::Count: break;
+    }
+    return false;
+}
+
+bool Input::ApplyKey(size_t i, bool down) {
+    if (i >= kKeys || _keyDown[i] == down) return false;
+    _keyDown[i] = down;
+    (down ? _keyPressedSince : _keyReleasedSince)[i] = true;
+    return true;
+}
+
+bool Input::ApplyPointerButton(int button, bool down) {
+    if (!ValidButton(button) || _buttonDown[button] == down) return false;
     _buttonDown[button] = down;
     (down ? _buttonPressedSince : _buttonReleasedSince)[button] = true;
+    return true;
 }
 
 Input::FingerSlot* Input::FindFinger(int id) {
@@ -69,9 +154,9 @@ Input::FingerSlot* Input::FindFinger(int id) {
     return nullptr;
 }
 
-void Input::TouchDown(int id, Vec2 screenPixels) {
-    if (FindFinger(id)) return;  // already down: a repeated report
-    if (_fingerCount >= kMaxTouches) return;
+bool Input::ApplyTouchDown(int id, Vec2 screenPixels) {
+    if (FindFinger(id)) return false;  // already down: a repeated report
+    if (_fingerCount >= kMaxTouches) return false;
     // A reused id whose previous finger still awaits its end gets a slot of its own.
     FingerSlot& f = _fingers[_fingerCount++];
     f = FingerSlot{};
@@ -79,44 +164,47 @@ void Input::TouchDown(int id, Vec2 screenPixels) {
     f.down = true;
     f.beganPending = true;
     f.downPosition = f.position = f.reportedPosition = screenPixels;
+    return true;
 }
 
-void Input::TouchMove(int id, Vec2 screenPixels) {
-    if (FingerSlot* f = FindFinger(id)) f->position = screenPixels;
+bool Input::ApplyTouchMove(int id, Vec2 screenPixels) {
+    FingerSlot* f = FindFinger(id);
+    if (!f || f->position == screenPixels) return false;
+    f->position = screenPixels;
+    return true;
 }
 
-void Input::TouchUp(int id, Vec2 screenPixels) {
-    if (FingerSlot* f = FindFinger(id)) {
-        f->position = screenPixels;
-        f->down = false;
-        f->endPending = true;
-    }
+bool Input::ApplyTouchUp(int id, Vec2 screenPixels) {
+    FingerSlot* f = FindFinger(id);
+    if (!f) return false;
+    f->position = screenPixels;
+    f->down = false;
+    f->endPending = true;
+    return true;
 }
 
-void Input::TouchCancel(int id) {
-    if (FingerSlot* f = FindFinger(id)) {
-        f->down = false;
-        f->endPending = true;
-        f->canceled = true;
-    }
+bool Input::ApplyTouchCancel(int id) {
+    FingerSlot* f = FindFinger(id);
+    if (!f) return false;
+    f->down = false;
+    f->endPending = true;
+    f->canceled = true;
+    return true;
 }
 
-void Input::SetControllerStick(Vec2 value) { _stick = {std::clamp(value.x, -1.0f, 1.0f), std::clamp(value.y, -1.0f, 1.0f)}; }
-
-void Input::ReleaseAll() {
-    for (size_t i = 0; i < kKeys; ++i) SetKey(static_cast<Key>(i), false);
-    for (int b = 0; b < kPointerButtons; ++b) SetPointerButton(b, false);
+bool Input::ApplyReleaseAll() {
+    bool changed = false;
+    for (size_t i = 0; i < kKeys; ++i) changed |= ApplyKey(i, false);
+    for (int b = 0; b < kPointerButtons; ++b) changed |= ApplyPointerButton(b, false);
     for (int i = 0; i < _fingerCount; ++i)
-        if (_fingers[i].down) TouchCancel(_fingers[i].id);
+        if (_fingers[i].down) changed |= ApplyTouchCancel(_fingers[i].id);
+    changed |= !(_stick == Vec2{});
     _stick = {};
-}
-
-void Input::SetScreenSize(int widthPixels, int heightPixels) {
-    _screenWidth = std::max(1, widthPixels);
-    _screenHeight = std::max(1, heightPixels);
+    return changed;
 }
 
 void Input::BeginFrame() {
+    if (_frameHook) _frameHook();
     _keyHeld = _keyDown;
     _keyWentDown = _keyPressedSince;
     _keyWentUp = _keyReleasedSince;
@@ -192,11 +280,6 @@ float Input::GetAxis(std::string_view name) const {
 }  // namespace platform
 
 namespace platform {
-
-void Input::SetSafeInsets(float left, float bottom, float right, float top) {
-    _insetMin = {std::max(0.0f, left), std::max(0.0f, bottom)};
-    _insetMax = {std::max(0.0f, right), std::max(0.0f, top)};
-}
 
 Vec2 Input::safeMin() const {
     const Vec2 screen = screenSize();

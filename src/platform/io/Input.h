@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -38,6 +39,37 @@ public:
         Vec2 delta;              // screen pixels moved since the previous frame
         TouchPhase phase = TouchPhase::Began;
     };
+
+    // One feed call that changed what was fed, as a recording keeps it and a replay feeds it
+    // back. Which fields count depends on the kind (see Apply).
+    struct Event {
+        enum class Kind : uint8_t {
+            Key,              // id: the key's index, value: 1 down, 0 up
+            PointerPosition,  // a: screen pixels
+            PointerButton,    // id: the button, value: 1 down, 0 up
+            TouchDown,        // id: the finger, a: screen pixels
+            TouchMove,        // id, a
+            TouchUp,          // id, a
+            TouchCancel,      // id
+            ControllerStick,  // a: the stick, already clamped
+            ReleaseAll,
+            ScreenSize,       // id: width, value: height, in pixels
+            SafeInsets,       // a: left and bottom, b: right and top, in pixels
+            Count
+        };
+        Kind kind = Kind::Key;
+        int32_t id = 0;
+        int32_t value = 0;
+        Vec2 a;
+        Vec2 b;
+        bool operator==(const Event&) const = default;
+    };
+    // Hears every feed call that changed something (a repeated value, an unknown finger, a
+    // finger beyond kMaxTouches change nothing and are not heard). The recorder sets it.
+    using FeedListener = std::function<void(const Event&)>;
+    // Runs at the start of each BeginFrame, before the snapshot is taken: the recorder closes
+    // the frame's events there, a replay feeds them back through Apply.
+    using FrameHook = std::function<void()>;
 
     static constexpr int kMaxTouches = 10;
     static constexpr int kPointerButtons = 3;  // 0 left, 1 right, 2 middle
@@ -73,6 +105,16 @@ public:
 
     // Called by World::Step in its input phase: takes the snapshot of what was fed.
     void BeginFrame();
+
+    // --- Recording and replay (the app, around the frames) --------------------------------
+    void SetFeedListener(FeedListener listener) { _listener = std::move(listener); }
+    void SetFrameHook(FrameHook hook) { _frameHook = std::move(hook); }
+    // While locked, the feed calls above change nothing, so that a replay is not steered by
+    // the window or the console; Apply still feeds.
+    void SetFeedLocked(bool locked) { _locked = locked; }
+    // Feeds one event exactly as its feed call does, locked or not, and tells no listener.
+    // False when it changed nothing (an event out of range included).
+    bool Apply(const Event& e);
 
     // --- Reading (game code, during a frame) ------------------------------------------------
     bool GetKey(Key key) const { return _keyHeld[Index(key)]; }
@@ -130,6 +172,19 @@ private:
         Vec2 reportedPosition;    // where the last snapshot saw it
     };
     FingerSlot* FindFinger(int id);
+    // The front-ends' way in: refused while locked, heard by the listener when it changed something.
+    void Feed(const Event& e);
+    bool ApplyKey(size_t index, bool down);
+    bool ApplyPointerButton(int button, bool down);
+    bool ApplyTouchDown(int id, Vec2 screenPixels);
+    bool ApplyTouchMove(int id, Vec2 screenPixels);
+    bool ApplyTouchUp(int id, Vec2 screenPixels);
+    bool ApplyTouchCancel(int id);
+    bool ApplyReleaseAll();
+
+    FeedListener _listener;
+    FrameHook _frameHook;
+    bool _locked = false;
 
     // Fed state, with latches of presses and releases since the last snapshot.
     std::array<bool, kKeys> _keyDown{};

@@ -42,6 +42,8 @@ public:
     bool HasKey(std::string_view key) const;
     void SetInt(std::string_view key, int value);
     void DeleteAll();
+    // Every key and its value, in key order (a recording keeps them as the run starts).
+    const std::map<std::string, int, std::less<>>& values() const { return _values; }
 
     // Writes the in-memory state if it changed since the last flush; true when nothing is
     // left unsaved. On failure the values stay in memory, the next flush tries again, error()

@@ -24,7 +24,10 @@ const char* KindName(Animator::Kind k) {
 Animator::Parameter* Animator::Write(std::string_view name, Kind kind) {
     for (Parameter& p : _parameters) {
         if (p.name != name) continue;
-        if (p.kind == kind) return &p;
+        if (p.kind == kind) {
+            ++p.writes;
+            return &p;
+        }
         log::Error("animator on {}: parameter \"{}\" is {}, not {}", object().name(), name,
                    KindName(p.kind), KindName(kind));
         return nullptr;
@@ -32,6 +35,7 @@ Animator::Parameter* Animator::Write(std::string_view name, Kind kind) {
     Parameter& p = _parameters.emplace_back();
     p.name = name;
     p.kind = kind;
+    p.writes = 1;
     return &p;
 }
 

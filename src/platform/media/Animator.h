@@ -30,6 +30,7 @@ public:
         float floatValue = 0;
         bool boolValue = false;  // for a trigger: set and not yet consumed
         int triggerCount = 0;    // times SetTrigger was called
+        int writes = 0;          // times any Set wrote it, so a watcher sees a write of an unchanged value
     };
 
     float speed = 1;  // playback speed, 1 = as authored

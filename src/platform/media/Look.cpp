@@ -5,6 +5,7 @@
 
 #include "platform/scene/Describer.h"
 #include "platform/scene/FieldError.h"
+#include "platform/scene/ListCodecs.h"
 #include "platform/scene/MathCodecs.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ValueCodecs.h"
@@ -55,6 +56,32 @@ const Look::Figure& Look::FigureShownBy(const SceneObject& model) const {
     return own ? own->figure : figure;
 }
 
+const Look& Look::PartsShownBy(const SceneObject& model) const {
+    const Look* own = model.GetComponent<Look>();
+    return own && !own->parts.empty() ? *own : *this;
+}
+
+void Look::Part::Describe(Describer<Part>& d) {
+    d.Field("shape", &Part::shape)
+        .Field("size", &Part::size).AtLeast(0)
+        .Field("offset", &Part::offset)
+        .Field("rotation", &Part::rotation)
+        .Field("joint", &Part::joint)
+        .Field("paint", &Part::paint)
+        .Field("color", &Part::color)
+        .Field("limb", &Part::limb)
+        .Field("glow", &Part::glow);
+}
+
+void Look::Wake::Describe(Describer<Wake>& d) {
+    d.Field("trail", &Wake::trail).AtLeast(0)
+        .Field("trailWidth", &Wake::trailWidth).AtLeast(0)
+        .Field("trailColor", &Wake::trailColor)
+        .Field("flash", &Wake::flash).AtLeast(0)
+        .Field("flashSeconds", &Wake::flashSeconds).Positive()
+        .Field("flashColor", &Wake::flashColor);
+}
+
 void Look::Figure::Describe(Describer<Figure>& d) {
     Measure(d, "width", &Figure::width, 0.0f, true);
     Measure(d, "head", &Figure::head, 0.0f, true);
@@ -68,8 +95,12 @@ void Look::Poses::Describe(Describer<Poses>& d) {
         .Field("runStateValue", &Poses::runStateValue)
         .Field("attack", &Poses::attack)
         .Field("spawn", &Poses::spawn)
+        .Field("hit", &Poses::hit)
         .Field("death", &Poses::death)
-        .Field("spin", &Poses::spin);
+        .Field("spin", &Poses::spin)
+        .Field("stride", &Poses::stride).Positive()
+        .Field("frostBelow", &Poses::frostBelow).AtLeast(0)
+        .Field("frost", &Poses::frost);
 }
 
 void Look::Effect::Describe(Describer<Effect>& d) {
@@ -92,10 +123,15 @@ void Look::Describe(Describer<Look>& d) {
                 l.size = v;
             })
         .Field("figure", &Look::figure)
+        .Field("parts", &Look::parts)
         .Field("poses", &Look::poses)
+        .Field("wake", &Look::wake)
         .Field("effect", &Look::effect)
         .Field("worldBar", &Look::worldBar)
         .Field("floor", &Look::floor)
+        .Field("pattern", &Look::pattern)
+        .Field("patternColor", &Look::patternColor)
+        .Field("patternSize", &Look::patternSize).Positive()
         .Field("glow", &Look::glow);
 }
 
