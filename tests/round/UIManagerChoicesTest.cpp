@@ -94,8 +94,10 @@ protected:
         return Spawn::Singleton->enemySpawnSO()[static_cast<size_t>(GameManager::Level)]->amount().enemies;
     }
     // The spawner places a wave pass by pass, a few seconds apart; the hero's scan is stopped
-    // so that nothing thins the wave before it stands whole.
+    // so that nothing thins the wave before it stands whole. The hero starts its scan a moment
+    // after the scene's first frame, whatever was asked before: the hold comes after that.
     void PlaceWave() {
+        Run(HeroTurret::kStartDelay + kStep);
         if (HeroTurret* turret = HeroTurret::Singleton.get()) turret->IsCheck(false);
         // A wave of dozens takes the best part of a minute; the hero is kept unhurt meanwhile.
         Hero* hero = Hero::Singleton.get();
