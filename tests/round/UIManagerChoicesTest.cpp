@@ -99,10 +99,10 @@ protected:
     void PlaceWave() {
         Run(HeroTurret::kStartDelay + kStep);
         if (HeroTurret* turret = HeroTurret::Singleton.get()) turret->IsCheck(false);
-        // A wave of dozens takes the best part of a minute; the hero is kept unhurt meanwhile.
+        // A first wave of map 3 takes over two minutes; the hero is kept unhurt meanwhile.
         Hero* hero = Hero::Singleton.get();
         if (hero) hero->immortal = true;
-        for (int i = 0; i < 60 * 120 && EnemiesOnField() < Wave().Amount(); ++i) Step();
+        for (int i = 0; i < 60 * 240 && EnemiesOnField() < Wave().Amount(); ++i) Step();
         Step(2);
         if (hero) hero->immortal = false;
     }
