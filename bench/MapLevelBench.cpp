@@ -1,8 +1,8 @@
 // Shipped levels as the headless runner plays them: the map's scene with its arena, spawner
 // and hero, the level's wave record, the fixed step of 1/60 s. BM_MapLevel/map/level/held:
 //   held 0: the round as it opens, the hero scanning and firing at the wave coming in;
-//   held 1: the whole wave placed round the hero, the most a level can show at once: the hero
-//           holds its fire and takes no harm.
+//   held 1: the level once the spawner has placed its whole wave round a hero that holds its
+//           fire and takes no harm; the blasts of the shots that hit it thin the crowd.
 // Counters: `realTime` (simulated seconds per second of wall time), the live enemies and the
 // time of the frame's navigation and physics, in microseconds.
 
