@@ -90,7 +90,8 @@ TEST(PhoneWindow, TheHomeScreenAndTheFinishPanelsKeepEveryControlInsideTheWindow
          "1 console load 1\n3 console call UIManager.TapToStart\n5 console call Hero.DoDamage -1000\n"
          "6 console call Hero.DoDamage -1000\n",
          110, show({"finish", "buttonRestart"}), "finish"},
-        {"won", 1, "1 console load 1\n3 console call UIManager.TapToStart\n5 console set UIManager.EndRound true\n", 200,
+        // The won panel straight from its handler: a first wave takes most of a minute to place.
+        {"won", 1, "1 console load 1\n3 console call UIManager.TapToStart\n5 console call UIManager.Next\n", 200,
          show({"win"}), "win"}};
 
     const testhelpers::TempFolder folder("arena-phone-window");

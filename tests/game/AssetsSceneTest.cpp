@@ -26,8 +26,8 @@ TEST(AssetsScene, MapOneLoadsWithItsArenaManagersAndHud) {
     EXPECT_TRUE(floor->isStatic());
     Bounds b = floor->GetComponent<Collider>()->bounds();
     EXPECT_NEAR(b.max.y, 0, 1e-4);
-    EXPECT_NEAR(b.size().x, 30, 1e-4);
-    EXPECT_NEAR(b.size().z, 30, 1e-4);
+    EXPECT_NEAR(b.size().x, 34, 1e-4);
+    EXPECT_NEAR(b.size().z, 34, 1e-4);
     for (const char* wall : {"WallNorth", "WallSouth", "WallEast", "WallWest"}) {
         SceneObject* w = world.Find(wall);
         ASSERT_NE(w, nullptr) << wall;

@@ -51,7 +51,10 @@ TEST(HeroScript, TheHerosOwnFireWinsTheFirstLevelWhileTheStickOnlySteers) {
 }
 
 TEST(HeroScript, APregnantsOffspringGrowTheWaveAndMustDieBeforeTheBossWave) {
-    const auto a = Play("pregnant_offspring.txt");
+    // Map 1's second level as a fixture of one Academic and one Pregnant, one boss after them.
+    const auto a = testhelpers::ConsoleScript::Play(
+        std::filesystem::path(__FILE__).parent_path() / "scripts" / "pregnant_offspring.txt",
+        json{{"Map1_Level2", {{"academic", 1}, {"pregnant", 1}, {"operatingB", 1}, {"interval", 2}}}});
     ASSERT_EQ(a.size(), 23u);
     ExpectAllOk(a);
     EXPECT_EQ(a[5], Value(2)) << "the regular wave of the second level";

@@ -12,8 +12,18 @@ using nlohmann::json;
 
 namespace {
 
-std::vector<json> Play(const std::string& script) {
-    return testhelpers::ConsoleScript::Play(std::filesystem::path(__FILE__).parent_path() / "scripts" / script);
+std::filesystem::path Script(const std::string& name) {
+    return std::filesystem::path(__FILE__).parent_path() / "scripts" / name;
+}
+
+std::vector<json> Play(const std::string& script) { return testhelpers::ConsoleScript::Play(Script(script)); }
+
+// A first level of four placed in two passes and one boss, so that a script can kill the wave
+// enemy by enemy and count the tally.
+std::vector<json> PlayOnFourEnemies(const std::string& script) {
+    return testhelpers::ConsoleScript::Play(
+        Script(script),
+        json{{"Map1_Level1", {{"academic", 2}, {"operating", 1}, {"academicImmortal", 1}, {"academicB", 1}, {"interval", 2}}}});
 }
 
 constexpr auto Value = &testhelpers::ConsoleScript::Value;
@@ -32,7 +42,7 @@ void Check(const std::vector<json>& answers, std::initializer_list<Expect> expec
 }
 
 TEST(RoundScript, AWholeRoundIsPlayedThroughTheConsoleToTheWonPanel) {
-    const auto a = Play("round_won.txt");
+    const auto a = PlayOnFourEnemies("round_won.txt");
     ASSERT_EQ(a.size(), 33u);
     Check(a, {{3, Value("第 1 波")}, {4, Value(false)}, {7, Value(true)},
               {9, Value(4)}, {10, Value(4)}, {11, Value("0 / 4")},           // the ordinary wave
@@ -46,7 +56,7 @@ TEST(RoundScript, AWholeRoundIsPlayedThroughTheConsoleToTheWonPanel) {
 }
 
 TEST(RoundScript, TheHerosDeathShowsTheLostPanelAndKillsTheFieldWithoutPaying) {
-    const auto a = Play("round_lost.txt");
+    const auto a = PlayOnFourEnemies("round_lost.txt");
     ASSERT_EQ(a.size(), 20u);
     Check(a, {{5, Value(4)}, {8, Value(false)}, {10, Value(0)}, {11, Value(0)}, {19, Value("0")}});
     EXPECT_EQ(a[12]["value"]["active"], false) << "0.9 s: not yet";

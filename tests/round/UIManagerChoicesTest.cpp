@@ -90,15 +90,27 @@ protected:
         std::erase_if(out, [](Enemy* e) { return e->object().destroyPending(); });
         return static_cast<int>(out.size());
     }
+    // Enemies the spawner has placed this wave: those on the field and those killed, for a crowd
+    // round an immortal hero thins itself in the blasts of the shots that hit it.
+    int Placed() const {
+        const GameManager* manager = GameManager::Singleton.get();
+        return EnemiesOnField() + (manager ? manager->amountDeadEnemies() : 0);
+    }
     const SpawnSO::Enemies& Wave() const {
         return Spawn::Singleton->enemySpawnSO()[static_cast<size_t>(GameManager::Level)]->amount().enemies;
     }
     // The spawner places a wave pass by pass, a few seconds apart; the hero's scan is stopped
-    // so that nothing thins the wave before it stands whole.
+    // so that nothing thins the wave before it stands whole. The hero starts its scan a moment
+    // after the scene's first frame, whatever was asked before: the hold comes after that.
     void PlaceWave() {
+        Run(HeroTurret::kStartDelay + kStep);
         if (HeroTurret* turret = HeroTurret::Singleton.get()) turret->IsCheck(false);
-        for (int i = 0; i < 60 * 60 && EnemiesOnField() < Wave().Amount(); ++i) Step();
+        // A first wave of map 3 takes over two minutes; the hero is kept unhurt meanwhile.
+        Hero* hero = Hero::Singleton.get();
+        if (hero) hero->immortal = true;
+        for (int i = 0; i < 60 * 240 && Placed() < Wave().Amount(); ++i) Step();
         Step(2);
+        if (hero) hero->immortal = false;
     }
 
     testhelpers::TempFolder assets{"arena-choices"};
@@ -325,7 +337,7 @@ TEST_F(FinishChoices, MapsTwoAndThreeStartOnlyThroughTheTrialWeaponPanel) {
         EXPECT_FALSE(Active("ExperienceWeaponUI")) << scene;
         PlaceWave();
         Run(5);
-        EXPECT_EQ(EnemiesOnField(), Wave().Amount()) << scene << ": one wave, however often it is answered";
+        EXPECT_EQ(Placed(), Wave().Amount()) << scene << ": one wave, however often it is answered";
     }
 }
 

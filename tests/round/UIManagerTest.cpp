@@ -92,9 +92,14 @@ protected:
         WaitForEnemies(Wave().Amount());
     }
     // The wave is placed pass by pass, a few seconds apart.
+    // A wave of dozens takes the best part of a minute; the hero, holding its fire, is kept
+    // unhurt meanwhile so that the round is still on when the last one stands.
     void WaitForEnemies(int count) {
-        for (int i = 0; i < 60 * 60 && static_cast<int>(Enemies().size()) < count; ++i) Frames(1);
+        Hero* hero = Hero::Singleton.get();
+        if (hero) hero->immortal = true;
+        for (int i = 0; i < 60 * 120 && static_cast<int>(Enemies().size()) < count; ++i) Frames(1);
         Frames(2);  // the last one placed has started too
+        if (hero) hero->immortal = false;
     }
     // The first blow takes the last health, the next one finds none left and kills.
     void KillHero() {

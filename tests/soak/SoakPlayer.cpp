@@ -8,10 +8,10 @@ namespace soak {
 
 namespace {
 
-// Seconds of play; a round longer than this is left by reloading (level 3's two bosses often
-// outlast it), so that a round with its panel and settling stays under a minute and no minute
-// passes without a reading.
-constexpr double kRoundLimitSeconds = 45.0;
+// Seconds of play; a round longer than this is left by reloading. A first level's wave takes
+// most of a minute to place, so rounds run past the minute marks: a reading comes at the first
+// round start after each mark, and the soak simply plays on until it has them all.
+constexpr double kRoundLimitSeconds = 150.0;
 constexpr double kTickSeconds = 0.25;        // between two looks at the field
 constexpr double kSettleSeconds = 0.5;       // after a load: the hero has its weapon
 constexpr double kPanelSeconds = 6.0;        // the won or lost panel, its tally and buttons
