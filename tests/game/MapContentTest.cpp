@@ -106,12 +106,14 @@ TEST(MapContent, TheWavesGrowLevelByLevelAndTheKindsArriveOneOrTwoAtATime) {
             EXPECT_GT(std::accumulate(now.bosses.begin(), now.bosses.end(), 0), 0);
             EXPECT_GT(now.pickups, 0) << "every level hands out pickups";
             int arrivals = 0;
-            for (size_t k = 0; k < 7; ++k)
-                if (now.regular[k] > 0 && !met[k]) {
-                    met[k] = true;
-                    ++arrivals;
-                    if (map == 1 && l > 0) EXPECT_LE(now.regular[k], 10) << "kind " << k << " arrives as a handful";
+            for (size_t k = 0; k < 7; ++k) {
+                if (now.regular[k] == 0 || met[k]) continue;
+                met[k] = true;
+                ++arrivals;
+                if (map == 1 && l > 0) {
+                    EXPECT_LE(now.regular[k], 10) << "kind " << k << " arrives as a handful";
                 }
+            }
             EXPECT_LE(arrivals, 2);
             if (l == 0) continue;
             const Level& before = levels[l - 1];
