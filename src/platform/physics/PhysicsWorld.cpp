@@ -160,10 +160,13 @@ struct PhysicsWorld::ColliderEntry {
     Collider* collider = nullptr;
     SceneObject* object = nullptr;
     ColliderEntry* nextOnObject = nullptr;  // the object's next collider in the physics
+    // Stands in the dynamics world for a solid collider on an object without a body.
+    std::unique_ptr<btCollisionObject> solid;
     int treeLayer = 0;       // whose grid holds its box
     int item = -1;           // in _grids[treeLayer]
     int triggerSlot = -1;    // in _triggers[treeLayer], while a trigger
     bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
+    Bounds filed;           // the box its grid holds, kept here so a sync need not read the grid
     Vec3 lastCentre;        // of the shape, at the sync before
     PhysicsShape shape;     // world space, as last synced
     PhysicsShape builtFor;  // the size Bullet's copy of the solid was built for
@@ -177,8 +180,6 @@ struct PhysicsWorld::ColliderEntry {
     Vec3 builtOffset;
     Quat builtRotation;
     int shapeVersion = 0;
-    // Stands in the dynamics world for a solid collider on an object without a body.
-    std::unique_ptr<btCollisionObject> solid;
 };
 
 struct PhysicsWorld::BodyEntry {
@@ -442,7 +443,8 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
 
 void PhysicsWorld::InsertLeaves(ColliderEntry& e) {
     e.treeLayer = TreeLayerOf(*e.object);
-    e.item = Grid(e.treeLayer).Insert(FatVolume(e.shape), &e);
+    e.filed = FatVolume(e.shape);
+    e.item = Grid(e.treeLayer).Insert(e.filed, &e);
     if (e.fields.isTrigger) AddTrigger(e);
 }
 
@@ -457,6 +459,7 @@ void PhysicsWorld::AddTrigger(ColliderEntry& e) {
     auto& list = _triggers[static_cast<size_t>(e.treeLayer)];
     e.triggerSlot = static_cast<int>(list.size());
     list.push_back(&e);
+    Grid(e.treeLayer).SetMarked(e.item, true);
 }
 
 void PhysicsWorld::RemoveTrigger(ColliderEntry& e) {
@@ -466,6 +469,7 @@ void PhysicsWorld::RemoveTrigger(ColliderEntry& e) {
     list[static_cast<size_t>(e.triggerSlot)]->triggerSlot = e.triggerSlot;
     list.pop_back();
     e.triggerSlot = -1;
+    if (e.item >= 0) Grid(e.treeLayer).SetMarked(e.item, false);
 }
 
 void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
@@ -503,8 +507,7 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     const Vec3 moved = e.shape.centre - e.lastCentre;
     e.lastCentre = e.shape.centre;
     // Refit when the box no longer holds the shape, or holds it far too loosely (it shrank).
-    ColliderGrid& grid = Grid(e.treeLayer);
-    const Bounds& current = grid.box(e.item);
+    const Bounds& current = e.filed;
     constexpr float kLoose = (1.0f + kMaxLead) * (1.0f + kMaxLead);
     bool loose = (current.size() - (mx - mn)).SqrLength() > kLoose;
     if (!Contains(current, mn, mx) || loose) {
@@ -512,7 +515,8 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
         Vec3 lead = moved * kLeadMoves;
         if (const float length = lead.Length(); length > kMaxLead) lead = lead * (kMaxLead / length);
         Lead(fat, lead);
-        grid.Move(e.item, fat);
+        e.filed = fat;
+        Grid(e.treeLayer).Move(e.item, fat);
     }
 
     _pairsDirty = true;
@@ -904,14 +908,22 @@ void PhysicsWorld::PutBackInside(BodyEntry& b, const Bounds& box, Vec3& origin, 
 
 void PhysicsWorld::FindOverlapPairs() {
     _newOverlaps.clear();
+    // The layers each layer's triggers search, found once for the whole search.
+    std::array<const ColliderGrid*, kLayers> searched{};
     for (int a = 0; a < kLayers; ++a) {
-        for (ColliderEntry* t : _triggers[static_cast<size_t>(a)]) {
-            const Bounds& box = _grids[static_cast<size_t>(a)]->box(t->item);
-            for (int b = 0; b < kLayers; ++b) {
-                const ColliderGrid* grid = _grids[static_cast<size_t>(b)].get();
-                if (!grid || grid->empty() || !LayersMeet(a, b)) continue;
-                grid->Query(box, [&](void* data) {
-                    auto* other = static_cast<ColliderEntry*>(data);
+        if (_triggers[static_cast<size_t>(a)].empty()) continue;
+        size_t count = 0;
+        for (int b = 0; b < kLayers; ++b) {
+            const ColliderGrid* grid = _grids[static_cast<size_t>(b)].get();
+            if (grid && !grid->empty() && LayersMeet(a, b)) searched[count++] = grid;
+        }
+        // The triggers' boxes come from their grid's flat array; an entry is read only once a
+        // box near it is found, so the many that meet nothing cost no look at their entries.
+        _grids[static_cast<size_t>(a)]->ForEachMarked([&](const Bounds& box, void* data) {
+            auto* t = static_cast<ColliderEntry*>(data);
+            for (size_t g = 0; g < count; ++g) {
+                searched[g]->Query(box, [&](void* found) {
+                    auto* other = static_cast<ColliderEntry*>(found);
                     if (other == t || other->object == t->object) return;
                     // Two triggers meet twice (each from its own search); the pair is kept from
                     // the older one.
@@ -922,7 +934,7 @@ void PhysicsWorld::FindOverlapPairs() {
                                                   : Pair{other->serial, t->serial, other, t});
                 });
             }
-        }
+        });
     }
     std::sort(_newOverlaps.begin(), _newOverlaps.end());
 
