@@ -182,6 +182,11 @@ struct PhysicsWorld::ColliderEntry {
     int shapeVersion = 0;
 };
 
+struct PhysicsWorld::WatchedFields {
+    Collider* collider;
+    ColliderFields fields;
+};
+
 struct PhysicsWorld::BodyEntry {
     Rigidbody* body = nullptr;
     SceneObject* object = nullptr;
@@ -281,6 +286,7 @@ PhysicsWorld::~PhysicsWorld() {
         e->collider->_entry.Reset();
     }
     _colliders.clear();
+    _watched.clear();
 }
 
 void PhysicsWorld::SetGravity(Vec3 g) {
@@ -373,6 +379,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     record.firstCollider = &e;
     c._entry.Set(&e, this);
     _colliders.push_back(std::move(owned));
+    _watched.push_back({&c, e.fields});
     _pairsDirty = true;
     c.object().SetHasBody(true);
     ArrangeObject(c.object());
@@ -436,8 +443,10 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
     if (i + 1 != _colliders.size()) {
         _colliders[i] = std::move(_colliders.back());
         _colliders[i]->index = i;
+        _watched[i] = _watched.back();
     }
     _colliders.pop_back();
+    _watched.pop_back();
     _spareColliders.push_back(std::move(gone));
 }
 
@@ -804,10 +813,12 @@ void PhysicsWorld::SyncObject(SceneObject& o, bool skipDynamicBodies) {
 }
 
 void PhysicsWorld::TakeInFieldChanges() {
-    for (size_t i = 0; i < _colliders.size(); ++i) {
+    for (size_t i = 0; i < _watched.size(); ++i) {
+        ColliderFields now = ColliderFields::Of(*_watched[i].collider);
+        if (now == _watched[i].fields) [[likely]]
+            continue;
+        _watched[i].fields = now;
         ColliderEntry& e = *_colliders[i];
-        ColliderFields now = ColliderFields::Of(*e.collider);
-        if (now == e.fields) continue;
         _pairsDirty = true;
         bool triggerChanged = now.isTrigger != e.fields.isTrigger;
         e.fields = now;

@@ -196,6 +196,7 @@ private:
     Vec3 ResolveCapsuleOverlaps(PhysicsShape& capsule, float gap, uint32_t layerMask, const SceneObject& ignore);
 
     struct TriggerEntry;
+    struct WatchedFields;
 
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
                  const SceneObject* ignore, RaycastHit& hit);
@@ -254,6 +255,9 @@ private:
     // Each object with entries, with the chains of its collider and body entries.
     std::unique_ptr<ObjectEntryTable> _objects;
     std::vector<std::unique_ptr<ColliderEntry>> _colliders;  // any order; entries know their index
+    // Beside _colliders, index for index: each collider's fields as last taken in, in one flat
+    // array, so that the check of every collider each step reads no entry.
+    std::vector<WatchedFields> _watched;
     std::vector<std::unique_ptr<ColliderEntry>> _spareColliders;  // left the physics, reused by AddCollider
     std::vector<std::unique_ptr<BodyEntry>> _bodies;
     uint64_t _nextSerial = 1;

@@ -8,11 +8,13 @@ namespace {
 constexpr size_t kFirstBuckets = 64;
 // Cell coordinates are kept within this, so that any float (the widest bounds, NaN) has a cell
 // and a query's range of cells never overflows.
-constexpr double kMaxCell = 1 << 30;
+constexpr float kMaxCell = 1 << 30;
+// Exact for a cell edge that is a power of two, so a cell is the same as by division.
+constexpr float kPerCell = 1.0f / ColliderGrid::kCellSize;
 }  // namespace
 
 int32_t ColliderGrid::CellOf(float v) {
-    const double c = std::floor(static_cast<double>(v) / kCellSize);
+    const float c = std::floor(v * kPerCell);
     return static_cast<int32_t>(c >= -kMaxCell ? (c <= kMaxCell ? c : kMaxCell) : -kMaxCell);
 }
 
