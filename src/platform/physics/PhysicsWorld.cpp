@@ -298,6 +298,7 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 
 namespace {
 constexpr int kSpareSearch = 32;  // spares looked at for one of the same kind before any is taken
+constexpr size_t kFirstBlock = 64;  // collider entries made at once, at the least
 
 // Whether a Bullet shape built for one solid serves another: the same kind and size.
 bool SameSolid(const PhysicsShape& a, const PhysicsShape& b) {
@@ -332,8 +333,26 @@ PhysicsShape PhysicsWorld::TakeShape(const Collider& c) const {
     return s;
 }
 
-std::unique_ptr<PhysicsWorld::ColliderEntry> PhysicsWorld::TakeSpare(const Collider& c) {
-    if (_spareColliders.empty()) return std::make_unique<ColliderEntry>();
+PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
+    if (_spareColliders.empty()) {
+        if (_freshColliders.empty()) {
+            // A block an eighth of the colliders held (at least kFirstBlock): the count of
+            // blocks grows with the log of the crowd.
+            const size_t count = std::max(kFirstBlock, _colliders.size() / 8);
+            _entryBlocks.push_back(std::make_unique<ColliderEntry[]>(count));
+            _freshColliders.reserve(count);
+            for (size_t i = count; i-- > 0;) _freshColliders.push_back(&_entryBlocks.back()[i]);
+            // No list of entries can hold more than were made, so none of them grows until the
+            // next block.
+            _madeColliders += count;
+            _colliders.reserve(_madeColliders);
+            _watched.reserve(_madeColliders);
+            _spareColliders.reserve(_madeColliders);
+        }
+        ColliderEntry& fresh = *_freshColliders.back();
+        _freshColliders.pop_back();
+        return fresh;
+    }
     // One of the same kind and size keeps its Bullet shape.
     const PhysicsShape wanted = TakeShape(c);
     size_t pick = _spareColliders.size() - 1;
@@ -344,8 +363,8 @@ std::unique_ptr<PhysicsWorld::ColliderEntry> PhysicsWorld::TakeSpare(const Colli
             break;
         }
     }
-    std::unique_ptr<ColliderEntry> e = std::move(_spareColliders[pick]);
-    _spareColliders[pick] = std::move(_spareColliders.back());
+    ColliderEntry& e = *_spareColliders[pick];
+    _spareColliders[pick] = _spareColliders.back();
     _spareColliders.pop_back();
     return e;
 }
@@ -355,8 +374,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     // A pooled object (a bullet) joins and leaves all the time: its entry and Bullet shape are
     // taken back from the spares, and the grids' items are reused from their free
     // lists, so that joining allocates nothing once warm.
-    std::unique_ptr<ColliderEntry> owned = TakeSpare(c);
-    ColliderEntry& e = *owned;
+    ColliderEntry& e = TakeSpare(c);
     e.collider = &c;
     e.object = &c.object();
     e.serial = _nextSerial++;
@@ -378,7 +396,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.nextOnObject = record.firstCollider;
     record.firstCollider = &e;
     c._entry.Set(&e, this);
-    _colliders.push_back(std::move(owned));
+    _colliders.push_back(&e);
     _watched.push_back({&c, e.fields});
     _pairsDirty = true;
     c.object().SetHasBody(true);
@@ -439,15 +457,14 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
     e.collider = nullptr;
     e.object = nullptr;
     const size_t i = e.index;
-    std::unique_ptr<ColliderEntry> gone = std::move(_colliders[i]);
     if (i + 1 != _colliders.size()) {
-        _colliders[i] = std::move(_colliders.back());
+        _colliders[i] = _colliders.back();
         _colliders[i]->index = i;
         _watched[i] = _watched.back();
     }
     _colliders.pop_back();
     _watched.pop_back();
-    _spareColliders.push_back(std::move(gone));
+    _spareColliders.push_back(&e);
 }
 
 void PhysicsWorld::InsertLeaves(ColliderEntry& e) {
@@ -1161,7 +1178,7 @@ void PhysicsWorld::CollectStaticGeometry(std::vector<float>& verts, std::vector<
     std::vector<const ColliderEntry*> statics;
     for (auto& e : _colliders)
         if (!e->collider->isTrigger && e->object->isStatic() && e->object->activeInHierarchy())
-            statics.push_back(e.get());
+            statics.push_back(e);
     std::sort(statics.begin(), statics.end(), [](const ColliderEntry* a, const ColliderEntry* b) {
         return a->objectId != b->objectId ? a->objectId < b->objectId : a->serial < b->serial;
     });

@@ -6,17 +6,7 @@ namespace platform {
 
 namespace {
 constexpr size_t kFirstBuckets = 64;
-// Cell coordinates are kept within this, so that any float (the widest bounds, NaN) has a cell
-// and a query's range of cells never overflows.
-constexpr float kMaxCell = 1 << 30;
-// Exact for a cell edge that is a power of two, so a cell is the same as by division.
-constexpr float kPerCell = 1.0f / ColliderGrid::kCellSize;
 }  // namespace
-
-int32_t ColliderGrid::CellOf(float v) {
-    const float c = std::floor(v * kPerCell);
-    return static_cast<int32_t>(c >= -kMaxCell ? (c <= kMaxCell ? c : kMaxCell) : -kMaxCell);
-}
 
 int ColliderGrid::BucketOf(int32_t cx, int32_t cz) const {
     const uint64_t h = static_cast<uint64_t>(static_cast<int64_t>(cx)) * 0x9E3779B97F4A7C15ull ^

@@ -11,6 +11,7 @@
 // order; callers that need an order sort what they keep.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -63,7 +64,15 @@ private:
         bool marked = false;
     };
 
-    static int32_t CellOf(float v);
+    // Cell coordinates are kept within 2^30, so that any float (the widest bounds, NaN) has a
+    // cell and a query's range of cells never overflows. Multiplying by the inverse of a cell
+    // edge that is a power of two is exact, so a cell is the same as by division. Inline: each
+    // query and each move asks for several.
+    static int32_t CellOf(float v) {
+        constexpr float kMaxCell = 1 << 30;
+        const float c = std::floor(v * (1.0f / kCellSize));
+        return static_cast<int32_t>(c >= -kMaxCell ? (c <= kMaxCell ? c : kMaxCell) : -kMaxCell);
+    }
     static Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
     static Vec3 Max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
     static bool Meets(const Bounds& a, const Bounds& b) {
