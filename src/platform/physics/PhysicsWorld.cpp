@@ -810,7 +810,26 @@ void PhysicsWorld::SyncMoved() { SyncMovedList(false); }
 
 void PhysicsWorld::SyncMovedList(bool skipDynamicBodies) {
     auto& moved = WorldEngine::MovedBodies(_world);
-    for (SceneObject* o : moved) {
+    // A crowded frame syncs thousands of objects scattered over the heap, each a chain of
+    // misses (object, its record, its entry, its collider): reading ahead along the list
+    // overlaps them. Far ahead, the object and its record's slot; nearer, the entry the record
+    // names and the collider that entry names.
+    constexpr size_t kFar = 16, kNear = 8;
+    const size_t count = moved.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kFar < count) {
+            __builtin_prefetch(moved[i + kFar]);
+            _objects->Prefetch(*moved[i + kFar]);
+        }
+        if (i + kNear < count)
+            if (const ObjectEntryTable::Record* r = _objects->Find(*moved[i + kNear]); r && r->firstCollider) {
+                __builtin_prefetch(r->firstCollider);
+                __builtin_prefetch(reinterpret_cast<const char*>(r->firstCollider) + 64);
+            }
+        if (i + 2 < count)
+            if (const ObjectEntryTable::Record* r = _objects->Find(*moved[i + 2]); r && r->firstCollider)
+                __builtin_prefetch(r->firstCollider->collider);
+        SceneObject* o = moved[i];
         o->ClearMovedFlag();
         SyncObject(*o, skipDynamicBodies);
     }
