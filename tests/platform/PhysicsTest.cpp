@@ -436,6 +436,34 @@ TEST(PhysicsTriggers, EntriesComeInObjectIdOrderAndTwoTriggersMeetOnce) {
                                              "u<b"}));
 }
 
+// A collider that leaves hands its place on to the next that joins: only what is a trigger
+// now sends entries, whether it took a trigger's place or stopped or started being one.
+TEST(PhysicsTriggers, OnlyCollidersThatAreTriggersNowSendEntries) {
+    World w;
+    std::vector<std::string> log;
+    Listen(Spawn(w, "wall", {0, 0, 0}, Sphere(0.5f)), log);
+    Spawn(w, "far", {50, 0, 0}, Sphere(0.5f, true));  // keeps the layer's triggers searched
+    SceneObject& trigger = Spawn(w, "trigger", {5, 0, 0}, Sphere(0.5f, true));
+    Frames(w, 1);
+    trigger.SetActive(false);
+    Frames(w, 1);
+    SceneObject& solid = Spawn(w, "solid", {0.3f, 0, 0}, Sphere(0.5f));
+    Frames(w, 2);
+    EXPECT_TRUE(log.empty()) << "a solid in a trigger's old place";
+
+    Collider& c = *solid.GetComponent<Collider>();
+    c.isTrigger = true;
+    Frames(w, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"wall<solid"}));
+
+    c.isTrigger = false;
+    solid.transform().SetPosition({5, 0, 0});
+    Frames(w, 1);
+    solid.transform().SetPosition({0.3f, 0, 0});
+    Frames(w, 2);
+    EXPECT_EQ(log.size(), 1u) << "solid again, it comes back without entering";
+}
+
 TEST(PhysicsTriggers, HandlersMayDeactivateDestroyOrDisableDuringDispatch) {
     World w;
     std::vector<std::string> log;

@@ -32,6 +32,9 @@ Animator::Parameter* Animator::Write(std::string_view name, Kind kind) {
                    KindName(p.kind), KindName(kind));
         return nullptr;
     }
+    // A model's handful of names all fit in the first block: an enemy's first attack, long
+    // after the level has warmed up, adds its name without touching the heap.
+    if (_parameters.empty()) _parameters.reserve(kFirstParameters);
     Parameter& p = _parameters.emplace_back();
     p.name = name;
     p.kind = kind;

@@ -8,8 +8,9 @@
 // consumes it (or game code resets it), and counts every time it was set.
 //
 // Parameters live in a small flat vector (a model has a handful): the first write of a name
-// allocates its entry, later writes only compare names.
+// allocates room for a model's handful of entries, later writes only compare names.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,6 +64,7 @@ private:
     void SetTriggerByName(std::string name) { SetTrigger(name); }
     void ResetTriggerByName(std::string name) { ResetTrigger(name); }
 
+    static constexpr size_t kFirstParameters = 8;
     std::vector<Parameter> _parameters;
 };
 

@@ -160,10 +160,13 @@ struct PhysicsWorld::ColliderEntry {
     Collider* collider = nullptr;
     SceneObject* object = nullptr;
     ColliderEntry* nextOnObject = nullptr;  // the object's next collider in the physics
+    // Stands in the dynamics world for a solid collider on an object without a body.
+    std::unique_ptr<btCollisionObject> solid;
     int treeLayer = 0;       // whose grid holds its box
     int item = -1;           // in _grids[treeLayer]
     int triggerSlot = -1;    // in _triggers[treeLayer], while a trigger
     bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
+    Bounds filed;           // the box its grid holds, kept here so a sync need not read the grid
     Vec3 lastCentre;        // of the shape, at the sync before
     PhysicsShape shape;     // world space, as last synced
     PhysicsShape builtFor;  // the size Bullet's copy of the solid was built for
@@ -177,8 +180,11 @@ struct PhysicsWorld::ColliderEntry {
     Vec3 builtOffset;
     Quat builtRotation;
     int shapeVersion = 0;
-    // Stands in the dynamics world for a solid collider on an object without a body.
-    std::unique_ptr<btCollisionObject> solid;
+};
+
+struct PhysicsWorld::WatchedFields {
+    Collider* collider;
+    ColliderFields fields;
 };
 
 struct PhysicsWorld::BodyEntry {
@@ -280,6 +286,7 @@ PhysicsWorld::~PhysicsWorld() {
         e->collider->_entry.Reset();
     }
     _colliders.clear();
+    _watched.clear();
 }
 
 void PhysicsWorld::SetGravity(Vec3 g) {
@@ -291,6 +298,7 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 
 namespace {
 constexpr int kSpareSearch = 32;  // spares looked at for one of the same kind before any is taken
+constexpr size_t kFirstBlock = 64;  // collider entries made at once, at the least
 
 // Whether a Bullet shape built for one solid serves another: the same kind and size.
 bool SameSolid(const PhysicsShape& a, const PhysicsShape& b) {
@@ -325,8 +333,26 @@ PhysicsShape PhysicsWorld::TakeShape(const Collider& c) const {
     return s;
 }
 
-std::unique_ptr<PhysicsWorld::ColliderEntry> PhysicsWorld::TakeSpare(const Collider& c) {
-    if (_spareColliders.empty()) return std::make_unique<ColliderEntry>();
+PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
+    if (_spareColliders.empty()) {
+        if (_freshColliders.empty()) {
+            // A block an eighth of the colliders held (at least kFirstBlock): the count of
+            // blocks grows with the log of the crowd.
+            const size_t count = std::max(kFirstBlock, _colliders.size() / 8);
+            _entryBlocks.push_back(std::make_unique<ColliderEntry[]>(count));
+            _freshColliders.reserve(count);
+            for (size_t i = count; i-- > 0;) _freshColliders.push_back(&_entryBlocks.back()[i]);
+            // No list of entries can hold more than were made, so none of them grows until the
+            // next block.
+            _madeColliders += count;
+            _colliders.reserve(_madeColliders);
+            _watched.reserve(_madeColliders);
+            _spareColliders.reserve(_madeColliders);
+        }
+        ColliderEntry& fresh = *_freshColliders.back();
+        _freshColliders.pop_back();
+        return fresh;
+    }
     // One of the same kind and size keeps its Bullet shape.
     const PhysicsShape wanted = TakeShape(c);
     size_t pick = _spareColliders.size() - 1;
@@ -337,8 +363,8 @@ std::unique_ptr<PhysicsWorld::ColliderEntry> PhysicsWorld::TakeSpare(const Colli
             break;
         }
     }
-    std::unique_ptr<ColliderEntry> e = std::move(_spareColliders[pick]);
-    _spareColliders[pick] = std::move(_spareColliders.back());
+    ColliderEntry& e = *_spareColliders[pick];
+    _spareColliders[pick] = _spareColliders.back();
     _spareColliders.pop_back();
     return e;
 }
@@ -348,8 +374,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     // A pooled object (a bullet) joins and leaves all the time: its entry and Bullet shape are
     // taken back from the spares, and the grids' items are reused from their free
     // lists, so that joining allocates nothing once warm.
-    std::unique_ptr<ColliderEntry> owned = TakeSpare(c);
-    ColliderEntry& e = *owned;
+    ColliderEntry& e = TakeSpare(c);
     e.collider = &c;
     e.object = &c.object();
     e.serial = _nextSerial++;
@@ -371,7 +396,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.nextOnObject = record.firstCollider;
     record.firstCollider = &e;
     c._entry.Set(&e, this);
-    _colliders.push_back(std::move(owned));
+    _colliders.push_back(&e);
+    _watched.push_back({&c, e.fields});
     _pairsDirty = true;
     c.object().SetHasBody(true);
     ArrangeObject(c.object());
@@ -431,18 +457,20 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
     e.collider = nullptr;
     e.object = nullptr;
     const size_t i = e.index;
-    std::unique_ptr<ColliderEntry> gone = std::move(_colliders[i]);
     if (i + 1 != _colliders.size()) {
-        _colliders[i] = std::move(_colliders.back());
+        _colliders[i] = _colliders.back();
         _colliders[i]->index = i;
+        _watched[i] = _watched.back();
     }
     _colliders.pop_back();
-    _spareColliders.push_back(std::move(gone));
+    _watched.pop_back();
+    _spareColliders.push_back(&e);
 }
 
 void PhysicsWorld::InsertLeaves(ColliderEntry& e) {
     e.treeLayer = TreeLayerOf(*e.object);
-    e.item = Grid(e.treeLayer).Insert(FatVolume(e.shape), &e);
+    e.filed = FatVolume(e.shape);
+    e.item = Grid(e.treeLayer).Insert(e.filed, &e);
     if (e.fields.isTrigger) AddTrigger(e);
 }
 
@@ -457,6 +485,7 @@ void PhysicsWorld::AddTrigger(ColliderEntry& e) {
     auto& list = _triggers[static_cast<size_t>(e.treeLayer)];
     e.triggerSlot = static_cast<int>(list.size());
     list.push_back(&e);
+    Grid(e.treeLayer).SetMarked(e.item, true);
 }
 
 void PhysicsWorld::RemoveTrigger(ColliderEntry& e) {
@@ -466,6 +495,7 @@ void PhysicsWorld::RemoveTrigger(ColliderEntry& e) {
     list[static_cast<size_t>(e.triggerSlot)]->triggerSlot = e.triggerSlot;
     list.pop_back();
     e.triggerSlot = -1;
+    if (e.item >= 0) Grid(e.treeLayer).SetMarked(e.item, false);
 }
 
 void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
@@ -503,8 +533,7 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     const Vec3 moved = e.shape.centre - e.lastCentre;
     e.lastCentre = e.shape.centre;
     // Refit when the box no longer holds the shape, or holds it far too loosely (it shrank).
-    ColliderGrid& grid = Grid(e.treeLayer);
-    const Bounds& current = grid.box(e.item);
+    const Bounds& current = e.filed;
     constexpr float kLoose = (1.0f + kMaxLead) * (1.0f + kMaxLead);
     bool loose = (current.size() - (mx - mn)).SqrLength() > kLoose;
     if (!Contains(current, mn, mx) || loose) {
@@ -512,7 +541,8 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
         Vec3 lead = moved * kLeadMoves;
         if (const float length = lead.Length(); length > kMaxLead) lead = lead * (kMaxLead / length);
         Lead(fat, lead);
-        grid.Move(e.item, fat);
+        e.filed = fat;
+        Grid(e.treeLayer).Move(e.item, fat);
     }
 
     _pairsDirty = true;
@@ -780,7 +810,26 @@ void PhysicsWorld::SyncMoved() { SyncMovedList(false); }
 
 void PhysicsWorld::SyncMovedList(bool skipDynamicBodies) {
     auto& moved = WorldEngine::MovedBodies(_world);
-    for (SceneObject* o : moved) {
+    // A crowded frame syncs thousands of objects scattered over the heap, each a chain of
+    // misses (object, its record, its entry, its collider): reading ahead along the list
+    // overlaps them. Far ahead, the object and its record's slot; nearer, the entry the record
+    // names and the collider that entry names.
+    constexpr size_t kFar = 16, kNear = 8;
+    const size_t count = moved.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kFar < count) {
+            __builtin_prefetch(moved[i + kFar]);
+            _objects->Prefetch(*moved[i + kFar]);
+        }
+        if (i + kNear < count)
+            if (const ObjectEntryTable::Record* r = _objects->Find(*moved[i + kNear]); r && r->firstCollider) {
+                __builtin_prefetch(r->firstCollider);
+                __builtin_prefetch(reinterpret_cast<const char*>(r->firstCollider) + 64);
+            }
+        if (i + 2 < count)
+            if (const ObjectEntryTable::Record* r = _objects->Find(*moved[i + 2]); r && r->firstCollider)
+                __builtin_prefetch(r->firstCollider->collider);
+        SceneObject* o = moved[i];
         o->ClearMovedFlag();
         SyncObject(*o, skipDynamicBodies);
     }
@@ -800,10 +849,12 @@ void PhysicsWorld::SyncObject(SceneObject& o, bool skipDynamicBodies) {
 }
 
 void PhysicsWorld::TakeInFieldChanges() {
-    for (size_t i = 0; i < _colliders.size(); ++i) {
+    for (size_t i = 0; i < _watched.size(); ++i) {
+        ColliderFields now = ColliderFields::Of(*_watched[i].collider);
+        if (now == _watched[i].fields) [[likely]]
+            continue;
+        _watched[i].fields = now;
         ColliderEntry& e = *_colliders[i];
-        ColliderFields now = ColliderFields::Of(*e.collider);
-        if (now == e.fields) continue;
         _pairsDirty = true;
         bool triggerChanged = now.isTrigger != e.fields.isTrigger;
         e.fields = now;
@@ -904,14 +955,22 @@ void PhysicsWorld::PutBackInside(BodyEntry& b, const Bounds& box, Vec3& origin, 
 
 void PhysicsWorld::FindOverlapPairs() {
     _newOverlaps.clear();
+    // The layers each layer's triggers search, found once for the whole search.
+    std::array<const ColliderGrid*, kLayers> searched{};
     for (int a = 0; a < kLayers; ++a) {
-        for (ColliderEntry* t : _triggers[static_cast<size_t>(a)]) {
-            const Bounds& box = _grids[static_cast<size_t>(a)]->box(t->item);
-            for (int b = 0; b < kLayers; ++b) {
-                const ColliderGrid* grid = _grids[static_cast<size_t>(b)].get();
-                if (!grid || grid->empty() || !LayersMeet(a, b)) continue;
-                grid->Query(box, [&](void* data) {
-                    auto* other = static_cast<ColliderEntry*>(data);
+        if (_triggers[static_cast<size_t>(a)].empty()) continue;
+        size_t count = 0;
+        for (int b = 0; b < kLayers; ++b) {
+            const ColliderGrid* grid = _grids[static_cast<size_t>(b)].get();
+            if (grid && !grid->empty() && LayersMeet(a, b)) searched[count++] = grid;
+        }
+        // The triggers' boxes come from their grid's flat array; an entry is read only once a
+        // box near it is found, so the many that meet nothing cost no look at their entries.
+        _grids[static_cast<size_t>(a)]->ForEachMarked([&](const Bounds& box, void* data) {
+            auto* t = static_cast<ColliderEntry*>(data);
+            for (size_t g = 0; g < count; ++g) {
+                searched[g]->Query(box, [&](void* found) {
+                    auto* other = static_cast<ColliderEntry*>(found);
                     if (other == t || other->object == t->object) return;
                     // Two triggers meet twice (each from its own search); the pair is kept from
                     // the older one.
@@ -922,7 +981,7 @@ void PhysicsWorld::FindOverlapPairs() {
                                                   : Pair{other->serial, t->serial, other, t});
                 });
             }
-        }
+        });
     }
     std::sort(_newOverlaps.begin(), _newOverlaps.end());
 
@@ -1138,7 +1197,7 @@ void PhysicsWorld::CollectStaticGeometry(std::vector<float>& verts, std::vector<
     std::vector<const ColliderEntry*> statics;
     for (auto& e : _colliders)
         if (!e->collider->isTrigger && e->object->isStatic() && e->object->activeInHierarchy())
-            statics.push_back(e.get());
+            statics.push_back(e);
     std::sort(statics.begin(), statics.end(), [](const ColliderEntry* a, const ColliderEntry* b) {
         return a->objectId != b->objectId ? a->objectId < b->objectId : a->serial < b->serial;
     });

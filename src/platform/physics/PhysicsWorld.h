@@ -196,6 +196,7 @@ private:
     Vec3 ResolveCapsuleOverlaps(PhysicsShape& capsule, float gap, uint32_t layerMask, const SceneObject& ignore);
 
     struct TriggerEntry;
+    struct WatchedFields;
 
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
                  const SceneObject* ignore, RaycastHit& hit);
@@ -220,7 +221,7 @@ private:
     void KeepBulletBoundsAround(btCollisionObject& co);
     void DetachSolid(ColliderEntry& e);
     void TakeInBodySettings(BodyEntry& b);
-    std::unique_ptr<ColliderEntry> TakeSpare(const Collider& c);
+    ColliderEntry& TakeSpare(const Collider& c);
     void EraseCollider(ColliderEntry& e);
     void EraseBody(BodyEntry& b);
     void ForgetMoved(SceneObject& o);
@@ -253,8 +254,16 @@ private:
 
     // Each object with entries, with the chains of its collider and body entries.
     std::unique_ptr<ObjectEntryTable> _objects;
-    std::vector<std::unique_ptr<ColliderEntry>> _colliders;  // any order; entries know their index
-    std::vector<std::unique_ptr<ColliderEntry>> _spareColliders;  // left the physics, reused by AddCollider
+    // Every collider entry lives in one of these blocks, made a block at a time so that a crowd
+    // growing by a few colliders a frame reaches the heap only once in a long while.
+    std::vector<std::unique_ptr<ColliderEntry[]>> _entryBlocks;
+    std::vector<ColliderEntry*> _freshColliders;  // of the blocks, never used yet
+    size_t _madeColliders = 0;  // entries in all blocks
+    std::vector<ColliderEntry*> _colliders;  // any order; entries know their index
+    // Beside _colliders, index for index: each collider's fields as last taken in, in one flat
+    // array, so that the check of every collider each step reads no entry.
+    std::vector<WatchedFields> _watched;
+    std::vector<ColliderEntry*> _spareColliders;  // left the physics, reused by AddCollider
     std::vector<std::unique_ptr<BodyEntry>> _bodies;
     uint64_t _nextSerial = 1;
     bool _pairsDirty = false;  // something moved, joined or changed since the last pair search

@@ -6,18 +6,11 @@ namespace platform {
 
 namespace {
 constexpr size_t kFirstBuckets = 64;
-// Cell coordinates are kept within this, so that any float (the widest bounds, NaN) has a cell
-// and a query's range of cells never overflows.
-constexpr double kMaxCell = 1 << 30;
 }  // namespace
 
-int64_t ColliderGrid::CellOf(float v) {
-    const double c = std::floor(static_cast<double>(v) / kCellSize);
-    return static_cast<int64_t>(c >= -kMaxCell ? (c <= kMaxCell ? c : kMaxCell) : -kMaxCell);
-}
-
-int ColliderGrid::BucketOf(int64_t cx, int64_t cz) const {
-    const uint64_t h = static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cz) * 0xC2B2AE3D27D4EB4Full;
+int ColliderGrid::BucketOf(int32_t cx, int32_t cz) const {
+    const uint64_t h = static_cast<uint64_t>(static_cast<int64_t>(cx)) * 0x9E3779B97F4A7C15ull ^
+                       static_cast<uint64_t>(static_cast<int64_t>(cz)) * 0xC2B2AE3D27D4EB4Full;
     return static_cast<int>((h >> 32) & (_heads.size() - 1));
 }
 
@@ -32,6 +25,7 @@ int ColliderGrid::Insert(const Bounds& box, void* data) {
     Item& it = _items[static_cast<size_t>(item)];
     it.box = box;
     it.data = data;
+    it.marked = false;
     if (_count == 0) _extent = box;
     ++_count;
     if (_count * 2 > _heads.size()) Grow();
@@ -56,6 +50,7 @@ void ColliderGrid::Remove(int item) {
     Unfile(item);
     Item& it = _items[static_cast<size_t>(item)];
     it.data = nullptr;
+    it.marked = false;
     it.next = _free;
     _free = item;
     --_count;

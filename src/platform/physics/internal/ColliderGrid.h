@@ -11,6 +11,7 @@
 // order; callers that need an order sort what they keep.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,12 +29,23 @@ public:
     void Move(int item, const Bounds& box);
     void Remove(int item);
     const Bounds& box(int item) const { return _items[static_cast<size_t>(item)].box; }
+    // A mark on an item (the physics marks its triggers), cleared when the item is removed.
+    void SetMarked(int item, bool marked) { _items[static_cast<size_t>(item)].marked = marked; }
     size_t size() const { return _count; }
     bool empty() const { return _count == 0; }
 
     // Calls visit(data) for every box that meets [box.min, box.max].
     template <class Visit>
     void Query(const Bounds& box, Visit&& visit) const;
+
+    // Calls visit(box, data) for every marked item, in the order of the item array: a walk of
+    // one flat array, which a frame with thousands of triggers reads far faster than their
+    // scattered owners.
+    template <class Visit>
+    void ForEachMarked(Visit&& visit) const {
+        for (const Item& it : _items)
+            if (it.marked) visit(it.box, it.data);
+    }
 
     // Calls visit(data) for every box the segment from origin along unit direction d, length
     // `length`, may meet, nearer stretches first; visit returns the length still worth looking
@@ -45,20 +57,29 @@ private:
     struct Item {
         Bounds box;
         void* data = nullptr;
-        int64_t cellX = 0, cellZ = 0;  // of the box's centre, for a small box
+        int32_t cellX = 0, cellZ = 0;  // of the box's centre, for a small box (cells stay within 2^30)
         int next = -1, prev = -1;      // in the cell's bucket list, or the free list
         int bucket = -1;               // -1: a large box, at `slot` in _large
         int slot = -1;
+        bool marked = false;
     };
 
-    static int64_t CellOf(float v);
+    // Cell coordinates are kept within 2^30, so that any float (the widest bounds, NaN) has a
+    // cell and a query's range of cells never overflows. Multiplying by the inverse of a cell
+    // edge that is a power of two is exact, so a cell is the same as by division. Inline: each
+    // query and each move asks for several.
+    static int32_t CellOf(float v) {
+        constexpr float kMaxCell = 1 << 30;
+        const float c = std::floor(v * (1.0f / kCellSize));
+        return static_cast<int32_t>(c >= -kMaxCell ? (c <= kMaxCell ? c : kMaxCell) : -kMaxCell);
+    }
     static Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
     static Vec3 Max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
     static bool Meets(const Bounds& a, const Bounds& b) {
         return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
                a.min.z <= b.max.z && a.max.z >= b.min.z;
     }
-    int BucketOf(int64_t cx, int64_t cz) const;
+    int BucketOf(int32_t cx, int32_t cz) const;
     void File(int item);
     void Unfile(int item);
     void Grow();
@@ -92,7 +113,7 @@ void ColliderGrid::Query(const Bounds& box, Visit&& visit) const {
     }
     for (int64_t z = z0; z <= z1; ++z)
         for (int64_t x = x0; x <= x1; ++x)
-            for (int i = _heads[static_cast<size_t>(BucketOf(x, z))]; i >= 0;) {
+            for (int i = _heads[static_cast<size_t>(BucketOf(static_cast<int32_t>(x), static_cast<int32_t>(z)))]; i >= 0;) {
                 const Item& it = _items[static_cast<size_t>(i)];
                 // Other cells share the bucket; each box is taken from its own cell only.
                 if (it.cellX == x && it.cellZ == z && Meets(it.box, box)) visit(it.data);

@@ -32,6 +32,10 @@ public:
     // Drops the object's record (it has no entries left); nothing for an object without one.
     void Remove(const SceneObject& o);
     size_t size() const { return _count; }
+    // Asks for the cache line where the object's record is looked for first.
+    void Prefetch(const SceneObject& o) const {
+        if (_count != 0) __builtin_prefetch(&_slots[Home(&o)]);
+    }
 
 private:
     size_t Home(const SceneObject* o) const;
