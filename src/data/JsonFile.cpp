@@ -8,6 +8,7 @@
 #include "data/ContentError.h"
 #include "platform/io/Files.h"
 #include "platform/scene/JsonDepth.h"
+#include "platform/scene/JsonMessage.h"
 
 namespace data {
 
@@ -41,13 +42,6 @@ private:
     std::vector<std::set<std::string>> _open;  // keys seen in each object being read, innermost last
 };
 
-// One line: the parser's messages can quote input that holds line breaks.
-std::string OneLine(std::string s) {
-    for (char& c : s)
-        if (c == '\n' || c == '\r') c = ' ';
-    return s;
-}
-
 }  // namespace
 
 platform::Json JsonFile::Read(const std::filesystem::path& file) {
@@ -76,11 +70,7 @@ platform::Json JsonFile::Read(const std::filesystem::path& file) {
         return doc;
     } catch (const platform::Json::exception& e) {
         // A syntax error, or a number beyond a double's range ("number overflow parsing '1e400'").
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
-        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what = what.substr(close + 2);
-        throw ContentError(Show(file) + ": " + OneLine(what));
+        throw ContentError(Show(file) + ": " + platform::JsonParseMessage(e.what()));
     } catch (const DuplicateKey& d) {
         throw ContentError(Show(file) + ": duplicate key \"" + d.key + "\"");
     }

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/Json.h"
+#include "platform/scene/JsonMessage.h"
 
 namespace platform {
 
@@ -284,13 +285,6 @@ Song ReadSong(const Json& j) {
     return song;
 }
 
-// One line: the parser's messages can quote input that holds line breaks.
-std::string OneLine(std::string s) {
-    std::replace(s.begin(), s.end(), '\n', ' ');
-    std::replace(s.begin(), s.end(), '\r', ' ');
-    return s;
-}
-
 template <class Reader>
 auto Parse(std::string_view text, const fs::path& file, Reader read) {
     const std::string where = file.generic_string();
@@ -298,11 +292,7 @@ auto Parse(std::string_view text, const fs::path& file, Reader read) {
     try {
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
-        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what = what.substr(close + 2);
-        throw std::runtime_error(where + ": " + OneLine(what));
+        throw std::runtime_error(where + ": " + JsonParseMessage(e.what()));
     }
     try {
         return read(doc);

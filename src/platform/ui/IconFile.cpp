@@ -8,6 +8,7 @@
 
 #include "platform/io/Files.h"
 #include "platform/scene/FieldError.h"
+#include "platform/scene/JsonMessage.h"
 #include "platform/scene/ListCodecs.h"
 #include "platform/scene/MathCodecs.h"
 #include "platform/scene/ValueCodecs.h"
@@ -140,13 +141,6 @@ Icon::Shape ReadShape(const Json& j) {
     return shape;
 }
 
-// One line: the parser's messages can quote input that holds line breaks.
-std::string OneLine(std::string s) {
-    std::replace(s.begin(), s.end(), '\n', ' ');
-    std::replace(s.begin(), s.end(), '\r', ' ');
-    return s;
-}
-
 }  // namespace
 
 fs::path IconFile::PathOf(const Files& files, std::string_view sprite) {
@@ -167,11 +161,7 @@ Icon IconFile::Parse(std::string_view text, const fs::path& file) {
     try {
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
-        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what = what.substr(close + 2);
-        throw std::runtime_error(where + ": " + OneLine(what));
+        throw std::runtime_error(where + ": " + JsonParseMessage(e.what()));
     }
     Icon icon;
     try {
