@@ -239,16 +239,17 @@ TEST_F(UltimateAndPause, PauseAndSettingsDoNothingInEitherDirectionWhileNoRoundI
     EXPECT_FALSE(Shown("panel"));
     EXPECT_EQ(world.time().scale, 1);
 
-    struct Case { void (UIManager::*toggle)(); const char* shown; };
-    for (Case c : {Case{&UIManager::Suspend, "popSuspend"}, Case{&UIManager::Setting, "panel"}}) {
+    struct Case { void (*toggle)(UIManager&); const char* shown; };
+    const Case cases[] = {{[](UIManager& u) { u.Suspend(); }, "popSuspend"}, {[](UIManager& u) { u.Setting(); }, "panel"}};
+    for (const Case& c : cases) {
         UIManager::PlayGame = true;
-        (ui->*c.toggle)();
+        c.toggle(*ui);
         UIManager::PlayGame = false;
-        (ui->*c.toggle)();
+        c.toggle(*ui);
         EXPECT_TRUE(Shown(c.shown)) << "a finish panel came up: " << c.shown << " stays as it was";
         EXPECT_EQ(world.time().scale, 0);
         UIManager::PlayGame = true;
-        (ui->*c.toggle)();
+        c.toggle(*ui);
     }
 }
 
