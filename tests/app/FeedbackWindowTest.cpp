@@ -16,18 +16,14 @@
 
 #include <nlohmann/json.hpp>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>  // its implementation is compiled in WindowedTest.cpp
-#pragma GCC diagnostic pop
-
+#include "helpers/Picture.h"
 #include "platform/math/Math.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testhelpers::Picture;
+using testhelpers::ReadPng;
 using platform::Quat;
 using platform::Vec3;
 
@@ -35,30 +31,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kShotFrame = 30;
 const Vec3 kEnemyAt{4, 0, 4};  // open floor in the level camera's view, away from the hero
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
-    // Mean of the three channels over the square of half-side `r` round (x, y), 0..255.
-    double Lightness(int x, int y, int r) const {
-        double sum = 0;
-        int n = 0;
-        for (int py = y - r; py <= y + r; ++py)
-            for (int px = x - r; px <= x + r; ++px, ++n) sum += (at(px, py)[0] + at(px, py)[1] + at(px, py)[2]) / 3.0;
-        return sum / n;
-    }
-};
 
-Picture ReadPng(const fs::path& file) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
-    if (data) {
-        p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
-        stbi_image_free(data);
-    }
-    return p;
-}
 
 // How many pixels of the square round (x, y) are clearly lighter in `b` than in `a`.
 int PixelsLighter(const Picture& a, const Picture& b, int x, int y, int r) {

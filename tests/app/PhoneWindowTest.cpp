@@ -15,13 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
+#include "helpers/Picture.h"
 #include "helpers/LevelWorld.h"
 #include "helpers/TempFolder.h"
 #include "platform/io/Input.h"
@@ -35,22 +29,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testhelpers::Picture;
+using testhelpers::ReadPng;
 constexpr int kWidth = 844, kHeight = 390;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
 
-Picture ReadPng(const fs::path& file) {
-    Picture p;
-    int channels = 0;
-    if (unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3)) {
-        p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
-        stbi_image_free(data);
-    }
-    return p;
-}
 
 // How many pixels of the layout rectangle `r` (y up from the bottom) lie within a small
 // distance of `c`.

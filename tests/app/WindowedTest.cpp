@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "helpers/Picture.h"  // before the decoder's implementation, which is compiled here once
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -34,6 +36,8 @@ using testing::HasSubstr;
 namespace {
 
 namespace fs = std::filesystem;
+using testhelpers::Picture;
+using testhelpers::ReadPng;
 using platform::Quat;
 using platform::Vec3;
 
@@ -83,23 +87,7 @@ const char* kScene = R"({"objects": [
   ]}
 ]})";
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    // Window pixels: x right, y down from the top-left corner.
-    const unsigned char* at(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
-};
 
-Picture ReadPng(const fs::path& file) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
-    if (data) {
-        p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
-        stbi_image_free(data);
-    }
-    return p;
-}
 
 // Where the scene's camera puts a world point, in window pixels (y down).
 void Project(Vec3 world, int& x, int& y) {
