@@ -7,7 +7,27 @@
 #include "platform/io/Log.h"
 #include "render/Gl.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace app {
+
+namespace {
+
+// A software GL driver takes and frees megabytes of vertex and bin storage every frame. By
+// default the C library hands the freed top of its heap back to the system each time, and the
+// next frame faults the same memory in again page by page: a sixth of a frame with 300 enemies
+// on screen. Keeping this much freed memory lets each frame reuse the last frame's pages.
+constexpr int kKeptFreedBytes = 128 << 20;
+
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, kKeptFreedBytes);
+#endif
+}
+
+}  // namespace
 
 GlWindow::~GlWindow() {
     if (_context) SDL_GL_DeleteContext(_context);
@@ -16,6 +36,7 @@ GlWindow::~GlWindow() {
 }
 
 void GlWindow::Open(int width, int height, bool vsync) {
+    KeepFreedMemory();
     // A touch is a touch: no synthetic mouse from fingers, no synthetic fingers from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
