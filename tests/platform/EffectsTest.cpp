@@ -252,6 +252,33 @@ TEST(Audio, AnUndrainedQueueKeepsOnlyTheNewestRequests) {
     EXPECT_EQ(requests.back().clip, "clip" + std::to_string(posted - 1));
 }
 
+TEST(Audio, PendingRequestsReadOldestFirstAcrossTheRingsWrapAndDrainIntoKeptStorage) {
+    Audio audio;
+    for (int i = 0; i < 3; ++i) audio.Play("a");
+    audio.DrainRequests();
+    // Five more than the ring holds: the five oldest give way and the rest wrap past its end.
+    for (int i = 0; i < 5; ++i) audio.Play("x");
+    for (int i = 0; i < static_cast<int>(Audio::kMaxPending) - 1; ++i) audio.Play("b" + std::to_string(i), 0.5f, 7);
+    audio.Play("a clip name too long for a short string", 0.25f, 9);
+    std::vector<std::string> seen;
+    for (const platform::SoundRequest& r : audio.pending()) seen.push_back(r.clip);
+    ASSERT_EQ(seen.size(), Audio::kMaxPending);
+    EXPECT_EQ(seen.front(), "b0");
+    EXPECT_EQ(seen[100], "b100");
+    EXPECT_EQ(seen.back(), "a clip name too long for a short string");
+
+    std::vector<platform::SoundRequest> out(3, platform::SoundRequest{"stale", 1, 1});
+    audio.DrainInto(out);
+    ASSERT_EQ(out.size(), Audio::kMaxPending);
+    EXPECT_EQ(out[1].clip, "b1");
+    EXPECT_FLOAT_EQ(out[1].volume, 0.5f);
+    EXPECT_EQ(out[1].objectId, 7u);
+    EXPECT_EQ(out.back().objectId, 9u);
+    EXPECT_EQ(audio.pending().size(), 0u);
+    audio.DrainInto(out);
+    EXPECT_TRUE(out.empty());
+}
+
 // --- Haptics ------------------------------------------------------------------------------------
 
 TEST(Haptics, RecordsEveryRequestAndReachesTheDeviceOnlyOnceInitialised) {

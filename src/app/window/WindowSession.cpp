@@ -206,7 +206,8 @@ void WindowSession::PrepareGlyphs() {
 
 void WindowSession::Step(double dtSeconds) {
     _world.Step(dtSeconds);
-    _sound->Play(_world.audio().DrainRequests());
+    _world.audio().DrainInto(_soundRequests);
+    _sound->Play(_soundRequests);
     _sound->Update(_world.activeScene(), _world.audio().outputVolume());
 }
 

@@ -16,6 +16,7 @@
 #include "app/window/ConsoleOverlay.h"
 #include "app/window/GlWindow.h"
 #include "app/window/TouchSlots.h"
+#include "platform/media/Audio.h"
 
 namespace platform {
 class Text;
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<render::SceneRenderer> _scene;
     std::unique_ptr<render::WidgetRenderer> _widgets;
     std::unique_ptr<SoundMixer> _sound;
+    std::vector<platform::SoundRequest> _soundRequests;  // this frame's, in storage kept from frame to frame
     SDL_GameController* _controller = nullptr;  // closed here
     TouchSlots _touches;
     ConsoleOverlay _consoleLine;

@@ -2,11 +2,11 @@
 // The world's sound output. Game code (through SoundSource, or directly) posts play requests;
 // the windowed front-end drains them once a frame and synthesises the sounds. Headless, the
 // requests just accumulate for tests to read; only the newest kMaxPending are kept, so a run
-// that never drains cannot grow without bound.
+// that never drains cannot grow without bound. The requests live in a ring of reused slots: a
+// crowd that plays a sound on every shot allocates nothing once the slots have been used.
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,16 +36,48 @@ public:
     // Posts one request at volume × master volume × the player's volume (volume clamped to 0..1).
     void Play(std::string_view clip, float volume = 1, uint32_t objectId = 0);
 
-    // The requests posted since the last drain, oldest first; the front-end calls this.
+    // The requests posted since the last drain, oldest first, moved out; for tests.
     std::vector<SoundRequest> DrainRequests();
-    const std::deque<SoundRequest>& pending() const { return _pending; }
+    // The same into `out` (cleared first), for the front-end's frame: copies into the storage
+    // `out` already has.
+    void DrainInto(std::vector<SoundRequest>& out);
+
+    // The requests posted since the last drain, oldest first, without draining them.
+    class Pending {
+    public:
+        class Iterator {
+        public:
+            const SoundRequest& operator*() const { return _audio->At(_i); }
+            Iterator& operator++() { return ++_i, *this; }
+            bool operator!=(const Iterator& o) const { return _i != o._i; }
+
+        private:
+            friend class Pending;
+            Iterator(const Audio* audio, size_t i) : _audio(audio), _i(i) {}
+            const Audio* _audio;
+            size_t _i;
+        };
+        Iterator begin() const { return {_audio, 0}; }
+        Iterator end() const { return {_audio, _audio->_count}; }
+        size_t size() const { return _audio->_count; }
+
+    private:
+        friend class Audio;
+        explicit Pending(const Audio* audio) : _audio(audio) {}
+        const Audio* _audio;
+    };
+    Pending pending() const { return Pending(this); }
     // Every request ever posted, dropped ones included.
     uint64_t playCount() const { return _playCount; }
 
 private:
+    const SoundRequest& At(size_t i) const { return _slots[(_head + i) % kMaxPending]; }
+
     float _masterVolume = 1;
     float _volume = 1;
-    std::deque<SoundRequest> _pending;
+    std::vector<SoundRequest> _slots;  // kMaxPending once the first request is posted
+    size_t _head = 0;                  // the oldest pending request
+    size_t _count = 0;
     uint64_t _playCount = 0;
 };
 
