@@ -137,6 +137,10 @@ private:
     bool _hasBody = false;     // has a physics body that follows the transform
     bool _inMovedList = false;
     uint32_t _id = 0;
+    // This object's index in its world's list of roots; kNotARoot while it has a parent or is
+    // detached.
+    static constexpr size_t kNotARoot = static_cast<size_t>(-1);
+    size_t _rootSlot = kNotARoot;
     World* _world = nullptr;
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
