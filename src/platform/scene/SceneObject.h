@@ -122,7 +122,11 @@ private:
     void AdoptChild(std::unique_ptr<SceneObject> child);
     void RefreshActiveInHierarchy(bool parentActive);
     // Puts an object with a body on the world's moved list (once) for the physics' next sync.
-    void ReportMoved();
+    // Inline: every stale-marking asks, and most objects have no body or are listed already.
+    void ReportMoved() {
+        if (_hasBody && _world && !_inMovedList) PutOnMovedList();
+    }
+    void PutOnMovedList();
     static Vec3 SafeDivide(Vec3 a, Vec3 b);
     static std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, RefMap& map,
                                                  std::vector<std::pair<const Component*, Component*>>& comps);
