@@ -280,18 +280,24 @@ void World::DestroyTree(SceneObject& top) {
 
 void World::FlushDestroyed() {
     if (_destroyQueue.empty() && _componentDestroyQueue.empty()) return CompactRoots(false);
-    // OnDestroy may destroy more: run until nothing is left, then free in one sweep.
-    std::vector<SceneObject*> doomed;
-    std::vector<Component*> doomedComponents;
+    // OnDestroy may destroy more: run until nothing is left, then free in one sweep. The working
+    // lists borrow the storage kept from the last flush and give it back at the end, so a frame
+    // that destroys something allocates nothing once warm (a flush run from inside a hook
+    // finds them empty and works on its own).
+    std::vector<SceneObject*> doomed = std::move(_doomed);
+    std::vector<Component*> doomedComponents = std::move(_doomedComponents);
+    std::vector<SceneObject*> objects = std::move(_flushingObjects);
+    std::vector<Component*> comps = std::move(_flushingComponents);
+    doomed.clear();
+    doomedComponents.clear();
     while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
-        auto objects = std::move(_destroyQueue);
-        _destroyQueue.clear();
+        objects.swap(_destroyQueue);
         for (SceneObject* o : objects) {
             DestroyTree(*o);
             doomed.push_back(o);
         }
-        auto comps = std::move(_componentDestroyQueue);
-        _componentDestroyQueue.clear();
+        objects.clear();
+        comps.swap(_componentDestroyQueue);
         for (Component* c : comps) {
             if (c->_object->_destroyPending || c->_gone) continue;  // goes with its object
             c->_gone = true;
@@ -300,6 +306,7 @@ void World::FlushDestroyed() {
             _routines.StopOwnedBy(*c);
             doomedComponents.push_back(c);
         }
+        comps.clear();
     }
 
     auto dead = [](Component* c) { return c->_destroyPending; };
@@ -329,6 +336,12 @@ void World::FlushDestroyed() {
     // Every doomed root is freed in this one sweep, in root order, so unloading a scene of N
     // roots costs N, not N².
     CompactRoots(true);
+    doomed.clear();
+    doomedComponents.clear();
+    _doomed = std::move(doomed);
+    _doomedComponents = std::move(doomedComponents);
+    _flushingObjects = std::move(objects);
+    _flushingComponents = std::move(comps);
 }
 
 std::unique_ptr<SceneObject> World::TakeRoot(SceneObject& root) {

@@ -186,6 +186,11 @@ private:
     std::vector<PendingStart> _runningStarts;  // the queue RunStarts is walking, empty between frames
     std::vector<SceneObject*> _destroyQueue;
     std::vector<Component*> _componentDestroyQueue;
+    // FlushDestroyed's working lists, kept between frames for their storage.
+    std::vector<SceneObject*> _flushingObjects;
+    std::vector<Component*> _flushingComponents;
+    std::vector<SceneObject*> _doomed;
+    std::vector<Component*> _doomedComponents;
     std::vector<SceneObject*> _movedBodies;
     bool _listsDirty = false;  // entries of destroyed components to compact at end of frame
     uint32_t _nextId = 1;
