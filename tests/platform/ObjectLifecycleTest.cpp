@@ -307,3 +307,46 @@ TEST(ObjectLifecycle, RootsMovedUnderAParentAndBackKeepTheOrderTheWorldWalksThem
         if (e.ends_with(".OnDestroy")) destroys.push_back(e);
     EXPECT_EQ(destroys, expected);
 }
+
+namespace {
+// Writes its tag when freed, so the order objects are freed in can be read.
+class FreeProbe : public platform::Component {
+public:
+    FreeProbe(Journal* journal, std::string tag) : journal(journal), tag(std::move(tag)) {}
+    ~FreeProbe() override {
+        if (journal) journal->push_back(tag);
+    }
+    Journal* journal;
+    std::string tag;
+};
+}  // namespace
+
+TEST(ObjectLifecycle, ChildrenMovedOutAndBackKeepTheirParentsOrderAndAreFreedInIt) {
+    Journal freed;
+    World world;
+    SceneObject& parent = world.CreateObject("parent");
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 6; ++i) {
+        kids.push_back(&world.CreateObject("c" + std::to_string(i), &parent));
+        kids.back()->AddComponent<FreeProbe>(&freed, "c" + std::to_string(i));
+    }
+    kids[1]->SetParent(nullptr);
+    kids[3]->SetParent(nullptr);
+    kids[0]->SetParent(nullptr);
+    kids[1]->SetParent(&parent);
+    kids[4]->Destroy();
+    world.Step(kStep);
+    EXPECT_EQ(freed, (Journal{"c4"}));
+
+    Journal order;
+    for (int i = 0; i < parent.transform().childCount(); ++i) {
+        order.push_back(parent.GetChild(i)->name());
+        EXPECT_EQ(parent.GetChild(i)->transform().siblingIndex(), i);
+    }
+    EXPECT_EQ(order, (Journal{"c2", "c5", "c1"}));
+
+    freed.clear();
+    parent.Destroy();
+    world.Step(kStep);
+    EXPECT_EQ(freed, (Journal{"c2", "c5", "c1"}));
+}

@@ -327,10 +327,9 @@ void World::FlushDestroyed() {
         SceneObject* p = o->parent();
         if (p && p->_destroyPending) continue;
         if (p) {
-            auto& kids = p->_ownedChildren;
             auto& tk = p->_transform._children;
             tk.erase(std::find(tk.begin(), tk.end(), &o->_transform));
-            kids.erase(std::find_if(kids.begin(), kids.end(), [o](auto& k) { return k.get() == o; }));
+            p->DisownChild(*o);  // frees the tree
         }
     }
     // Every doomed root is freed in this one sweep, in root order, so unloading a scene of N
@@ -345,15 +344,15 @@ void World::FlushDestroyed() {
 }
 
 std::unique_ptr<SceneObject> World::TakeRoot(SceneObject& root) {
-    const size_t slot = root._rootSlot;
+    const size_t slot = root._ownerSlot;
     if (slot >= _roots.size() || _roots[slot].get() != &root) return nullptr;
-    root._rootSlot = SceneObject::kNotARoot;
+    root._ownerSlot = SceneObject::kNoSlot;
     ++_rootHoles;
     return std::move(_roots[slot]);
 }
 
 void World::GiveRoot(std::unique_ptr<SceneObject> root) {
-    root->_rootSlot = _roots.size();
+    root->_ownerSlot = _roots.size();
     _roots.push_back(std::move(root));
 }
 
@@ -370,7 +369,7 @@ void World::CompactRoots(bool freeDestroyed) {
             r.reset();
             continue;
         }
-        r->_rootSlot = kept;
+        r->_ownerSlot = kept;
         if (&_roots[kept] != &r) _roots[kept] = std::move(r);
         ++kept;
     }
