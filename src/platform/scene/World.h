@@ -171,8 +171,8 @@ private:
     RoutineScheduler _routines;
     Phase _phase = Phase::Idle;
 
-    // In the order they became roots; null entries are holes left by roots taken out or
-    // destroyed, skipped by every walk and closed by CompactRoots.
+    // In the order they became roots; null entries are holes left by roots taken out (given a
+    // parent), skipped by every walk and closed by CompactRoots.
     std::vector<std::unique_ptr<SceneObject>> _roots;
     size_t _rootHoles = 0;
     std::vector<SceneObject*> _objects;           // creation order
