@@ -253,3 +253,100 @@ TEST(ObjectLifecycle, SceneLoadsKeepSurvivorsAndReplaceTheRest) {
     EXPECT_EQ(world.activeScene(), 2) << "a scene that cannot be read leaves the current one";
     EXPECT_NE(world.Find("scene2"), nullptr);
 }
+
+TEST(ObjectLifecycle, RootsMovedUnderAParentAndBackKeepTheOrderTheWorldWalksThemIn) {
+    // The world walks its roots when it unloads them: the OnDestroy order of its end shows it.
+    // Enough moves over enough frames that the holes they leave are closed many times over.
+    Journal j;
+    std::vector<std::string> roots;  // the order the world should hold
+    std::vector<std::string> under;  // the parent's children, in order
+    {
+        World world;
+        SceneObject& holder = world.CreateObject("holder");
+        holder.AddComponent<Probe>(&j);
+        roots.push_back("holder");
+        for (int i = 0; i < 12; ++i) {
+            world.CreateObject("r" + std::to_string(i)).AddComponent<Probe>(&j);
+            roots.push_back("r" + std::to_string(i));
+        }
+        uint32_t seed = 7;
+        auto next = [&seed](size_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<size_t>((seed >> 16) % n);
+        };
+        for (int frame = 0; frame < 40; ++frame) {
+            for (int move = 0; move < 5; ++move) {
+                if (!under.empty() && next(2) == 0) {
+                    const size_t k = next(under.size());
+                    world.Find("holder/" + under[k])->SetParent(nullptr);
+                    roots.push_back(under[k]);
+                    under.erase(under.begin() + static_cast<std::ptrdiff_t>(k));
+                } else if (roots.size() > 1) {
+                    const size_t k = 1 + next(roots.size() - 1);  // never the holder itself
+                    world.Find(roots[k])->SetParent(&holder);
+                    under.push_back(roots[k]);
+                    roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(k));
+                }
+            }
+            if (frame == 20 && roots.size() > 2) {
+                world.Find(roots[2])->Destroy();
+                roots.erase(roots.begin() + 2);
+            }
+            world.Step(kStep);
+        }
+        j.clear();
+    }
+    Journal expected;
+    for (const std::string& r : roots) {
+        expected.push_back(r + ".OnDestroy");
+        if (r == "holder")
+            for (const std::string& c : under) expected.push_back(c + ".OnDestroy");
+    }
+    Journal destroys;
+    for (auto& e : j)
+        if (e.ends_with(".OnDestroy")) destroys.push_back(e);
+    EXPECT_EQ(destroys, expected);
+}
+
+namespace {
+// Writes its tag when freed, so the order objects are freed in can be read.
+class FreeProbe : public platform::Component {
+public:
+    FreeProbe(Journal* journal, std::string tag) : journal(journal), tag(std::move(tag)) {}
+    ~FreeProbe() override {
+        if (journal) journal->push_back(tag);
+    }
+    Journal* journal;
+    std::string tag;
+};
+}  // namespace
+
+TEST(ObjectLifecycle, ChildrenMovedOutAndBackKeepTheirParentsOrderAndAreFreedInIt) {
+    Journal freed;
+    World world;
+    SceneObject& parent = world.CreateObject("parent");
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 6; ++i) {
+        kids.push_back(&world.CreateObject("c" + std::to_string(i), &parent));
+        kids.back()->AddComponent<FreeProbe>(&freed, "c" + std::to_string(i));
+    }
+    kids[1]->SetParent(nullptr);
+    kids[3]->SetParent(nullptr);
+    kids[0]->SetParent(nullptr);
+    kids[1]->SetParent(&parent);
+    kids[4]->Destroy();
+    world.Step(kStep);
+    EXPECT_EQ(freed, (Journal{"c4"}));
+
+    Journal order;
+    for (int i = 0; i < parent.transform().childCount(); ++i) {
+        order.push_back(parent.GetChild(i)->name());
+        EXPECT_EQ(parent.GetChild(i)->transform().siblingIndex(), i);
+    }
+    EXPECT_EQ(order, (Journal{"c2", "c5", "c1"}));
+
+    freed.clear();
+    parent.Destroy();
+    world.Step(kStep);
+    EXPECT_EQ(freed, (Journal{"c2", "c5", "c1"}));
+}

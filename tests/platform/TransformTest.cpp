@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/scene/World.h"
+#include "platform/scene/internal/WorldEngine.h"
 
 using platform::Quat;
 using platform::Vec3;
@@ -64,4 +68,63 @@ TEST(Transform, ChildrenAreFoundByIndexNameAndPath) {
     EXPECT_EQ(world.Find("win/buttons/coinText"), &coin);
     EXPECT_EQ(world.Find("win/nothing"), nullptr);
     EXPECT_EQ(win.GetChild(5), nullptr);
+}
+
+TEST(Transform, DescendantsFollowEveryMoveOfAnAncestorWhicheverWereReadBetween) {
+    // A chain root > mid > leaf and a second root; moves and reads interleave so that the
+    // cached world values are fresh at some levels and stale at others, and the leaf's world
+    // position is checked against its chain composed by hand after every step.
+    platform::World world;
+    auto& root = world.CreateObject("root");
+    auto& other = world.CreateObject("other");
+    auto& mid = world.CreateObject("mid", &root);
+    auto& leaf = world.CreateObject("leaf", &mid);
+    leaf.transform().SetLocalPosition({0, 0, 1});
+    mid.transform().SetLocalPosition({1, 0, 0});
+    other.transform().SetPosition({0, 5, 0});
+    auto composed = [](const platform::Transform& t) {
+        Vec3 p = t.localPosition();
+        for (const platform::Transform* a = t.parent(); a; a = a->parent())
+            p = a->localPosition() + a->localRotation() * a->localScale().Scale(p);
+        return p;
+    };
+    struct Step { const char* what; std::function<void()> act; };
+    const std::vector<Step> steps{
+        {"read the leaf, move the root", [&] { (void)leaf.transform().position(); root.transform().SetPosition({3, 0, 0}); }},
+        {"move the root again unread", [&] { root.transform().SetPosition({4, 0, 0}); }},
+        {"read only mid, turn the root", [&] { (void)mid.transform().position(); root.transform().SetEulerAngles({0, 90, 0}); }},
+        {"read the leaf, scale mid", [&] { (void)leaf.transform().position(); mid.transform().SetLocalScale({2, 2, 2}); }},
+        {"read the leaf, move mid under the other root", [&] { (void)leaf.transform().position(); mid.SetParent(&other); }},
+        {"move the other root unread", [&] { other.transform().SetPosition({0, 6, 0}); }},
+        {"read the leaf, move the first root it left", [&] { (void)leaf.transform().position(); root.transform().SetPosition({9, 9, 9}); }},
+        {"read the leaf, move the other root", [&] { (void)leaf.transform().position(); other.transform().SetPosition({-2, 0, 0}); }},
+        {"mid back to root", [&] { mid.SetParent(nullptr); }},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        ExpectNear(leaf.transform().position(), composed(leaf.transform()), s.what);
+        ExpectNear(mid.transform().position(), composed(mid.transform()), s.what);
+    }
+}
+
+TEST(Transform, ABodyBelowAMovedAncestorIsReportedOncePerSync) {
+    platform::World world;
+    auto& root = world.CreateObject("root");
+    auto& leaf = world.CreateObject("leaf", &world.CreateObject("mid", &root));
+    leaf.SetHasBody(true);
+    auto& moved = platform::WorldEngine::MovedBodies(world);
+    auto sync = [&] {  // as the physics does: read the placement, clear the flag
+        for (platform::SceneObject* o : moved) {
+            (void)o->transform().position();
+            o->ClearMovedFlag();
+        }
+        moved.clear();
+    };
+    (void)leaf.transform().position();  // as the physics does when it files the body
+    for (int round = 0; round < 3; ++round) {
+        root.transform().SetPosition({static_cast<float>(round), 0, 0});
+        root.transform().SetEulerAngles({0, 10.0f * static_cast<float>(round), 0});
+        EXPECT_EQ(moved, std::vector<platform::SceneObject*>{&leaf}) << "round " << round;
+        sync();
+    }
 }

@@ -14,8 +14,7 @@ void SceneObject::SetLayer(int layer) {
     ReportMoved();
 }
 
-void SceneObject::ReportMoved() {
-    if (!_hasBody || !_world || _inMovedList) return;
+void SceneObject::PutOnMovedList() {
     _inMovedList = true;
     _world->_movedBodies.push_back(this);
 }
@@ -23,7 +22,9 @@ void SceneObject::ReportMoved() {
 SceneObject::SceneObject(std::string name) : _name(std::move(name)), _transform(*this) {}
 
 SceneObject::~SceneObject() {
-    // Children first, so that no child outlives the transform it points at.
+    // Children first, so that no child outlives the transform it points at; in the transform's
+    // order, as they were made.
+    for (Transform* c : _transform._children) _ownedChildren[c->_object->_ownerSlot].reset();
     _ownedChildren.clear();
     _components.clear();
 }
@@ -66,7 +67,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
     SceneObject& c = *child;
     c._transform._parent = &_transform;
     _transform._children.push_back(&c._transform);
-    _ownedChildren.push_back(std::move(child));
+    OwnChild(std::move(child));
     c._transform.MarkStale();
     return c;
 }
@@ -83,10 +84,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlacement) {
     // Take ownership out of the old owner.
     std::unique_ptr<SceneObject> self;
     if (SceneObject* old = parent()) {
-        auto& kids = old->_ownedChildren;
-        auto it = std::find_if(kids.begin(), kids.end(), [this](auto& p) { return p.get() == this; });
-        self = std::move(*it);
-        kids.erase(it);
+        self = old->DisownChild(*this);
         auto& tk = old->_transform._children;
         tk.erase(std::find(tk.begin(), tk.end(), &_transform));
     } else if (_world) {
@@ -98,15 +96,25 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlacement) {
     _transform._parent = newParent ? &newParent->_transform : nullptr;
     if (newParent) {
         newParent->_transform._children.push_back(&_transform);
-        newParent->_ownedChildren.push_back(std::move(self));
+        newParent->OwnChild(std::move(self));
     } else {
         _world->GiveRoot(std::move(self));
     }
 
     if (keepWorldPlacement) {
-        _transform._localScale = newParent ? SafeDivide(worldScale, newParent->_transform.lossyScale()) : worldScale;
-        _transform.SetRotation(worldRot);
-        _transform.SetPosition(worldPos);
+        // The local values that give the old world placement under the new parent, set at
+        // once so that the subtree is marked stale (and its bodies reported) only once.
+        Transform& t = _transform;
+        if (newParent) {
+            const Transform& p = newParent->_transform;
+            t._localScale = SafeDivide(worldScale, p.lossyScale());
+            t._localRotation = (p.rotation().Inverse() * worldRot).Normalized();
+            t._localPosition = p.InverseTransformPoint(worldPos);
+        } else {
+            t._localScale = worldScale;
+            t._localRotation = worldRot.Normalized();
+            t._localPosition = worldPos;
+        }
     }
     _transform._stale = false;
     _transform.MarkStale();
@@ -169,7 +177,25 @@ void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
     _transform._children.push_back(&child->_transform);
     child->_transform._stale = false;
     child->_transform.MarkStale();
+    OwnChild(std::move(child));
+}
+
+void SceneObject::OwnChild(std::unique_ptr<SceneObject> child) {
+    child->_ownerSlot = _ownedChildren.size();
     _ownedChildren.push_back(std::move(child));
+}
+
+std::unique_ptr<SceneObject> SceneObject::DisownChild(SceneObject& child) {
+    // The last child takes the freed place: ownership needs no order.
+    const size_t slot = child._ownerSlot;
+    std::unique_ptr<SceneObject> owned = std::move(_ownedChildren[slot]);
+    if (slot + 1 != _ownedChildren.size()) {
+        _ownedChildren[slot] = std::move(_ownedChildren.back());
+        _ownedChildren[slot]->_ownerSlot = slot;
+    }
+    _ownedChildren.pop_back();
+    child._ownerSlot = SceneObject::kNoSlot;
+    return owned;
 }
 
 std::unique_ptr<SceneObject> SceneObject::Clone() const {

@@ -120,9 +120,16 @@ private:
     void Attach(std::unique_ptr<Component> c);
     Component& AttachCopy(const Component& original);
     void AdoptChild(std::unique_ptr<SceneObject> child);
+    // Ownership of a child in and out of _ownedChildren (the transform's list is the caller's).
+    void OwnChild(std::unique_ptr<SceneObject> child);
+    std::unique_ptr<SceneObject> DisownChild(SceneObject& child);
     void RefreshActiveInHierarchy(bool parentActive);
     // Puts an object with a body on the world's moved list (once) for the physics' next sync.
-    void ReportMoved();
+    // Inline: every stale-marking asks, and most objects have no body or are listed already.
+    void ReportMoved() {
+        if (_hasBody && _world && !_inMovedList) PutOnMovedList();
+    }
+    void PutOnMovedList();
     static Vec3 SafeDivide(Vec3 a, Vec3 b);
     static std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, RefMap& map,
                                                  std::vector<std::pair<const Component*, Component*>>& comps);
@@ -137,10 +144,17 @@ private:
     bool _hasBody = false;     // has a physics body that follows the transform
     bool _inMovedList = false;
     uint32_t _id = 0;
+    // This object's index in the list that owns it: its parent's _ownedChildren, or its world's
+    // roots. Either list can then let it go in O(1), which a pooled bullet does on every shot
+    // and every return.
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+    size_t _ownerSlot = kNoSlot;
     World* _world = nullptr;
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
-    std::vector<std::unique_ptr<SceneObject>> _ownedChildren;  // same order as the transform's
+    // The children's ownership, in no order: the transform's list keeps the order, and the
+    // destructor frees the children in it.
+    std::vector<std::unique_ptr<SceneObject>> _ownedChildren;
 
 public:
     // For physics bodies: report transform changes to the world's moved list.

@@ -13,6 +13,8 @@ void Transform::MarkStale() {
     if (_stale) return;
     _stale = true;
     _object->ReportMoved();
+    if (!_freshChildren) return;
+    _freshChildren = false;
     for (Transform* c : _children) c->MarkStale();
 }
 
@@ -23,6 +25,7 @@ void Transform::Refresh() const {
         _worldRotation = (_parent->_worldRotation * _localRotation).Normalized();
         _worldScale = _parent->_worldScale.Scale(_localScale);
         _worldPosition = _parent->_worldPosition + _parent->_worldRotation * _parent->_worldScale.Scale(_localPosition);
+        _parent->_freshChildren = true;
     } else {
         _worldPosition = _localPosition;
         _worldRotation = _localRotation;
@@ -47,16 +50,6 @@ void Transform::SetLocalScale(Vec3 s) {
     _localScale = s;
     _stale = false;
     MarkStale();
-}
-
-Vec3 Transform::position() const {
-    Refresh();
-    return _worldPosition;
-}
-
-Quat Transform::rotation() const {
-    Refresh();
-    return _worldRotation;
 }
 
 Vec3 Transform::lossyScale() const {

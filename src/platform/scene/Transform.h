@@ -33,8 +33,14 @@ public:
     void SetLocalScale(Vec3 s);
 
     // World values.
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const {
+        if (_stale) Refresh();
+        return _worldPosition;
+    }
+    Quat rotation() const {
+        if (_stale) Refresh();
+        return _worldRotation;
+    }
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
     Vec3 lossyScale() const;
     void SetPosition(Vec3 p);
@@ -78,6 +84,10 @@ private:
 
     // Cached world values; _stale implies every descendant is stale too.
     mutable bool _stale = true;
+    // False when every child is known to be stale, so marking this transform stale need not
+    // visit them (a spawn point with a long queue of idle bullets under it, say). Set when a
+    // child refreshes; children only ever join a parent stale.
+    mutable bool _freshChildren = false;
     mutable Vec3 _worldPosition;
     mutable Quat _worldRotation;
     mutable Vec3 _worldScale = Vec3::One();

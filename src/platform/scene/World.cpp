@@ -145,7 +145,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 SceneObject& World::Adopt(std::unique_ptr<SceneObject> tree, SceneObject* parent) {
     SceneObject& root = *tree;
     if (parent) parent->AdoptChild(std::move(tree));
-    else _roots.push_back(std::move(tree));
+    else GiveRoot(std::move(tree));
     RegisterTree(root);
     root.RefreshActiveInHierarchy(!parent || parent->_activeInHierarchy);
     if (root._activeInHierarchy) EnterHierarchy(root);
@@ -279,19 +279,25 @@ void World::DestroyTree(SceneObject& top) {
 }
 
 void World::FlushDestroyed() {
-    if (_destroyQueue.empty() && _componentDestroyQueue.empty()) return;
-    // OnDestroy may destroy more: run until nothing is left, then free in one sweep.
-    std::vector<SceneObject*> doomed;
-    std::vector<Component*> doomedComponents;
+    if (_destroyQueue.empty() && _componentDestroyQueue.empty()) return CompactRoots(false);
+    // OnDestroy may destroy more: run until nothing is left, then free in one sweep. The working
+    // lists borrow the storage kept from the last flush and give it back at the end, so a frame
+    // that destroys something allocates nothing once warm (a flush run from inside a hook
+    // finds them empty and works on its own).
+    std::vector<SceneObject*> doomed = std::move(_doomed);
+    std::vector<Component*> doomedComponents = std::move(_doomedComponents);
+    std::vector<SceneObject*> objects = std::move(_flushingObjects);
+    std::vector<Component*> comps = std::move(_flushingComponents);
+    doomed.clear();
+    doomedComponents.clear();
     while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
-        auto objects = std::move(_destroyQueue);
-        _destroyQueue.clear();
+        objects.swap(_destroyQueue);
         for (SceneObject* o : objects) {
             DestroyTree(*o);
             doomed.push_back(o);
         }
-        auto comps = std::move(_componentDestroyQueue);
-        _componentDestroyQueue.clear();
+        objects.clear();
+        comps.swap(_componentDestroyQueue);
         for (Component* c : comps) {
             if (c->_object->_destroyPending || c->_gone) continue;  // goes with its object
             c->_gone = true;
@@ -300,6 +306,7 @@ void World::FlushDestroyed() {
             _routines.StopOwnedBy(*c);
             doomedComponents.push_back(c);
         }
+        comps.clear();
     }
 
     auto dead = [](Component* c) { return c->_destroyPending; };
@@ -320,26 +327,55 @@ void World::FlushDestroyed() {
         SceneObject* p = o->parent();
         if (p && p->_destroyPending) continue;
         if (p) {
-            auto& kids = p->_ownedChildren;
             auto& tk = p->_transform._children;
             tk.erase(std::find(tk.begin(), tk.end(), &o->_transform));
-            kids.erase(std::find_if(kids.begin(), kids.end(), [o](auto& k) { return k.get() == o; }));
+            p->DisownChild(*o);  // frees the tree
         }
     }
-    // Every doomed root is in `doomed`; one sweep frees them all, so unloading a scene of N roots
-    // costs N, not N².
-    std::erase_if(_roots, [](const std::unique_ptr<SceneObject>& r) { return r->_destroyPending; });
+    // Every doomed root is freed in this one sweep, in root order, so unloading a scene of N
+    // roots costs N, not N².
+    CompactRoots(true);
+    doomed.clear();
+    doomedComponents.clear();
+    _doomed = std::move(doomed);
+    _doomedComponents = std::move(doomedComponents);
+    _flushingObjects = std::move(objects);
+    _flushingComponents = std::move(comps);
 }
 
 std::unique_ptr<SceneObject> World::TakeRoot(SceneObject& root) {
-    auto it = std::find_if(_roots.begin(), _roots.end(), [&](auto& p) { return p.get() == &root; });
-    if (it == _roots.end()) return nullptr;
-    auto owned = std::move(*it);
-    _roots.erase(it);
-    return owned;
+    const size_t slot = root._ownerSlot;
+    if (slot >= _roots.size() || _roots[slot].get() != &root) return nullptr;
+    root._ownerSlot = SceneObject::kNoSlot;
+    ++_rootHoles;
+    return std::move(_roots[slot]);
 }
 
-void World::GiveRoot(std::unique_ptr<SceneObject> root) { _roots.push_back(std::move(root)); }
+void World::GiveRoot(std::unique_ptr<SceneObject> root) {
+    root->_ownerSlot = _roots.size();
+    _roots.push_back(std::move(root));
+}
+
+void World::CompactRoots(bool freeDestroyed) {
+    // Without destroyed roots to free, the holes are closed only once they outnumber the roots:
+    // a close costs the roots it moves, no more than the holes made since the last one, so
+    // taking a root out stays O(1) over time, and the list never grows past about twice its
+    // roots (its storage is kept, so a warm frame allocates nothing).
+    if (!freeDestroyed && _rootHoles * 2 <= _roots.size()) return;
+    size_t kept = 0;
+    for (auto& r : _roots) {
+        if (!r) continue;
+        if (freeDestroyed && r->_destroyPending) {
+            r.reset();
+            continue;
+        }
+        r->_ownerSlot = kept;
+        if (&_roots[kept] != &r) _roots[kept] = std::move(r);
+        ++kept;
+    }
+    _roots.resize(kept);
+    _rootHoles = 0;
+}
 
 SceneObject* World::Find(std::string_view path) const {
     size_t slash = path.find('/');
@@ -380,12 +416,13 @@ void World::RequestLoadScene(int sceneNumber) { _pendingScene = sceneNumber; }
 
 void World::UnloadScene() {
     for (auto& root : _roots)
-        if (!root->_survives) QueueDestroy(*root);
+        if (root && !root->_survives) QueueDestroy(*root);
     FlushDestroyed();
 }
 
 void World::DestroyEverything() {
-    for (auto& root : _roots) QueueDestroy(*root);
+    for (auto& root : _roots)
+        if (root) QueueDestroy(*root);
     FlushDestroyed();
 }
 

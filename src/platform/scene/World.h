@@ -146,8 +146,13 @@ private:
 
     void Register(Component& c);
     void RegisterTree(SceneObject& root);
+    // A root leaves its slot empty (a hole) rather than closing the gap, so taking one out costs
+    // the same with ten roots or ten thousand; the world closes the holes at the end of a frame.
     std::unique_ptr<SceneObject> TakeRoot(SceneObject& root);
     void GiveRoot(std::unique_ptr<SceneObject> root);
+    // Closes the holes (once they outnumber the roots, or always when `freeDestroyed`, which
+    // also frees the roots pending destruction); end of frame only, never during a walk.
+    void CompactRoots(bool freeDestroyed);
     void EnterHierarchy(SceneObject& root);
     void ActivateTree(SceneObject& o);
     void DeactivateTree(SceneObject& o);
@@ -166,7 +171,10 @@ private:
     RoutineScheduler _routines;
     Phase _phase = Phase::Idle;
 
+    // In the order they became roots; null entries are holes left by roots taken out (given a
+    // parent), skipped by every walk and closed by CompactRoots.
     std::vector<std::unique_ptr<SceneObject>> _roots;
+    size_t _rootHoles = 0;
     std::vector<SceneObject*> _objects;           // creation order
     std::vector<Component*> _updateList;           // components with Update, creation order
     std::vector<Component*> _lateUpdateList;       // components with LateUpdate
@@ -178,6 +186,11 @@ private:
     std::vector<PendingStart> _runningStarts;  // the queue RunStarts is walking, empty between frames
     std::vector<SceneObject*> _destroyQueue;
     std::vector<Component*> _componentDestroyQueue;
+    // FlushDestroyed's working lists, kept between frames for their storage.
+    std::vector<SceneObject*> _flushingObjects;
+    std::vector<Component*> _flushingComponents;
+    std::vector<SceneObject*> _doomed;
+    std::vector<Component*> _doomedComponents;
     std::vector<SceneObject*> _movedBodies;
     bool _listsDirty = false;  // entries of destroyed components to compact at end of frame
     uint32_t _nextId = 1;
