@@ -56,6 +56,11 @@ float NavAgent::remainingDistance() const {
     return world().navigation().crowd().RemainingDistance(_state.handle);
 }
 
+bool NavAgent::remainingDistanceAtMost(float metres) const {
+    if (!_state.handle) return std::numeric_limits<float>::infinity() <= metres;
+    return world().navigation().crowd().RemainingDistanceAtMost(_state.handle, metres);
+}
+
 Vec3 NavAgent::velocity() const {
     if (!_state.handle) return Vec3{};
     return world().navigation().crowd().velocity(_state.handle);

@@ -52,6 +52,9 @@ public:
     // Length of the rest of the path, metres, along its corridor (not the straight line);
     // infinity while it has no path. Falls to about stoppingDistance on arrival.
     float remainingDistance() const;
+    // remainingDistance() <= metres, cheaply when the destination is farther than metres in a
+    // straight line: for reach checks made every frame.
+    bool remainingDistanceAtMost(float metres) const;
     // World velocity over the last step, metres per second; zero while not moving.
     Vec3 velocity() const;
     // Moves the agent (and its object) to the mesh point nearest to position, at rest, and

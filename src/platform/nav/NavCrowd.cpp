@@ -321,6 +321,16 @@ float NavCrowd::RemainingDistance(NavAgentHandle agent) const {
     return length;
 }
 
+bool NavCrowd::RemainingDistanceAtMost(NavAgentHandle agent, float metres) const {
+    const Agent* a = Find(agent);
+    if (a && a->remainingFrame != _frame && HasPath(static_cast<int>(agent.index()))) {
+        // The straightened path is a chain of segments from the agent to its destination; the
+        // margin covers the rounding of their sum.
+        if (Distance(a->pos, a->dest) * (1.0f - 1e-3f) > metres) return false;
+    }
+    return RemainingDistance(agent) <= metres;
+}
+
 void NavCrowd::BuildGrid() {
     float maxRadius = 0.1f;
     int live = 0;

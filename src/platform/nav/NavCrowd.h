@@ -128,6 +128,10 @@ public:
     // no path. Computed on demand once per update. Past 4096 polygons or 512 corners the rest
     // is taken as a straight line. No agent: infinity.
     float RemainingDistance(NavAgentHandle agent) const;
+    // RemainingDistance(agent) <= metres, answered from the straight line to the destination
+    // without straightening the corridor when that line alone is longer: no path the agent
+    // could walk there is shorter. For reach checks made of every agent every frame.
+    bool RemainingDistanceAtMost(NavAgentHandle agent, float metres) const;
     // At its destination (within its stopping distance), or resting against one who is. No
     // agent: false.
     bool resting(NavAgentHandle agent) const;
