@@ -18,6 +18,8 @@
 
 namespace platform {
 
+class NavSystem;
+
 class NavAgent : public Component {
 public:
     float speed = 3.5f;             // top speed, metres per second
@@ -69,6 +71,9 @@ private:
     // Runtime state that a copy (a template instance) does not take over.
     struct State {
         NavAgentHandle handle;  // in the world's crowd while registered, else null
+        // The system holding the handle, set and cleared with it: the reads made every frame
+        // go straight to its crowd rather than through the object and its world.
+        NavSystem* system = nullptr;
         bool hasDestination = false;
         Vec3 destination;
         State() = default;

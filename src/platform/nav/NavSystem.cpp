@@ -40,7 +40,10 @@ NavSystem::~NavSystem() {
     // Agents that outlive the system (the world tears its services down last) must not reach
     // back into it from their OnDisable.
     for (Slot& s : _slots)
-        if (NavAgent* a = s.agent.get()) a->_state.handle = NavAgentHandle{};
+        if (NavAgent* a = s.agent.get()) {
+            a->_state.handle = NavAgentHandle{};
+            a->_state.system = nullptr;
+        }
 }
 
 void NavSystem::AttachMesh(NavMeshPtr mesh) {
@@ -85,6 +88,7 @@ void NavSystem::Register(NavAgent& agent) {
     s.agent = &agent;
     s.handle = handle;
     agent._state.handle = handle;
+    agent._state.system = this;
     _crowd.SetStopped(handle, agent.isStopped);
     if (agent._state.hasDestination) _crowd.SetDestination(handle, agent._state.destination);
     // The object is left where it is until the first step: during a scene load the mesh up
@@ -98,6 +102,7 @@ void NavSystem::Unregister(NavAgent& agent) {
     _crowd.Remove(handle);
     _slots[handle.index()] = Slot{};
     agent._state.handle = NavAgentHandle{};
+    agent._state.system = nullptr;
 }
 
 size_t NavSystem::agentCount() const {
