@@ -94,7 +94,7 @@ platform::Routine Enemy::CheckTarget() {
         platform::Transform* target = _target.get();
         if (!agent || !target) continue;
         agent->SetDestination(target->position());
-        if (agent->remainingDistance() > _floatingValue.distanceToHero) {
+        if (!agent->remainingDistanceAtMost(_floatingValue.distanceToHero)) {
             _stopRun = false;
             if (auto* animator = _animator.get()) animator->SetFloat("Run", 1);
             if (agent->isStopped) agent->isStopped = false;
@@ -106,7 +106,8 @@ platform::Routine Enemy::CheckTarget() {
 void Enemy::IntervalAttack() {
     if (!UIManager::PlayGame || !_alive || !_attack) return;
     platform::NavAgent* agent = _navMeshAgent.get();
-    if (!agent || !agent->hasPath() || agent->remainingDistance() > _floatingValue.distanceToHero) return;
+    // The reach check first: most of a horde is out of reach, and it answers them cheaply.
+    if (!agent || !agent->remainingDistanceAtMost(_floatingValue.distanceToHero) || !agent->hasPath()) return;
     if (!agent->isStopped) agent->isStopped = true;
     _counterAttack -= world().time().dt;
     if (_counterAttack <= 0) {
@@ -130,7 +131,7 @@ void Enemy::Attack() {
 platform::Routine Enemy::HeroDoDamage() {
     co_await platform::WaitSeconds(kHitDelay / _floatingValue.speedAnimation);
     platform::NavAgent* agent = _navMeshAgent.get();
-    if (agent && agent->remainingDistance() <= _floatingValue.distanceToHero + kHitReachSlack) {
+    if (agent && agent->remainingDistanceAtMost(_floatingValue.distanceToHero + kHitReachSlack)) {
         if (auto* hero = _hero.get()) hero->DoDamage(-_floatingValue.damage);
     }
     co_await platform::WaitSeconds(kHitRecovery);

@@ -215,6 +215,39 @@ TEST(NavCrowd, AnAnswerFailsWithNoMeshOrAnAgentOffItOrNoDestination) {
     EXPECT_EQ(crowd.PathStatus(id), NavStatus::Failed(NavStatus::NoDestination));
 }
 
+TEST(NavCrowd, AReachCheckAnswersAsTheRemainingDistanceDoesAroundABlock) {
+    BoxRoom room;
+    const Vec3 from{0.2f, 0, -6}, to{0, 0, 6};
+    const float straight = platform::Distance(from, to);
+    float remaining;
+    {
+        NavCrowd crowd;
+        crowd.SetMesh(room.mesh.get());
+        const NavAgentHandle id = crowd.Add(from, NavAgentParams{});
+        ASSERT_EQ(crowd.SetDestination(id, to), NavStatus::Succeeded());
+        remaining = crowd.RemainingDistance(id);
+        ASSERT_GT(remaining, straight + 0.5f) << "the corridor goes round the block";
+    }
+    // Each asked first in a fresh crowd, before anything has straightened the corridor.
+    struct Case { const char* what; float metres; bool expected; };
+    const Case cases[] = {
+        {"short of the straight line", straight - 0.1f, false},
+        {"past the straight line, short of the corridor", straight + 0.1f, false},
+        {"just short of the corridor", remaining - 0.01f, false},
+        {"just past the corridor", remaining + 0.01f, true},
+        {"no limit", kInf, true},
+    };
+    for (const Case& c : cases) {
+        NavCrowd crowd;
+        crowd.SetMesh(room.mesh.get());
+        const NavAgentHandle id = crowd.Add(from, NavAgentParams{});
+        EXPECT_FALSE(crowd.RemainingDistanceAtMost(id, 1e9f)) << c.what << ": no destination, no path";
+        ASSERT_EQ(crowd.SetDestination(id, to), NavStatus::Succeeded());
+        EXPECT_EQ(crowd.RemainingDistanceAtMost(id, c.metres), c.expected) << c.what;
+        EXPECT_EQ(crowd.RemainingDistance(id) <= c.metres, c.expected) << c.what;
+    }
+}
+
 TEST(NavCrowd, AStaleHandleIsRefusedAndNeverReachesTheAgentThatTookItsSlot) {
     BoxRoom room;
     NavCrowd crowd;
@@ -246,6 +279,7 @@ TEST(NavCrowd, AStaleHandleIsRefusedAndNeverReachesTheAgentThatTookItsSlot) {
         EXPECT_FALSE(crowd.hasPath(stale));
         EXPECT_FALSE(crowd.resting(stale));
         EXPECT_EQ(crowd.RemainingDistance(stale), kInf);
+        EXPECT_FALSE(crowd.RemainingDistanceAtMost(stale, 1e9f));
     }
 
     // The taker kept its place, destination, speed and motion, and walks to its goal.

@@ -26,39 +26,44 @@ bool NavAgent::SetDestination(Vec3 target) {
     _state.hasDestination = true;
     _state.destination = target;
     if (!_state.handle) return false;
-    return world().navigation().crowd().SetDestination(_state.handle, target).complete();
+    return _state.system->crowd().SetDestination(_state.handle, target).complete();
 }
 
 Vec3 NavAgent::destination() const {
     if (!_state.hasDestination) return transform().position();
     if (!_state.handle) return _state.destination;
-    return world().navigation().crowd().destination(_state.handle);
+    return _state.system->crowd().destination(_state.handle);
 }
 
 void NavAgent::ResetPath() {
     _state.hasDestination = false;
-    if (_state.handle) world().navigation().crowd().ResetPath(_state.handle);
+    if (_state.handle) _state.system->crowd().ResetPath(_state.handle);
 }
 
 bool NavAgent::hasPath() const {
-    return _state.handle && world().navigation().crowd().hasPath(_state.handle);
+    return _state.handle && _state.system->crowd().hasPath(_state.handle);
 }
 
 NavStatus NavAgent::pathStatus() const {
     if (!_state.handle) {
         return NavStatus::Failed(_state.hasDestination ? NavStatus::InvalidHandle : NavStatus::NoDestination);
     }
-    return world().navigation().crowd().PathStatus(_state.handle);
+    return _state.system->crowd().PathStatus(_state.handle);
 }
 
 float NavAgent::remainingDistance() const {
     if (!_state.handle) return std::numeric_limits<float>::infinity();
-    return world().navigation().crowd().RemainingDistance(_state.handle);
+    return _state.system->crowd().RemainingDistance(_state.handle);
+}
+
+bool NavAgent::remainingDistanceAtMost(float metres) const {
+    if (!_state.handle) return std::numeric_limits<float>::infinity() <= metres;
+    return _state.system->crowd().RemainingDistanceAtMost(_state.handle, metres);
 }
 
 Vec3 NavAgent::velocity() const {
     if (!_state.handle) return Vec3{};
-    return world().navigation().crowd().velocity(_state.handle);
+    return _state.system->crowd().velocity(_state.handle);
 }
 
 bool NavAgent::Warp(Vec3 position) {
@@ -73,7 +78,7 @@ bool NavAgent::Warp(Vec3 position) {
 }
 
 bool NavAgent::isOnNavMesh() const {
-    return _state.handle && world().navigation().crowd().onMesh(_state.handle);
+    return _state.handle && _state.system->crowd().onMesh(_state.handle);
 }
 
 void NavAgent::Describe(Describer<NavAgent>& d) {

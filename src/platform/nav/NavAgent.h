@@ -18,6 +18,8 @@
 
 namespace platform {
 
+class NavSystem;
+
 class NavAgent : public Component {
 public:
     float speed = 3.5f;             // top speed, metres per second
@@ -52,6 +54,9 @@ public:
     // Length of the rest of the path, metres, along its corridor (not the straight line);
     // infinity while it has no path. Falls to about stoppingDistance on arrival.
     float remainingDistance() const;
+    // remainingDistance() <= metres, cheaply when the destination is farther than metres in a
+    // straight line: for reach checks made every frame.
+    bool remainingDistanceAtMost(float metres) const;
     // World velocity over the last step, metres per second; zero while not moving.
     Vec3 velocity() const;
     // Moves the agent (and its object) to the mesh point nearest to position, at rest, and
@@ -66,6 +71,9 @@ private:
     // Runtime state that a copy (a template instance) does not take over.
     struct State {
         NavAgentHandle handle;  // in the world's crowd while registered, else null
+        // The system holding the handle, set and cleared with it: the reads made every frame
+        // go straight to its crowd rather than through the object and its world.
+        NavSystem* system = nullptr;
         bool hasDestination = false;
         Vec3 destination;
         State() = default;

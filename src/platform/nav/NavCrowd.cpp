@@ -49,6 +49,11 @@ inline int CellIndex(float v, int lo, int hi) {
 
 void NavCrowd::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 
+void NavCrowd::GridAgents::Resize(size_t n) {
+    for (std::vector<float>* v : {&x, &y, &z, &radius, &halfHeight}) v->resize(n);
+    id.resize(n);
+}
+
 NavCrowd::NavCrowd()
     : _box(&kDefaultBox),
       _path(kPathPolys), _corners(kPathCorners * 3), _cornerFlags(kPathCorners), _cornerRefs(kPathCorners) {
@@ -103,9 +108,16 @@ NavAgentHandle NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
         i = static_cast<int>(_agents.size());
         _agents.emplace_back();
         _generations.push_back(1);
-        _push.resize(_agents.size());
-        _agentCell.resize(_agents.size());
-        _cells.resize(_agents.size());
+        const size_t n = _agents.size();
+        _push.resize(n);
+        _agentCell.resize(n);
+        _agentSlot.resize(n);
+        _grid.Resize(n);
+        _hitSlots.resize(n);
+        _hitDist.resize(n);
+        _pushTarget.resize(n);
+        _pushRadius.resize(n);
+        _holdsFirm.resize(n);
     }
     Agent& a = _agents[i];
     a.used = true;
@@ -321,6 +333,16 @@ float NavCrowd::RemainingDistance(NavAgentHandle agent) const {
     return length;
 }
 
+bool NavCrowd::RemainingDistanceAtMost(NavAgentHandle agent, float metres) const {
+    const Agent* a = Find(agent);
+    if (a && a->remainingFrame != _frame && HasPath(static_cast<int>(agent.index()))) {
+        // The straightened path is a chain of segments from the agent to its destination; the
+        // margin covers the rounding of their sum.
+        if (Distance(a->pos, a->dest) * (1.0f - 1e-3f) > metres) return false;
+    }
+    return RemainingDistance(agent) <= metres;
+}
+
 void NavCrowd::BuildGrid() {
     float maxRadius = 0.1f;
     int live = 0;
@@ -376,7 +398,14 @@ void NavCrowd::BuildGrid() {
     for (int i = n - 1; i >= 0; --i) {
         const Agent& a = _agents[i];
         if (!a.used) continue;
-        _cells[--_cellStart[_agentCell[i] + 1]] = {a.pos.x, a.pos.y, a.pos.z, a.params.radius, 0.5f * a.params.height, i};
+        const int slot = --_cellStart[_agentCell[i] + 1];
+        _agentSlot[i] = slot;
+        _grid.x[slot] = a.pos.x;
+        _grid.y[slot] = a.pos.y;
+        _grid.z[slot] = a.pos.z;
+        _grid.radius[slot] = a.params.radius;
+        _grid.halfHeight[slot] = 0.5f * a.params.height;
+        _grid.id[slot] = i;
     }
     for (int c = 0; c < cells; ++c) _cellStart[c] = _cellStart[c + 1];
     _cellStart[cells] = live;
@@ -385,42 +414,57 @@ void NavCrowd::BuildGrid() {
 void NavCrowd::FindNeighbours(int i) {
     Agent& a = _agents[i];
     a.neighbourCount = 0;
-    float dist[kMaxNeighbours];
-    const float halfHeight = 0.5f * a.params.height;
+    const int self = _agentSlot[i];
+    const float ax = _grid.x[self], ay = _grid.y[self], az = _grid.z[self];
+    const float radius = _grid.radius[self], halfHeight = _grid.halfHeight[self];
     const float inv = 1.0f / _cellSize;
-    const float reachMax = a.params.radius * kSeparationReach + 0.5f * _maxReach;
-    const int x0 = CellIndex((a.pos.x - reachMax - _gridMinX) * inv, 0, _gridWidth - 1);
-    const int x1 = CellIndex((a.pos.x + reachMax - _gridMinX) * inv, 0, _gridWidth - 1);
-    const int z0 = CellIndex((a.pos.z - reachMax - _gridMinZ) * inv, 0, _gridDepth - 1);
-    const int z1 = CellIndex((a.pos.z + reachMax - _gridMinZ) * inv, 0, _gridDepth - 1);
+    const float reachMax = radius * kSeparationReach + 0.5f * _maxReach;
+    const int x0 = CellIndex((ax - reachMax - _gridMinX) * inv, 0, _gridWidth - 1);
+    const int x1 = CellIndex((ax + reachMax - _gridMinX) * inv, 0, _gridWidth - 1);
+    const int z0 = CellIndex((az - reachMax - _gridMinZ) * inv, 0, _gridDepth - 1);
+    const int z1 = CellIndex((az + reachMax - _gridMinZ) * inv, 0, _gridDepth - 1);
+    // Every candidate is written and only those within reach (and height) kept, without a
+    // branch on the test; there are fewer than agents, self excluded, so the buffers hold them.
+    const float* gx = _grid.x.data();
+    const float* gy = _grid.y.data();
+    const float* gz = _grid.z.data();
+    const float* gr = _grid.radius.data();
+    const float* gh = _grid.halfHeight.data();
+    int* hitSlots = _hitSlots.data();
+    float* hitDist = _hitDist.data();
+    int hits = 0;
     for (int z = z0; z <= z1; ++z) {
         const int row = z * _gridWidth;
         for (int k = _cellStart[row + x0], end = _cellStart[row + x1 + 1]; k < end; ++k) {
-            const CellEntry& b = _cells[k];
-            if (b.id == i) continue;
-            if (std::fabs(b.y - a.pos.y) > halfHeight + b.halfHeight) continue;
-            const float reach = (a.params.radius + b.radius) * kSeparationReach;
-            const float dx = b.x - a.pos.x, dz = b.z - a.pos.z;
+            const float reach = (radius + gr[k]) * kSeparationReach;
+            const float dx = gx[k] - ax, dz = gz[k] - az;
             const float d2 = dx * dx + dz * dz;
-            if (d2 >= reach * reach) continue;
-            const int j = b.id;
-            // Keep the nearest few, sorted by distance.
-            int slot = a.neighbourCount;
-            if (slot == kMaxNeighbours) {
-                if (d2 >= dist[kMaxNeighbours - 1]) continue;
-                --slot;
-            } else {
-                ++a.neighbourCount;
-            }
-            while (slot > 0 && dist[slot - 1] > d2) {
-                dist[slot] = dist[slot - 1];
-                a.neighbours[slot] = a.neighbours[slot - 1];
-                --slot;
-            }
-            dist[slot] = d2;
-            a.neighbours[slot] = j;
+            const bool near = (d2 < reach * reach) & (std::fabs(gy[k] - ay) <= halfHeight + gh[k]) & (k != self);
+            hitSlots[hits] = k;
+            hitDist[hits] = d2;
+            hits += near;
         }
     }
+    // Keep the nearest few, sorted by distance; of equal ones, the first met.
+    float dist[kMaxNeighbours];
+    for (int h = 0; h < hits; ++h) {
+        const float d2 = hitDist[h];
+        int slot = a.neighbourCount;
+        if (slot == kMaxNeighbours) {
+            if (d2 >= dist[kMaxNeighbours - 1]) continue;
+            --slot;
+        } else {
+            ++a.neighbourCount;
+        }
+        while (slot > 0 && dist[slot - 1] > d2) {
+            dist[slot] = dist[slot - 1];
+            _nearSlots[slot] = _nearSlots[slot - 1];
+            --slot;
+        }
+        dist[slot] = d2;
+        _nearSlots[slot] = hitSlots[h];
+    }
+    for (int k = 0; k < a.neighbourCount; ++k) a.neighbours[k] = _grid.id[_nearSlots[k]];
 }
 
 void NavCrowd::RefreshCorners(int i) {
@@ -497,15 +541,19 @@ Vec3 NavCrowd::Steer(int i, float dt) {
     const Vec3 heading = desired.Normalized();
     Vec3 separation;
     for (int k = 0; k < a.neighbourCount; ++k) {
-        const Agent& b = _agents[a.neighbours[k]];
-        const Vec3 d = Flat(a.pos - b.pos);
+        // Where the neighbour stands and its size come from the grid's copies, read in cell
+        // order; its own record only for the few in contact ahead.
+        const int s = _nearSlots[k];
+        const float bRadius = _grid.radius[s];
+        const Vec3 d{a.pos.x - _grid.x[s], 0, a.pos.z - _grid.z[s]};
         const float dist = d.Length();
-        const float reach = (p.radius + b.params.radius) * kSeparationReach;
+        const float reach = (p.radius + bRadius) * kSeparationReach;
         const Vec3 away = dist > 1e-4f ? d / dist : Vec3{};
         separation += away * (1.0f - dist / reach);
-        if (depth != 0 && b.restDepth >= 0 && b.restDepth < kMaxRestDepth && b.wantsDestination &&
-            (depth < 0 || b.restDepth + 1 < depth) && dist < (p.radius + b.params.radius) * 1.1f &&
-            away.Dot(heading) < -0.5f && FlatLength(b.dest - a.dest) < p.radius + b.params.radius)
+        if (depth == 0 || dist >= (p.radius + bRadius) * 1.1f || away.Dot(heading) >= -0.5f) continue;
+        const Agent& b = _agents[a.neighbours[k]];
+        if (b.restDepth >= 0 && b.restDepth < kMaxRestDepth && b.wantsDestination &&
+            (depth < 0 || b.restDepth + 1 < depth) && FlatLength(b.dest - a.dest) < p.radius + bRadius)
             depth = b.restDepth + 1;
     }
     a.restDepthNext = depth;
@@ -534,7 +582,13 @@ void NavCrowd::Update(float dt) {
         a.target = a.pos;
         if (!a.poly) {
             a.vel = a.moved = Vec3{};
-            if ((_frame + i) % kResnapInterval == 0) PlaceAt(i, a.pos, false);
+            if ((_frame + i) % kResnapInterval == 0) {
+                PlaceAt(i, a.pos, false);
+                const int slot = _agentSlot[i];
+                _grid.x[slot] = a.pos.x;
+                _grid.y[slot] = a.pos.y;
+                _grid.z[slot] = a.pos.z;
+            }
             continue;
         }
         if (a.stopped) {
@@ -550,15 +604,20 @@ void NavCrowd::Update(float dt) {
     // Overlaps left after steering are pushed apart half each (all of it against a stopped
     // agent, which does not give way).
     for (int i = 0; i < n; ++i) {
+        const Agent& a = _agents[i];
+        _pushTarget[i] = a.target;
+        _pushRadius[i] = a.params.radius;
+        _holdsFirm[i] = a.stopped || !a.poly;
+    }
+    for (int i = 0; i < n; ++i) {
         Agent& a = _agents[i];
         _push[i] = Vec3{};
         if (!a.used || !a.poly || a.stopped) continue;
         Vec3 push;
         for (int k = 0; k < a.neighbourCount; ++k) {
             const int j = a.neighbours[k];
-            const Agent& b = _agents[j];
-            const float minDist = a.params.radius + b.params.radius;
-            Vec3 d = Flat(a.target - b.target);
+            const float minDist = a.params.radius + _pushRadius[j];
+            Vec3 d = Flat(a.target - _pushTarget[j]);
             float dist = d.Length();
             if (dist >= minDist) continue;
             if (dist < 1e-4f) {
@@ -569,7 +628,7 @@ void NavCrowd::Update(float dt) {
             } else {
                 d = d / dist;
             }
-            push += d * ((minDist - dist) * (b.stopped || !b.poly ? 1.0f : 0.5f));
+            push += d * ((minDist - dist) * (_holdsFirm[j] ? 1.0f : 0.5f));
         }
         const float pl = push.Length();
         if (pl > a.params.radius) push = push * (a.params.radius / pl);

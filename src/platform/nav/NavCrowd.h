@@ -128,6 +128,10 @@ public:
     // no path. Computed on demand once per update. Past 4096 polygons or 512 corners the rest
     // is taken as a straight line. No agent: infinity.
     float RemainingDistance(NavAgentHandle agent) const;
+    // RemainingDistance(agent) <= metres, answered from the straight line to the destination
+    // without straightening the corridor when that line alone is longer: no path the agent
+    // could walk there is shorter. For reach checks made of every agent every frame.
+    bool RemainingDistanceAtMost(NavAgentHandle agent, float metres) const;
     // At its destination (within its stopping distance), or resting against one who is. No
     // agent: false.
     bool resting(NavAgentHandle agent) const;
@@ -220,12 +224,25 @@ private:
     float _gridMinX = 0, _gridMinZ = 0;
     int _gridWidth = 0, _gridDepth = 0;
     std::vector<int> _cellStart;
-    struct CellEntry {
-        float x, y, z, radius, halfHeight;
-        int id;
+    // The agents in cell order, one flat array a field, so that a search reads the runs of a
+    // few rows and nothing else. Copies taken when the grid is built (an agent that snaps back
+    // onto the mesh during the update has its copy moved with it).
+    struct GridAgents {
+        std::vector<float> x, y, z, radius, halfHeight;
+        std::vector<int> id;
+        void Resize(size_t n);
     };
-    std::vector<CellEntry> _cells;
+    GridAgents _grid;
     std::vector<unsigned> _agentCell;
+    std::vector<int> _agentSlot;  // by agent: its place in the cell order
+    // One search's candidates within reach, in the order it met them, and their squared distances.
+    std::vector<int> _hitSlots;
+    std::vector<float> _hitDist;
+    int _nearSlots[kMaxNeighbours];  // the agent being steered: its neighbours' places in cell order
+    // Read of every neighbour when pushing overlaps apart, by agent, taken after steering.
+    std::vector<Vec3> _pushTarget;
+    std::vector<float> _pushRadius;
+    std::vector<unsigned char> _holdsFirm;  // stopped or off the mesh: does not give way
 
     // Many agents ask for the same destination in one frame; snapping it once serves them all.
     mutable bool _snapCached = false;

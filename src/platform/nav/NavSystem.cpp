@@ -40,7 +40,10 @@ NavSystem::~NavSystem() {
     // Agents that outlive the system (the world tears its services down last) must not reach
     // back into it from their OnDisable.
     for (Slot& s : _slots)
-        if (NavAgent* a = s.agent.get()) a->_state.handle = NavAgentHandle{};
+        if (NavAgent* a = s.agent.get()) {
+            a->_state.handle = NavAgentHandle{};
+            a->_state.system = nullptr;
+        }
 }
 
 void NavSystem::AttachMesh(NavMeshPtr mesh) {
@@ -85,6 +88,7 @@ void NavSystem::Register(NavAgent& agent) {
     s.agent = &agent;
     s.handle = handle;
     agent._state.handle = handle;
+    agent._state.system = this;
     _crowd.SetStopped(handle, agent.isStopped);
     if (agent._state.hasDestination) _crowd.SetDestination(handle, agent._state.destination);
     // The object is left where it is until the first step: during a scene load the mesh up
@@ -98,6 +102,7 @@ void NavSystem::Unregister(NavAgent& agent) {
     _crowd.Remove(handle);
     _slots[handle.index()] = Slot{};
     agent._state.handle = NavAgentHandle{};
+    agent._state.system = nullptr;
 }
 
 size_t NavSystem::agentCount() const {
@@ -111,11 +116,16 @@ void NavSystem::WriteBack(NavAgentHandle handle, float dt) {
     if (!_crowd.contains(handle)) return;
     Slot& s = _slots[handle.index()];
     NavAgent& a = *s.agent;
-    Transform& t = a.transform();
     if (!_crowd.onMesh(handle)) {
-        s.written = t.position();
+        s.written = a.transform().position();
         return;
     }
+    WriteBackOnMesh(s, a, dt);
+}
+
+void NavSystem::WriteBackOnMesh(Slot& s, NavAgent& a, float dt) {
+    const NavAgentHandle handle = s.handle;
+    Transform& t = a.transform();
     // The offset may lift the object out of the box the crowd keeps the feet in.
     const Vec3 p = _world.bounds().Clamp(_crowd.position(handle) + Vec3::Up() * a.baseOffset);
     const Vec3 v = _crowd.velocity(handle);
@@ -145,8 +155,11 @@ void NavSystem::Step(float dt) {
     } clock{.seconds = _stepSeconds};
     if (!(dt > 0)) return;
     const Bounds& box = _world.bounds();
-    for (Slot& s : _slots) {
+    _stepAgents.resize(_slots.size());
+    for (size_t k = 0; k < _slots.size(); ++k) {
+        Slot& s = _slots[k];
         NavAgent* a = s.agent.get();
+        _stepAgents[k] = a;
         if (!a) {
             // A free slot, or an agent gone without its OnDisable: nothing of it may stay.
             if (s.handle) _crowd.Remove(s.handle);
@@ -171,8 +184,17 @@ void NavSystem::Step(float dt) {
         _crowd.SetStopped(s.handle, a->isStopped);
     }
     _crowd.Update(dt);
-    for (const Slot& s : _slots)
-        if (s.agent && _crowd.onMesh(s.handle) && !s.agent->isStopped) WriteBack(s.handle, dt);
+    // The agents' objects lie scattered over the heap: asking early for the agents a few slots
+    // ahead, then for their transforms, overlaps their cache misses with the work on this one.
+    constexpr size_t kAgentsAhead = 8, kTransformsAhead = 4;
+    const size_t n = _slots.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (k + kAgentsAhead < n) __builtin_prefetch(_stepAgents[k + kAgentsAhead]);
+        if (k + kTransformsAhead < n)
+            if (const NavAgent* ahead = _stepAgents[k + kTransformsAhead]) __builtin_prefetch(&ahead->transform());
+        NavAgent* a = _stepAgents[k];
+        if (a && !a->isStopped && _crowd.onMesh(_slots[k].handle)) WriteBackOnMesh(_slots[k], *a, dt);
+    }
 }
 
 }  // namespace platform

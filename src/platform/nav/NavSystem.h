@@ -73,6 +73,9 @@ public:
 
 private:
     void AttachMesh(NavMeshPtr mesh);
+    struct Slot;
+    // WriteBack for an agent known to be registered and on the mesh.
+    void WriteBackOnMesh(Slot& s, NavAgent& a, float dt);
 
     struct Slot {
         Ref<NavAgent> agent;
@@ -84,6 +87,9 @@ private:
     NavMeshPtr _mesh;  // declared before the crowd, which refers to it
     NavCrowd _crowd;
     std::vector<Slot> _slots;  // by crowd slot index
+    // By slot, during a Step: its agent as found when the step began (null for a free slot),
+    // so that writing back does not look each one up again.
+    std::vector<NavAgent*> _stepAgents;
     std::vector<float> _verts;
     std::vector<int> _tris;
     double _stepSeconds = 0;
