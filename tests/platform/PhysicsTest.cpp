@@ -464,6 +464,30 @@ TEST(PhysicsTriggers, OnlyCollidersThatAreTriggersNowSendEntries) {
     EXPECT_EQ(log.size(), 1u) << "solid again, it comes back without entering";
 }
 
+// A moved collider's fields are looked at by the step's own sync; a change made after a query
+// has synced it, or on a collider that stands still, must still be taken in by that step.
+TEST(PhysicsTriggers, AFieldChangeIsTakenInByTheNextStepHoweverTheObjectWasSynced) {
+    struct Case { const char* name; bool moveFirst; bool queryBeforeChange; bool moveAfterChange; };
+    for (Case c : {Case{"still", false, false, false}, Case{"moved, then changed", true, false, false},
+                   Case{"moved, queried, changed", true, true, false},
+                   Case{"changed, then moved", false, false, true}}) {
+        World w;
+        std::vector<std::string> log;
+        Listen(Spawn(w, "wall", {0, 0, 0}, Sphere(0.5f)), log);
+        SceneObject& other = Spawn(w, "other", {0.3f, 0, 0}, Sphere(0.5f));
+        Frames(w, 2);
+        std::vector<Collider*> found;
+        if (c.moveFirst) other.transform().SetPosition({0.35f, 0, 0});
+        if (c.queryBeforeChange) w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, found);
+        other.GetComponent<Collider>()->isTrigger = true;
+        if (c.moveAfterChange) other.transform().SetPosition({0.35f, 0, 0});
+        Frames(w, 1);
+        EXPECT_EQ(log, (std::vector<std::string>{"wall<other"})) << c.name;
+        Frames(w, 1);
+        EXPECT_EQ(log.size(), 1u) << c.name << ": once per overlap";
+    }
+}
+
 TEST(PhysicsTriggers, HandlersMayDeactivateDestroyOrDisableDuringDispatch) {
     World w;
     std::vector<std::string> log;

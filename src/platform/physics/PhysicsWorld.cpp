@@ -167,8 +167,7 @@ struct PhysicsWorld::ColliderEntry {
     int triggerSlot = -1;    // in _triggers[treeLayer], while a trigger
     bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
     Bounds filed;           // the box its grid holds, kept here so a sync need not read the grid
-    Vec3 lastCentre;        // of the shape, at the sync before
-    PhysicsShape shape;     // world space, as last synced
+    PhysicsShape shape;     // world space, as last synced (its centre is where the next sync moves from)
     PhysicsShape builtFor;  // the size Bullet's copy of the solid was built for
     uint64_t serial = 0;    // unique per joining: a collider that leaves and comes back is new
     uint32_t objectId = 0;
@@ -287,6 +286,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     _colliders.clear();
     _watched.clear();
+    _fieldsSeenAt.clear();
 }
 
 void PhysicsWorld::SetGravity(Vec3 g) {
@@ -347,6 +347,7 @@ PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
             _madeColliders += count;
             _colliders.reserve(_madeColliders);
             _watched.reserve(_madeColliders);
+            _fieldsSeenAt.reserve(_madeColliders);
             _spareColliders.reserve(_madeColliders);
         }
         ColliderEntry& fresh = *_freshColliders.back();
@@ -390,7 +391,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
     } else {
         BuildBulletShape(e);
     }
-    e.lastCentre = e.shape.centre;
     InsertLeaves(e);
     ObjectEntryTable::Record& record = _objects->Add(*e.object);
     e.nextOnObject = record.firstCollider;
@@ -398,6 +398,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c._entry.Set(&e, this);
     _colliders.push_back(&e);
     _watched.push_back({&c, e.fields});
+    _fieldsSeenAt.push_back(_stepCount - 1);
     _pairsDirty = true;
     c.object().SetHasBody(true);
     ArrangeObject(c.object());
@@ -461,9 +462,11 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
         _colliders[i] = _colliders.back();
         _colliders[i]->index = i;
         _watched[i] = _watched.back();
+        _fieldsSeenAt[i] = _fieldsSeenAt.back();
     }
     _colliders.pop_back();
     _watched.pop_back();
+    _fieldsSeenAt.pop_back();
     _spareColliders.push_back(&e);
 }
 
@@ -523,6 +526,7 @@ void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
 }
 
 void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
+    const Vec3 from = e.shape.centre;
     e.shape = TakeShape(*e.collider);
     if (TreeLayerOf(*e.object) != e.treeLayer) {
         RemoveLeaves(e);
@@ -530,8 +534,7 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     }
     Vec3 mn, mx;
     e.shape.Bounds(mn, mx);
-    const Vec3 moved = e.shape.centre - e.lastCentre;
-    e.lastCentre = e.shape.centre;
+    const Vec3 moved = e.shape.centre - from;
     // Refit when the box no longer holds the shape, or holds it far too loosely (it shrank).
     const Bounds& current = e.filed;
     constexpr float kLoose = (1.0f + kMaxLead) * (1.0f + kMaxLead);
@@ -806,50 +809,64 @@ void PhysicsWorld::PlaceBody(BodyEntry& b) {
 
 // --- Sync and step ------------------------------------------------------------------------
 
-void PhysicsWorld::SyncMoved() { SyncMovedList(false); }
+void PhysicsWorld::SyncMoved() { SyncMovedList(false, false); }
 
-void PhysicsWorld::SyncMovedList(bool skipDynamicBodies) {
+void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool seeFields) {
     auto& moved = WorldEngine::MovedBodies(_world);
     // A crowded frame syncs thousands of objects scattered over the heap, each a chain of
     // misses (object, its record, its entry, its collider): reading ahead along the list
     // overlaps them. Far ahead, the object and its record's slot; nearer, the entry the record
-    // names and the collider that entry names.
-    constexpr size_t kFar = 16, kNear = 8;
+    // names (all the lines a sync reads and writes) and the collider that entry names. Each
+    // record is looked up once, kNear ahead, and kept in a ring until its object's turn:
+    // nothing in a sync adds or drops a record, so the pointers hold.
+    constexpr size_t kFar = 16, kNear = 8, kRing = 16;
+    static_assert(kNear < kRing && (kRing & (kRing - 1)) == 0);
+    std::array<const ObjectEntryTable::Record*, kRing> ahead;
     const size_t count = moved.size();
+    auto lookAhead = [&](size_t j) {
+        const ObjectEntryTable::Record* r = _objects->Find(*moved[j]);
+        ahead[j & (kRing - 1)] = r;
+        if (!r || !r->firstCollider) return;
+        const char* entry = reinterpret_cast<const char*>(r->firstCollider);
+        for (size_t line = 0; line < sizeof(ColliderEntry) && line < 256; line += 64) __builtin_prefetch(entry + line, 1);
+    };
+    for (size_t j = 0; j < count && j < kNear; ++j) lookAhead(j);
     for (size_t i = 0; i < count; ++i) {
         if (i + kFar < count) {
             __builtin_prefetch(moved[i + kFar]);
             _objects->Prefetch(*moved[i + kFar]);
         }
-        if (i + kNear < count)
-            if (const ObjectEntryTable::Record* r = _objects->Find(*moved[i + kNear]); r && r->firstCollider) {
-                __builtin_prefetch(r->firstCollider);
-                __builtin_prefetch(reinterpret_cast<const char*>(r->firstCollider) + 64);
-            }
+        if (i + kNear < count) lookAhead(i + kNear);
         if (i + 2 < count)
-            if (const ObjectEntryTable::Record* r = _objects->Find(*moved[i + 2]); r && r->firstCollider)
+            if (const ObjectEntryTable::Record* r = ahead[(i + 2) & (kRing - 1)]; r && r->firstCollider)
                 __builtin_prefetch(r->firstCollider->collider);
         SceneObject* o = moved[i];
         o->ClearMovedFlag();
-        SyncObject(*o, skipDynamicBodies);
+        const ObjectEntryTable::Record* r = ahead[i & (kRing - 1)];
+        SyncObject(*o, r ? r->firstCollider : nullptr, r ? r->body : nullptr, skipDynamicBodies, seeFields);
     }
     moved.clear();
 }
 
-void PhysicsWorld::SyncObject(SceneObject& o, bool skipDynamicBodies) {
+void PhysicsWorld::SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntry* bodies, bool skipDynamicBodies,
+                              bool seeFields) {
     // Reading the placement refreshes the transform: a stale transform reports no further
     // moves, so every object taken off the moved list must leave it fresh.
     (void)o.transform().position();
-    const ObjectEntryTable::Record* record = _objects->Find(o);
-    if (!record) return;
     // Neither an update nor a placement adds or drops entries, so the chains hold still.
-    for (ColliderEntry* e = record->firstCollider; e; e = e->nextOnObject) UpdateColliderEntry(*e);
-    for (BodyEntry* b = record->body; b; b = b->nextOnObject)
+    for (ColliderEntry* e = colliders; e; e = e->nextOnObject) {
+        UpdateColliderEntry(*e);
+        // The collider was just read for its shape, so its fields cost nothing to look at here;
+        // the step's check of every collider then passes over the ones found unchanged.
+        if (seeFields && ColliderFields::Of(*e->collider) == e->fields) _fieldsSeenAt[e->index] = _stepCount;
+    }
+    for (BodyEntry* b = bodies; b; b = b->nextOnObject)
         if (b->rb && !(skipDynamicBodies && b->dynamic())) PlaceBody(*b);
 }
 
 void PhysicsWorld::TakeInFieldChanges() {
     for (size_t i = 0; i < _watched.size(); ++i) {
+        if (_fieldsSeenAt[i] == _stepCount) continue;
         ColliderFields now = ColliderFields::Of(*_watched[i].collider);
         if (now == _watched[i].fields) [[likely]]
             continue;
@@ -874,7 +891,10 @@ void PhysicsWorld::Step(float scaledDt) {
         double& seconds;
         ~Clock() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
     } clock{.seconds = _stepSeconds};
-    SyncMoved();
+    // Fields found unchanged by this sync are not looked at again by the check that follows it:
+    // nothing runs between the two.
+    ++_stepCount;
+    SyncMovedList(false, true);
     TakeInFieldChanges();
     if (!(scaledDt > 0)) return;
 
@@ -899,7 +919,7 @@ void PhysicsWorld::Step(float scaledDt) {
         WriteBackDynamicBodies();
         // The transforms just written come back through the moved list; their bodies are the
         // source, so only their colliders (and bodies of children that moved along) are synced.
-        SyncMovedList(true);
+        SyncMovedList(true, false);
     }
     // Pairs change only when a collider moved, joined or changed; leaving is handled at once.
     if (_pairsDirty) {
