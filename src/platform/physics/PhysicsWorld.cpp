@@ -19,7 +19,6 @@
 #include "platform/scene/internal/WorldEngine.h"
 
 namespace platform {
-
 namespace {
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -809,6 +808,12 @@ void PhysicsWorld::PlaceBody(BodyEntry& b) {
 
 // --- Sync and step ------------------------------------------------------------------------
 
+namespace {
+// The first bytes of a Bullet body, which hold all that placing a kinematic body writes (its
+// transforms, their revision) and the handle of its broadphase bounds.
+constexpr size_t kPlacedBodyBytes = 384;
+}  // namespace
+
 void PhysicsWorld::SyncMoved() { SyncMovedList(false, false); }
 
 void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool seeFields) {
@@ -826,20 +831,41 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool seeFields) {
     auto lookAhead = [&](size_t j) {
         const ObjectEntryTable::Record* r = _objects->Find(*moved[j]);
         ahead[j & (kRing - 1)] = r;
-        if (!r || !r->firstCollider) return;
+        if (!r) return;
+        if (r->body) __builtin_prefetch(r->body);
+        if (!r->firstCollider) return;
         const char* entry = reinterpret_cast<const char*>(r->firstCollider);
         for (size_t line = 0; line < sizeof(ColliderEntry) && line < 256; line += 64) __builtin_prefetch(entry + line, 1);
+    };
+    // Two turns ahead, what the entries read ahead name: the collider, the entry's grid item,
+    // and the lines of a Bullet body that a placement writes.
+    auto lookNear = [&](const ObjectEntryTable::Record* r) {
+        if (!r) return;
+        if (const ColliderEntry* e = r->firstCollider) {
+            const char* c = reinterpret_cast<const char*>(e->collider);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+            if (const ColliderGrid* grid = _grids[static_cast<size_t>(e->treeLayer)].get(); grid && e->item >= 0)
+                grid->Prefetch(e->item);
+        }
+        if (const BodyEntry* b = r->body; b && b->rb) {
+            const char* rb = reinterpret_cast<const char*>(b->rb.get());
+            for (size_t line = 0; line < kPlacedBodyBytes; line += 64) __builtin_prefetch(rb + line, 1);
+        }
     };
     for (size_t j = 0; j < count && j < kNear; ++j) lookAhead(j);
     for (size_t i = 0; i < count; ++i) {
         if (i + kFar < count) {
             __builtin_prefetch(moved[i + kFar]);
+            // The transform sits further into the object: its world values, which the sync
+            // refreshes and reads, lie lines beyond the object's first.
+            const char* t = reinterpret_cast<const char*>(&moved[i + kFar]->transform());
+            for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line, 1);
+            __builtin_prefetch(t + sizeof(Transform) - 1, 1);
             _objects->Prefetch(*moved[i + kFar]);
         }
         if (i + kNear < count) lookAhead(i + kNear);
-        if (i + 2 < count)
-            if (const ObjectEntryTable::Record* r = ahead[(i + 2) & (kRing - 1)]; r && r->firstCollider)
-                __builtin_prefetch(r->firstCollider->collider);
+        if (i + 2 < count) lookNear(ahead[(i + 2) & (kRing - 1)]);
         SceneObject* o = moved[i];
         o->ClearMovedFlag();
         const ObjectEntryTable::Record* r = ahead[i & (kRing - 1)];

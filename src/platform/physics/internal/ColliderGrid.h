@@ -32,6 +32,8 @@ public:
     // A mark on an item (the physics marks its triggers), cleared when the item is removed.
     void SetMarked(int item, bool marked) { _items[static_cast<size_t>(item)].marked = marked; }
     size_t size() const { return _count; }
+    // Asks for the item's line ahead of a Move, for a caller walking many scattered items.
+    void Prefetch(int item) const { __builtin_prefetch(&_items[static_cast<size_t>(item)], 1); }
     bool empty() const { return _count == 0; }
 
     // Calls visit(data) for every box that meets [box.min, box.max].
