@@ -32,8 +32,13 @@ constexpr float kTreeMargin = 0.1f;      // fattening of filed boxes, so small m
 constexpr float kLeadMoves = 4.0f;
 constexpr float kMaxLead = 1.0f;
 // Fattening of the bounds Bullet holds for solids and kinematic bodies, which we place: a
-// walker is refiled in Bullet's broadphase every few metres instead of every frame.
+// walker is refiled in Bullet's broadphase every few metres instead of every frame. The bounds
+// are stretched ahead of the move as well, by this many of its last moves (at most
+// kMaxBulletLead metres): Bullet's pair search walks every box refiled in the last two steps
+// against all the others, so a horde that is refiled seldom keeps that search small.
 constexpr float kBulletMargin = 0.3f;
+constexpr float kBulletLeadMoves = 8.0f;
+constexpr float kMaxBulletLead = 1.0f;
 constexpr float kFallbackRadius = 0.1f;  // shape of a body without a collider
 constexpr float kBoxMargin = 0.01f;      // Bullet rounds box edges by this much
 constexpr float kShapeTolerance = 1e-4f; // size changes below this keep the Bullet shape
@@ -576,11 +581,11 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     }
     if (e.solid) {
         e.solid->setWorldTransform(btTransform(ToBt(e.shape.rotation), ToBt(e.shape.centre)));
-        KeepBulletBoundsAround(*e.solid);
+        KeepBulletBoundsAround(*e.solid, moved);
     }
 }
 
-void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co) {
+void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved) {
     btBroadphaseProxy* proxy = co.getBroadphaseHandle();
     if (!proxy) return;
     btVector3 mn, mx;
@@ -590,8 +595,12 @@ void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co) {
     if (lo.x() <= mn.x() && lo.y() <= mn.y() && lo.z() <= mn.z() && hi.x() >= mx.x() && hi.y() >= mx.y() &&
         hi.z() >= mx.z())
         return;
-    const btVector3 margin(kBulletMargin, kBulletMargin, kBulletMargin);
-    _broadphase->setAabb(proxy, mn - margin, mx + margin, _dispatcher.get());
+    const Vec3 margin{kBulletMargin, kBulletMargin, kBulletMargin};
+    Bounds fat{FromBt(mn) - margin, FromBt(mx) + margin};
+    Vec3 lead = Finite(moved) ? moved * kBulletLeadMoves : Vec3{};
+    if (const float length = lead.Length(); length > kMaxBulletLead) lead = lead * (kMaxBulletLead / length);
+    Lead(fat, lead);
+    _broadphase->setAabb(proxy, ToBt(fat.min), ToBt(fat.max), _dispatcher.get());
 }
 
 void PhysicsWorld::AttachSolid(ColliderEntry& e) {
@@ -794,6 +803,7 @@ void PhysicsWorld::AddBodyForce(Rigidbody& r, Vec3 force) {
 
 void PhysicsWorld::PlaceBody(BodyEntry& b) {
     const btTransform placement = b.placement(_world.bounds());
+    const Vec3 moved = FromBt(placement.getOrigin() - b.rb->getWorldTransform().getOrigin());
     // A teleport for a dynamic body: it keeps its velocity but does not sweep from where it
     // was. A kinematic body is placed the same way, so Bullet gives it no velocity of its own.
     b.rb->setWorldTransform(placement);
@@ -802,7 +812,7 @@ void PhysicsWorld::PlaceBody(BodyEntry& b) {
         b.rb->activate(true);
         _dynamics->updateSingleAabb(b.rb.get());
     } else {
-        KeepBulletBoundsAround(*b.rb);
+        KeepBulletBoundsAround(*b.rb, moved);
     }
 }
 

@@ -219,9 +219,9 @@ private:
     void ArrangeObject(SceneObject& o);
     void RebuildBody(BodyEntry& b);
     void AttachSolid(ColliderEntry& e);
-    // Bullet's bounds of a solid or kinematic body, widened and refiled only once the object
-    // stands outside them.
-    void KeepBulletBoundsAround(btCollisionObject& co);
+    // Bullet's bounds of a solid or kinematic body, widened (and stretched ahead of `moved`, its
+    // last move) and refiled only once the object stands outside them.
+    void KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved);
     void DetachSolid(ColliderEntry& e);
     void TakeInBodySettings(BodyEntry& b);
     ColliderEntry& TakeSpare(const Collider& c);
