@@ -202,6 +202,7 @@ struct PhysicsWorld::BodyEntry {
     BodySettings applied{};
     Vec3 startVelocity;  // for the first build
     Vec3 pendingForce;   // newtons, for the next step
+    uint32_t settingsSeenAt = 0;  // the step whose own sync last found the settings as applied
     btTransform shapeOffset = btTransform::getIdentity();  // the body's origin in its object's frame
     bool dynamic() const { return rb && !applied.kinematic; }
     // Where the body stands for its object's current placement, taken in within the box.
@@ -672,6 +673,7 @@ void PhysicsWorld::AddBody(Rigidbody& r) {
     b.object = &r.object();
     b.index = _bodies.size();
     b.startVelocity = r._velocity;
+    b.settingsSeenAt = _stepCount - 1;
     ObjectEntryTable::Record& record = _objects->Add(*b.object);
     b.nextOnObject = record.body;
     record.body = &b;
@@ -859,6 +861,7 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool seeFields) {
                 grid->Prefetch(e->item);
         }
         if (const BodyEntry* b = r->body; b && b->rb) {
+            __builtin_prefetch(b->body);
             const char* rb = reinterpret_cast<const char*>(b->rb.get());
             for (size_t line = 0; line < kPlacedBodyBytes; line += 64) __builtin_prefetch(rb + line, 1);
         }
@@ -896,8 +899,11 @@ void PhysicsWorld::SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntr
         // the step's check of every collider then passes over the ones found unchanged.
         if (seeFields && ColliderFields::Of(*e->collider) == e->fields) _fieldsSeenAt[e->index] = _stepCount;
     }
-    for (BodyEntry* b = bodies; b; b = b->nextOnObject)
-        if (b->rb && !(skipDynamicBodies && b->dynamic())) PlaceBody(*b);
+    for (BodyEntry* b = bodies; b; b = b->nextOnObject) {
+        if (!b->rb || (skipDynamicBodies && b->dynamic())) continue;
+        PlaceBody(*b);
+        if (seeFields && BodySettings::Of(*b->body) == b->applied) b->settingsSeenAt = _stepCount;
+    }
 }
 
 void PhysicsWorld::TakeInFieldChanges() {
@@ -918,7 +924,8 @@ void PhysicsWorld::TakeInFieldChanges() {
         else RemoveTrigger(e);
         ArrangeObject(*e.object);
     }
-    for (auto& b : _bodies) TakeInBodySettings(*b);
+    for (auto& b : _bodies)
+        if (b->settingsSeenAt != _stepCount) TakeInBodySettings(*b);
 }
 
 void PhysicsWorld::Step(float scaledDt) {

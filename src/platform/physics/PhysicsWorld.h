@@ -200,8 +200,8 @@ private:
 
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
                  const SceneObject* ignore, RaycastHit& hit);
-    // seeFields: the step's own sync, which also notes the colliders whose fields it found as
-    // last taken in (see _fieldsSeenAt).
+    // seeFields: the step's own sync, which also notes the colliders whose fields, and the
+    // bodies whose settings, it found as last taken in (see _fieldsSeenAt).
     void SyncMovedList(bool skipDynamicBodies, bool seeFields);
     // A collider's solid as the physics takes it in: worldShape() when that lies within the
     // world's bounds and is finite, else the solid with its object taken in by the bounds'
