@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "platform/physics/CharacterController.h"
@@ -122,6 +123,14 @@ bool SameShapeSize(const PhysicsShape& a, const PhysicsShape& b) {
                    near(a.halfExtents.z, b.halfExtents.z);
     }
     return false;
+}
+
+// Takes an object off the world's moved list. It stands there at most once (its flag keeps it
+// from being added twice), and one that leaves the physics has mostly just moved, so it is
+// looked for from the end: a bullet leaving mid-frame costs a few compares, not the list.
+void TakeOffMovedList(World& world, const SceneObject* o) {
+    auto& moved = WorldEngine::MovedBodies(world);
+    if (auto at = std::find(moved.rbegin(), moved.rend(), o); at != moved.rend()) moved.erase(std::next(at).base());
 }
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -432,7 +441,7 @@ void PhysicsWorld::DropCollider(Collider& c) {
         }
     SceneObject* o = e->object;
     EraseCollider(*e);
-    std::erase(WorldEngine::MovedBodies(_world), o);
+    TakeOffMovedList(_world, o);
 }
 
 namespace {
@@ -658,7 +667,7 @@ PhysicsWorld::BodyEntry* PhysicsWorld::FindBody(const SceneObject& o) const {
 }
 
 void PhysicsWorld::ForgetMoved(SceneObject& o) {
-    std::erase(WorldEngine::MovedBodies(_world), &o);
+    TakeOffMovedList(_world, &o);
     o.ClearMovedFlag();
     o.SetHasBody(false);
 }
@@ -698,7 +707,7 @@ void PhysicsWorld::DropBody(Rigidbody& r) {
     if (!b) return;
     SceneObject* o = b->object;
     EraseBody(*b);
-    std::erase(WorldEngine::MovedBodies(_world), o);
+    TakeOffMovedList(_world, o);
 }
 
 void PhysicsWorld::EraseBody(BodyEntry& b) {
