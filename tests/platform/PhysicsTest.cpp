@@ -658,6 +658,36 @@ TEST(PhysicsBodies, GravityDropsABodyOntoTheFloorAndTheColliderMovesWithIt) {
     EXPECT_EQ(Names(out), (std::vector<std::string>{"crate"}));
 }
 
+// A kinematic body placed by game code holds up a dynamic one where it stands now, and no
+// longer once it has walked away.
+TEST(PhysicsBodies, AKinematicBodyHoldsUpADynamicOneWhereverItIsPlaced) {
+    World w;
+    SceneObject& platform = Spawn(w, "platform", {0, -0.5f, 0}, [](SceneObject& s) {
+        Box({4, 1, 4})(s);
+        s.AddComponent<Rigidbody>().isKinematic = true;
+    });
+    SceneObject& crate = Spawn(w, "crate", {0, 2, 0}, [](SceneObject& s) {
+        Box({1, 1, 1})(s);
+        s.AddComponent<Rigidbody>();
+    });
+    Frames(w, 90);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f) << "resting on the platform";
+
+    // Walked away in small steps, as an enemy walks: the crate falls once it is clear.
+    for (int i = 1; i <= 40; ++i) {
+        platform.transform().SetPosition({0.25f * static_cast<float>(i), -0.5f, 0});
+        w.Step(kFrame);
+    }
+    Frames(w, 30);
+    EXPECT_LT(crate.transform().position().y, -1.0f) << "fell once the platform left";
+
+    // Placed just under it again (its top half a metre below the crate), the platform catches it.
+    platform.transform().SetPosition({0, crate.transform().position().y - 1.5f, 0});
+    const float caughtAt = crate.transform().position().y - 0.5f;
+    Frames(w, 60);
+    EXPECT_NEAR(crate.transform().position().y, caughtAt, 0.3f) << "caught again";
+}
+
 TEST(PhysicsBodies, ARemovedColliderLeavesItsBodyWithTheFallbackShape) {
     World w;
     SceneObject& o = Spawn(w, "body", {0, 0, 0}, [](SceneObject& s) {

@@ -769,7 +769,11 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
     // every substep. Dynamic bodies never sleep.
     rb->forceActivationState(s.kinematic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     if (s.kinematic) {
-        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        // Marked static as well, Bullet keeps it off its list of moving bodies, which each
+        // substep walks several times over: with a horde of kinematic walkers those walks read
+        // every one of them for a few thrown bodies. Contacts still take it as kinematic.
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT |
+                              btCollisionObject::CF_STATIC_OBJECT);
         _dynamics->addRigidBody(rb.get(), btBroadphaseProxy::StaticFilter,
                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     } else {
