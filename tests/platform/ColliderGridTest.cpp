@@ -57,6 +57,25 @@ TEST(ColliderGrid, AQueryFindsEachBoxItsBoundsMeetOnceWhereverItWasMoved) {
     EXPECT_EQ(Found(g, Box({0, 0, 0}, 1e6f)).size(), 203u);
 }
 
+// The cells are searched only where small boxes have been since there were none; boxes that
+// become small, or are filed once the small ones have all left, are found wherever they are.
+TEST(ColliderGrid, SmallBoxesFiledBesideALargeOneAreFoundWhereverTheyGo) {
+    ColliderGrid g;
+    const int floor = g.Insert({{-40, -1, -40}, {40, 0, 40}}, Tag(1));
+    const int first = g.Insert(Box({0, 1, 0}, 0.3f), Tag(2));
+    EXPECT_EQ(Found(g, Box({0, 1, 0}, 0.1f)), (std::vector<int>{2}));
+    g.Remove(first);
+    const int later = g.Insert(Box({60, 5, 60}, 0.3f), Tag(3));  // outside the floor and above it
+    EXPECT_EQ(Found(g, Box({60, 5, 60}, 0.1f)), (std::vector<int>{3}));
+    EXPECT_EQ(Found(g, Box({60, 0, 60}, 0.1f)), (std::vector<int>{})) << "below it";
+    EXPECT_EQ(Found(g, Box({0, 0, 0}, 0.1f)), (std::vector<int>{1}));
+    g.Move(floor, Box({-70, 0, 10}, 0.5f));  // shrinks into a cell far from the other
+    g.Move(later, Box({61, 5, 59}, 0.3f));
+    EXPECT_EQ(Found(g, Box({-70, 0, 10}, 0.1f)), (std::vector<int>{1}));
+    EXPECT_EQ(Found(g, Box({61, 5, 59}, 0.1f)), (std::vector<int>{3}));
+    EXPECT_EQ(Found(g, Box({0, 0, 0}, 0.1f)), (std::vector<int>{}));
+}
+
 TEST(ColliderGrid, ARayVisitsTheBoxesAlongItAndStopsPastTheLengthItIsGiven) {
     ColliderGrid g;
     for (int i = 0; i < 10; ++i) g.Insert(Box({5.0f * static_cast<float>(i), 0, 0}, 0.5f), Tag(i));

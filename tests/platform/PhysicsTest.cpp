@@ -464,6 +464,30 @@ TEST(PhysicsTriggers, OnlyCollidersThatAreTriggersNowSendEntries) {
     EXPECT_EQ(log.size(), 1u) << "solid again, it comes back without entering";
 }
 
+// A moved collider's fields are looked at by the step's own sync; a change made after a query
+// has synced it, or on a collider that stands still, must still be taken in by that step.
+TEST(PhysicsTriggers, AFieldChangeIsTakenInByTheNextStepHoweverTheObjectWasSynced) {
+    struct Case { const char* name; bool moveFirst; bool queryBeforeChange; bool moveAfterChange; };
+    for (Case c : {Case{"still", false, false, false}, Case{"moved, then changed", true, false, false},
+                   Case{"moved, queried, changed", true, true, false},
+                   Case{"changed, then moved", false, false, true}}) {
+        World w;
+        std::vector<std::string> log;
+        Listen(Spawn(w, "wall", {0, 0, 0}, Sphere(0.5f)), log);
+        SceneObject& other = Spawn(w, "other", {0.3f, 0, 0}, Sphere(0.5f));
+        Frames(w, 2);
+        std::vector<Collider*> found;
+        if (c.moveFirst) other.transform().SetPosition({0.35f, 0, 0});
+        if (c.queryBeforeChange) w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, found);
+        other.GetComponent<Collider>()->isTrigger = true;
+        if (c.moveAfterChange) other.transform().SetPosition({0.35f, 0, 0});
+        Frames(w, 1);
+        EXPECT_EQ(log, (std::vector<std::string>{"wall<other"})) << c.name;
+        Frames(w, 1);
+        EXPECT_EQ(log.size(), 1u) << c.name << ": once per overlap";
+    }
+}
+
 TEST(PhysicsTriggers, HandlersMayDeactivateDestroyOrDisableDuringDispatch) {
     World w;
     std::vector<std::string> log;
@@ -632,6 +656,36 @@ TEST(PhysicsBodies, GravityDropsABodyOntoTheFloorAndTheColliderMovesWithIt) {
     std::vector<Collider*> out;
     w.physics().OverlapSphere({0, 0.5f, 0}, 0.1f, PhysicsWorld::kAllLayers, out);
     EXPECT_EQ(Names(out), (std::vector<std::string>{"crate"}));
+}
+
+// A kinematic body placed by game code holds up a dynamic one where it stands now, and no
+// longer once it has walked away.
+TEST(PhysicsBodies, AKinematicBodyHoldsUpADynamicOneWhereverItIsPlaced) {
+    World w;
+    SceneObject& platform = Spawn(w, "platform", {0, -0.5f, 0}, [](SceneObject& s) {
+        Box({4, 1, 4})(s);
+        s.AddComponent<Rigidbody>().isKinematic = true;
+    });
+    SceneObject& crate = Spawn(w, "crate", {0, 2, 0}, [](SceneObject& s) {
+        Box({1, 1, 1})(s);
+        s.AddComponent<Rigidbody>();
+    });
+    Frames(w, 90);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f) << "resting on the platform";
+
+    // Walked away in small steps, as an enemy walks: the crate falls once it is clear.
+    for (int i = 1; i <= 40; ++i) {
+        platform.transform().SetPosition({0.25f * static_cast<float>(i), -0.5f, 0});
+        w.Step(kFrame);
+    }
+    Frames(w, 30);
+    EXPECT_LT(crate.transform().position().y, -1.0f) << "fell once the platform left";
+
+    // Placed just under it again (its top half a metre below the crate), the platform catches it.
+    platform.transform().SetPosition({0, crate.transform().position().y - 1.5f, 0});
+    const float caughtAt = crate.transform().position().y - 0.5f;
+    Frames(w, 60);
+    EXPECT_NEAR(crate.transform().position().y, caughtAt, 0.3f) << "caught again";
 }
 
 TEST(PhysicsBodies, ARemovedColliderLeavesItsBodyWithTheFallbackShape) {

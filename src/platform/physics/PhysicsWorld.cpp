@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "platform/physics/CharacterController.h"
@@ -19,7 +20,6 @@
 #include "platform/scene/internal/WorldEngine.h"
 
 namespace platform {
-
 namespace {
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -33,8 +33,13 @@ constexpr float kTreeMargin = 0.1f;      // fattening of filed boxes, so small m
 constexpr float kLeadMoves = 4.0f;
 constexpr float kMaxLead = 1.0f;
 // Fattening of the bounds Bullet holds for solids and kinematic bodies, which we place: a
-// walker is refiled in Bullet's broadphase every few metres instead of every frame.
+// walker is refiled in Bullet's broadphase every few metres instead of every frame. The bounds
+// are stretched ahead of the move as well, by this many of its last moves (at most
+// kMaxBulletLead metres): Bullet's pair search walks every box refiled in the last two steps
+// against all the others, so a horde that is refiled seldom keeps that search small.
 constexpr float kBulletMargin = 0.3f;
+constexpr float kBulletLeadMoves = 8.0f;
+constexpr float kMaxBulletLead = 1.0f;
 constexpr float kFallbackRadius = 0.1f;  // shape of a body without a collider
 constexpr float kBoxMargin = 0.01f;      // Bullet rounds box edges by this much
 constexpr float kShapeTolerance = 1e-4f; // size changes below this keep the Bullet shape
@@ -120,6 +125,14 @@ bool SameShapeSize(const PhysicsShape& a, const PhysicsShape& b) {
     return false;
 }
 
+// Takes an object off the world's moved list. It stands there at most once (its flag keeps it
+// from being added twice), and one that leaves the physics has mostly just moved, so it is
+// looked for from the end: a bullet leaving mid-frame costs a few compares, not the list.
+void TakeOffMovedList(World& world, const SceneObject* o) {
+    auto& moved = WorldEngine::MovedBodies(world);
+    if (auto at = std::find(moved.rbegin(), moved.rend(), o); at != moved.rend()) moved.erase(std::next(at).base());
+}
+
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 
@@ -167,8 +180,7 @@ struct PhysicsWorld::ColliderEntry {
     int triggerSlot = -1;    // in _triggers[treeLayer], while a trigger
     bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
     Bounds filed;           // the box its grid holds, kept here so a sync need not read the grid
-    Vec3 lastCentre;        // of the shape, at the sync before
-    PhysicsShape shape;     // world space, as last synced
+    PhysicsShape shape;     // world space, as last synced (its centre is where the next sync moves from)
     PhysicsShape builtFor;  // the size Bullet's copy of the solid was built for
     uint64_t serial = 0;    // unique per joining: a collider that leaves and comes back is new
     uint32_t objectId = 0;
@@ -199,6 +211,7 @@ struct PhysicsWorld::BodyEntry {
     BodySettings applied{};
     Vec3 startVelocity;  // for the first build
     Vec3 pendingForce;   // newtons, for the next step
+    uint32_t settingsSeenAt = 0;  // the step whose own sync last found the settings as applied
     btTransform shapeOffset = btTransform::getIdentity();  // the body's origin in its object's frame
     bool dynamic() const { return rb && !applied.kinematic; }
     // Where the body stands for its object's current placement, taken in within the box.
@@ -287,6 +300,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     _colliders.clear();
     _watched.clear();
+    _fieldsSeenAt.clear();
 }
 
 void PhysicsWorld::SetGravity(Vec3 g) {
@@ -347,6 +361,7 @@ PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
             _madeColliders += count;
             _colliders.reserve(_madeColliders);
             _watched.reserve(_madeColliders);
+            _fieldsSeenAt.reserve(_madeColliders);
             _spareColliders.reserve(_madeColliders);
         }
         ColliderEntry& fresh = *_freshColliders.back();
@@ -390,7 +405,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
     } else {
         BuildBulletShape(e);
     }
-    e.lastCentre = e.shape.centre;
     InsertLeaves(e);
     ObjectEntryTable::Record& record = _objects->Add(*e.object);
     e.nextOnObject = record.firstCollider;
@@ -398,6 +412,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c._entry.Set(&e, this);
     _colliders.push_back(&e);
     _watched.push_back({&c, e.fields});
+    _fieldsSeenAt.push_back(_stepCount - 1);
     _pairsDirty = true;
     c.object().SetHasBody(true);
     ArrangeObject(c.object());
@@ -426,7 +441,7 @@ void PhysicsWorld::DropCollider(Collider& c) {
         }
     SceneObject* o = e->object;
     EraseCollider(*e);
-    std::erase(WorldEngine::MovedBodies(_world), o);
+    TakeOffMovedList(_world, o);
 }
 
 namespace {
@@ -461,9 +476,11 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
         _colliders[i] = _colliders.back();
         _colliders[i]->index = i;
         _watched[i] = _watched.back();
+        _fieldsSeenAt[i] = _fieldsSeenAt.back();
     }
     _colliders.pop_back();
     _watched.pop_back();
+    _fieldsSeenAt.pop_back();
     _spareColliders.push_back(&e);
 }
 
@@ -523,6 +540,7 @@ void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
 }
 
 void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
+    const Vec3 from = e.shape.centre;
     e.shape = TakeShape(*e.collider);
     if (TreeLayerOf(*e.object) != e.treeLayer) {
         RemoveLeaves(e);
@@ -530,8 +548,7 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     }
     Vec3 mn, mx;
     e.shape.Bounds(mn, mx);
-    const Vec3 moved = e.shape.centre - e.lastCentre;
-    e.lastCentre = e.shape.centre;
+    const Vec3 moved = e.shape.centre - from;
     // Refit when the box no longer holds the shape, or holds it far too loosely (it shrank).
     const Bounds& current = e.filed;
     constexpr float kLoose = (1.0f + kMaxLead) * (1.0f + kMaxLead);
@@ -574,11 +591,11 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     }
     if (e.solid) {
         e.solid->setWorldTransform(btTransform(ToBt(e.shape.rotation), ToBt(e.shape.centre)));
-        KeepBulletBoundsAround(*e.solid);
+        KeepBulletBoundsAround(*e.solid, moved);
     }
 }
 
-void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co) {
+void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved) {
     btBroadphaseProxy* proxy = co.getBroadphaseHandle();
     if (!proxy) return;
     btVector3 mn, mx;
@@ -588,8 +605,12 @@ void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co) {
     if (lo.x() <= mn.x() && lo.y() <= mn.y() && lo.z() <= mn.z() && hi.x() >= mx.x() && hi.y() >= mx.y() &&
         hi.z() >= mx.z())
         return;
-    const btVector3 margin(kBulletMargin, kBulletMargin, kBulletMargin);
-    _broadphase->setAabb(proxy, mn - margin, mx + margin, _dispatcher.get());
+    const Vec3 margin{kBulletMargin, kBulletMargin, kBulletMargin};
+    Bounds fat{FromBt(mn) - margin, FromBt(mx) + margin};
+    Vec3 lead = Finite(moved) ? moved * kBulletLeadMoves : Vec3{};
+    if (const float length = lead.Length(); length > kMaxBulletLead) lead = lead * (kMaxBulletLead / length);
+    Lead(fat, lead);
+    _broadphase->setAabb(proxy, ToBt(fat.min), ToBt(fat.max), _dispatcher.get());
 }
 
 void PhysicsWorld::AttachSolid(ColliderEntry& e) {
@@ -646,7 +667,7 @@ PhysicsWorld::BodyEntry* PhysicsWorld::FindBody(const SceneObject& o) const {
 }
 
 void PhysicsWorld::ForgetMoved(SceneObject& o) {
-    std::erase(WorldEngine::MovedBodies(_world), &o);
+    TakeOffMovedList(_world, &o);
     o.ClearMovedFlag();
     o.SetHasBody(false);
 }
@@ -661,6 +682,7 @@ void PhysicsWorld::AddBody(Rigidbody& r) {
     b.object = &r.object();
     b.index = _bodies.size();
     b.startVelocity = r._velocity;
+    b.settingsSeenAt = _stepCount - 1;
     ObjectEntryTable::Record& record = _objects->Add(*b.object);
     b.nextOnObject = record.body;
     record.body = &b;
@@ -685,7 +707,7 @@ void PhysicsWorld::DropBody(Rigidbody& r) {
     if (!b) return;
     SceneObject* o = b->object;
     EraseBody(*b);
-    std::erase(WorldEngine::MovedBodies(_world), o);
+    TakeOffMovedList(_world, o);
 }
 
 void PhysicsWorld::EraseBody(BodyEntry& b) {
@@ -747,7 +769,11 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
     // every substep. Dynamic bodies never sleep.
     rb->forceActivationState(s.kinematic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     if (s.kinematic) {
-        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        // Marked static as well, Bullet keeps it off its list of moving bodies, which each
+        // substep walks several times over: with a horde of kinematic walkers those walks read
+        // every one of them for a few thrown bodies. Contacts still take it as kinematic.
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT |
+                              btCollisionObject::CF_STATIC_OBJECT);
         _dynamics->addRigidBody(rb.get(), btBroadphaseProxy::StaticFilter,
                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     } else {
@@ -792,6 +818,7 @@ void PhysicsWorld::AddBodyForce(Rigidbody& r, Vec3 force) {
 
 void PhysicsWorld::PlaceBody(BodyEntry& b) {
     const btTransform placement = b.placement(_world.bounds());
+    const Vec3 moved = FromBt(placement.getOrigin() - b.rb->getWorldTransform().getOrigin());
     // A teleport for a dynamic body: it keeps its velocity but does not sweep from where it
     // was. A kinematic body is placed the same way, so Bullet gives it no velocity of its own.
     b.rb->setWorldTransform(placement);
@@ -800,56 +827,101 @@ void PhysicsWorld::PlaceBody(BodyEntry& b) {
         b.rb->activate(true);
         _dynamics->updateSingleAabb(b.rb.get());
     } else {
-        KeepBulletBoundsAround(*b.rb);
+        KeepBulletBoundsAround(*b.rb, moved);
     }
 }
 
 // --- Sync and step ------------------------------------------------------------------------
 
-void PhysicsWorld::SyncMoved() { SyncMovedList(false); }
+namespace {
+// The first bytes of a Bullet body, which hold all that placing a kinematic body writes (its
+// transforms, their revision) and the handle of its broadphase bounds.
+constexpr size_t kPlacedBodyBytes = 384;
+}  // namespace
 
-void PhysicsWorld::SyncMovedList(bool skipDynamicBodies) {
+void PhysicsWorld::SyncMoved() { SyncMovedList(false, false); }
+
+void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool seeFields) {
     auto& moved = WorldEngine::MovedBodies(_world);
     // A crowded frame syncs thousands of objects scattered over the heap, each a chain of
     // misses (object, its record, its entry, its collider): reading ahead along the list
     // overlaps them. Far ahead, the object and its record's slot; nearer, the entry the record
-    // names and the collider that entry names.
-    constexpr size_t kFar = 16, kNear = 8;
+    // names (all the lines a sync reads and writes) and the collider that entry names. Each
+    // record is looked up once, kNear ahead, and kept in a ring until its object's turn:
+    // nothing in a sync adds or drops a record, so the pointers hold.
+    constexpr size_t kFar = 16, kNear = 8, kRing = 16;
+    static_assert(kNear < kRing && (kRing & (kRing - 1)) == 0);
+    std::array<const ObjectEntryTable::Record*, kRing> ahead;
     const size_t count = moved.size();
+    auto lookAhead = [&](size_t j) {
+        const ObjectEntryTable::Record* r = _objects->Find(*moved[j]);
+        ahead[j & (kRing - 1)] = r;
+        if (!r) return;
+        if (r->body) __builtin_prefetch(r->body);
+        if (!r->firstCollider) return;
+        const char* entry = reinterpret_cast<const char*>(r->firstCollider);
+        for (size_t line = 0; line < sizeof(ColliderEntry) && line < 256; line += 64) __builtin_prefetch(entry + line, 1);
+    };
+    // Two turns ahead, what the entries read ahead name: the collider, the entry's grid item,
+    // and the lines of a Bullet body that a placement writes.
+    auto lookNear = [&](const ObjectEntryTable::Record* r) {
+        if (!r) return;
+        if (const ColliderEntry* e = r->firstCollider) {
+            const char* c = reinterpret_cast<const char*>(e->collider);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+            if (const ColliderGrid* grid = _grids[static_cast<size_t>(e->treeLayer)].get(); grid && e->item >= 0)
+                grid->Prefetch(e->item);
+        }
+        if (const BodyEntry* b = r->body; b && b->rb) {
+            __builtin_prefetch(b->body);
+            const char* rb = reinterpret_cast<const char*>(b->rb.get());
+            for (size_t line = 0; line < kPlacedBodyBytes; line += 64) __builtin_prefetch(rb + line, 1);
+        }
+    };
+    for (size_t j = 0; j < count && j < kNear; ++j) lookAhead(j);
     for (size_t i = 0; i < count; ++i) {
         if (i + kFar < count) {
             __builtin_prefetch(moved[i + kFar]);
+            // The transform sits further into the object: its world values, which the sync
+            // refreshes and reads, lie lines beyond the object's first.
+            const char* t = reinterpret_cast<const char*>(&moved[i + kFar]->transform());
+            for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line, 1);
+            __builtin_prefetch(t + sizeof(Transform) - 1, 1);
             _objects->Prefetch(*moved[i + kFar]);
         }
-        if (i + kNear < count)
-            if (const ObjectEntryTable::Record* r = _objects->Find(*moved[i + kNear]); r && r->firstCollider) {
-                __builtin_prefetch(r->firstCollider);
-                __builtin_prefetch(reinterpret_cast<const char*>(r->firstCollider) + 64);
-            }
-        if (i + 2 < count)
-            if (const ObjectEntryTable::Record* r = _objects->Find(*moved[i + 2]); r && r->firstCollider)
-                __builtin_prefetch(r->firstCollider->collider);
+        if (i + kNear < count) lookAhead(i + kNear);
+        if (i + 2 < count) lookNear(ahead[(i + 2) & (kRing - 1)]);
         SceneObject* o = moved[i];
         o->ClearMovedFlag();
-        SyncObject(*o, skipDynamicBodies);
+        const ObjectEntryTable::Record* r = ahead[i & (kRing - 1)];
+        SyncObject(*o, r ? r->firstCollider : nullptr, r ? r->body : nullptr, skipDynamicBodies, seeFields);
     }
     moved.clear();
 }
 
-void PhysicsWorld::SyncObject(SceneObject& o, bool skipDynamicBodies) {
+void PhysicsWorld::SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntry* bodies, bool skipDynamicBodies,
+                              bool seeFields) {
     // Reading the placement refreshes the transform: a stale transform reports no further
     // moves, so every object taken off the moved list must leave it fresh.
     (void)o.transform().position();
-    const ObjectEntryTable::Record* record = _objects->Find(o);
-    if (!record) return;
     // Neither an update nor a placement adds or drops entries, so the chains hold still.
-    for (ColliderEntry* e = record->firstCollider; e; e = e->nextOnObject) UpdateColliderEntry(*e);
-    for (BodyEntry* b = record->body; b; b = b->nextOnObject)
-        if (b->rb && !(skipDynamicBodies && b->dynamic())) PlaceBody(*b);
+    for (ColliderEntry* e = colliders; e; e = e->nextOnObject) {
+        UpdateColliderEntry(*e);
+        // The collider was just read for its shape, so its fields cost nothing to look at here;
+        // the step's check of every collider then passes over the ones found unchanged.
+        if (seeFields && ColliderFields::Of(*e->collider) == e->fields) _fieldsSeenAt[e->index] = _stepCount;
+    }
+    for (BodyEntry* b = bodies; b; b = b->nextOnObject) {
+        if (!b->rb || (skipDynamicBodies && b->dynamic())) continue;
+        PlaceBody(*b);
+        if (seeFields && BodySettings::Of(*b->body) == b->applied) b->settingsSeenAt = _stepCount;
+    }
 }
 
 void PhysicsWorld::TakeInFieldChanges() {
     for (size_t i = 0; i < _watched.size(); ++i) {
+        if (_fieldsSeenAt[i] == _stepCount) continue;
         ColliderFields now = ColliderFields::Of(*_watched[i].collider);
         if (now == _watched[i].fields) [[likely]]
             continue;
@@ -865,7 +937,8 @@ void PhysicsWorld::TakeInFieldChanges() {
         else RemoveTrigger(e);
         ArrangeObject(*e.object);
     }
-    for (auto& b : _bodies) TakeInBodySettings(*b);
+    for (auto& b : _bodies)
+        if (b->settingsSeenAt != _stepCount) TakeInBodySettings(*b);
 }
 
 void PhysicsWorld::Step(float scaledDt) {
@@ -874,7 +947,10 @@ void PhysicsWorld::Step(float scaledDt) {
         double& seconds;
         ~Clock() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
     } clock{.seconds = _stepSeconds};
-    SyncMoved();
+    // Fields found unchanged by this sync are not looked at again by the check that follows it:
+    // nothing runs between the two.
+    ++_stepCount;
+    SyncMovedList(false, true);
     TakeInFieldChanges();
     if (!(scaledDt > 0)) return;
 
@@ -899,7 +975,7 @@ void PhysicsWorld::Step(float scaledDt) {
         WriteBackDynamicBodies();
         // The transforms just written come back through the moved list; their bodies are the
         // source, so only their colliders (and bodies of children that moved along) are synced.
-        SyncMovedList(true);
+        SyncMovedList(true, false);
     }
     // Pairs change only when a collider moved, joined or changed; leaving is handled at once.
     if (_pairsDirty) {

@@ -200,7 +200,9 @@ private:
 
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
                  const SceneObject* ignore, RaycastHit& hit);
-    void SyncMovedList(bool skipDynamicBodies);
+    // seeFields: the step's own sync, which also notes the colliders whose fields, and the
+    // bodies whose settings, it found as last taken in (see _fieldsSeenAt).
+    void SyncMovedList(bool skipDynamicBodies, bool seeFields);
     // A collider's solid as the physics takes it in: worldShape() when that lies within the
     // world's bounds and is finite, else the solid with its object taken in by the bounds'
     // nearest point, its rotation and sizes finite.
@@ -208,7 +210,8 @@ private:
     // A dynamic body found outside the world's bounds (or not finite) after a step: placed at
     // their nearest point, its motion out of them stopped. Gives the placement to write back.
     void PutBackInside(BodyEntry& b, const Bounds& box, Vec3& origin, Quat& rotation);
-    void SyncObject(SceneObject& o, bool skipDynamicBodies);
+    // An object off the moved list, with the heads of its chains of entries (null for none).
+    void SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntry* bodies, bool skipDynamicBodies, bool seeFields);
     void PlaceBody(BodyEntry& b);
     void BuildBulletShape(ColliderEntry& e);
     void UpdateColliderEntry(ColliderEntry& e);
@@ -216,9 +219,9 @@ private:
     void ArrangeObject(SceneObject& o);
     void RebuildBody(BodyEntry& b);
     void AttachSolid(ColliderEntry& e);
-    // Bullet's bounds of a solid or kinematic body, widened and refiled only once the object
-    // stands outside them.
-    void KeepBulletBoundsAround(btCollisionObject& co);
+    // Bullet's bounds of a solid or kinematic body, widened (and stretched ahead of `moved`, its
+    // last move) and refiled only once the object stands outside them.
+    void KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved);
     void DetachSolid(ColliderEntry& e);
     void TakeInBodySettings(BodyEntry& b);
     ColliderEntry& TakeSpare(const Collider& c);
@@ -263,6 +266,10 @@ private:
     // Beside _colliders, index for index: each collider's fields as last taken in, in one flat
     // array, so that the check of every collider each step reads no entry.
     std::vector<WatchedFields> _watched;
+    // Beside them: the step (of _stepCount) whose own sync last found the collider's fields as
+    // they were taken in. The check of every collider skips those of the current step.
+    std::vector<uint32_t> _fieldsSeenAt;
+    uint32_t _stepCount = 1;
     std::vector<ColliderEntry*> _spareColliders;  // left the physics, reused by AddCollider
     std::vector<std::unique_ptr<BodyEntry>> _bodies;
     uint64_t _nextSerial = 1;

@@ -40,6 +40,7 @@ void ColliderGrid::Move(int item, const Bounds& box) {
     it.box = box;
     if (!large && it.bucket >= 0 && CellOf(c.x) == it.cellX && CellOf(c.z) == it.cellZ) {
         _extent = {Min(_extent.min, box.min), Max(_extent.max, box.max)};
+        _smallExtent = {Min(_smallExtent.min, box.min), Max(_smallExtent.max, box.max)};
         return;
     }
     Unfile(item);
@@ -65,6 +66,8 @@ void ColliderGrid::File(int item) {
         _large.push_back(item);
         return;
     }
+    _smallExtent = _smallCount == 0 ? it.box : Bounds{Min(_smallExtent.min, it.box.min), Max(_smallExtent.max, it.box.max)};
+    ++_smallCount;
     const Vec3 c = it.box.center();
     it.cellX = CellOf(c.x);
     it.cellZ = CellOf(c.z);
@@ -84,6 +87,7 @@ void ColliderGrid::Unfile(int item) {
         _large.pop_back();
         return;
     }
+    --_smallCount;
     if (it.prev >= 0) _items[static_cast<size_t>(it.prev)].next = it.next;
     else _heads[static_cast<size_t>(it.bucket)] = it.next;
     if (it.next >= 0) _items[static_cast<size_t>(it.next)].prev = it.prev;

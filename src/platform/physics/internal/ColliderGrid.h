@@ -32,6 +32,8 @@ public:
     // A mark on an item (the physics marks its triggers), cleared when the item is removed.
     void SetMarked(int item, bool marked) { _items[static_cast<size_t>(item)].marked = marked; }
     size_t size() const { return _count; }
+    // Asks for the item's line ahead of a Move, for a caller walking many scattered items.
+    void Prefetch(int item) const { __builtin_prefetch(&_items[static_cast<size_t>(item)], 1); }
     bool empty() const { return _count == 0; }
 
     // Calls visit(data) for every box that meets [box.min, box.max].
@@ -90,19 +92,24 @@ private:
     int _free = -1;
     size_t _count = 0;
     Bounds _extent{};  // holds every box filed since the grid was last empty
+    // The boxes filed in cells: how many there are now, and a box that holds every one of them
+    // filed since there were none. A query walks cells only within it, so a floor in the large
+    // list does not send every query through the cells around it.
+    size_t _smallCount = 0;
+    Bounds _smallExtent{};
 };
 
 template <class Visit>
 void ColliderGrid::Query(const Bounds& box, Visit&& visit) const {
     for (int i : _large)
         if (Meets(_items[static_cast<size_t>(i)].box, box)) visit(_items[static_cast<size_t>(i)].data);
-    if (_heads.empty()) return;
+    if (_smallCount == 0 || !(box.min.y <= _smallExtent.max.y && box.max.y >= _smallExtent.min.y)) return;
     // A small box's centre lies within half a cell of its bounds.
     constexpr float kLoose = 0.5f * kCellSize;
-    const int64_t x0 = CellOf(std::max(box.min.x, _extent.min.x) - kLoose);
-    const int64_t x1 = CellOf(std::min(box.max.x, _extent.max.x) + kLoose);
-    const int64_t z0 = CellOf(std::max(box.min.z, _extent.min.z) - kLoose);
-    const int64_t z1 = CellOf(std::min(box.max.z, _extent.max.z) + kLoose);
+    const int64_t x0 = CellOf(std::max(box.min.x, _smallExtent.min.x) - kLoose);
+    const int64_t x1 = CellOf(std::min(box.max.x, _smallExtent.max.x) + kLoose);
+    const int64_t z0 = CellOf(std::max(box.min.z, _smallExtent.min.z) - kLoose);
+    const int64_t z1 = CellOf(std::min(box.max.z, _smallExtent.max.z) + kLoose);
     if (x1 < x0 || z1 < z0) return;
     if ((x1 - x0 + 1) * (z1 - z0 + 1) > static_cast<int64_t>(_heads.size())) {
         // More cells than buckets: every bucket is read once instead.
