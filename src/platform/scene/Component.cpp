@@ -21,6 +21,7 @@ void Component::SetEnabled(bool on) {
     if (_enabled == on) return;
     _enabled = on;
     if (!inWorld()) return;
+    world().RefreshRunnable(*this);
     if (on) world().EnableComponent(*this);
     else world().DisableComponent(*this);
 }

@@ -47,7 +47,12 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
-    _activeInHierarchy = parentActive && _activeSelf;
+    const bool active = parentActive && _activeSelf;
+    if (active != _activeInHierarchy) {
+        _activeInHierarchy = active;
+        if (_world)
+            for (auto& c : _components) _world->RefreshRunnable(*c);
+    }
     for (Transform* c : _transform.children()) c->object().RefreshActiveInHierarchy(_activeInHierarchy);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/scene/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -88,10 +89,8 @@ void World::Step(double realSeconds) {
     _phase = Phase::Update;
     // Components created during the phase are not started yet and wait for the next frame.
     // An object destroyed during the frame still takes part until the frame ends.
-    for (size_t i = 0, n = _updateList.size(); i < n; ++i) {
-        Component* c = _updateList[i];
-        if (c->_started && c->_enabled && c->_object->_activeInHierarchy) c->Update();
-    }
+    // A component disabled or deactivated by an earlier one is skipped.
+    RunUpdateList(_updateList, _updateRunnable, [](Component& c) { c.Update(); });
 
     _phase = Phase::Routines;
     _routines.ResumeDue();
@@ -100,10 +99,7 @@ void World::Step(double realSeconds) {
     _tweens->Advance(_time.dt, _time.realDt);
 
     _phase = Phase::LateUpdate;
-    for (size_t i = 0, n = _lateUpdateList.size(); i < n; ++i) {
-        Component* c = _lateUpdateList[i];
-        if (c->_started && c->_enabled && c->_object->_activeInHierarchy) c->LateUpdate();
-    }
+    RunUpdateList(_lateUpdateList, _lateUpdateRunnable, [](Component& c) { c.LateUpdate(); });
 
     _phase = Phase::EndOfFrame;
     FlushDestroyed();
@@ -119,6 +115,69 @@ void World::Step(double realSeconds) {
     _phase = Phase::Idle;
 }
 
+template <class Hook>
+void World::RunUpdateList(const std::vector<Component*>& list, const std::vector<uint64_t>& runnable, Hook hook) {
+    // The entries listed when the phase begins, in list order. A hook may change any bit (or
+    // grow the lists), so the word is read again after each call; the bits already passed are
+    // masked off, the later ones are seen as they are now.
+    const size_t n = list.size();
+    for (size_t w = 0, words = (n + 63) / 64; w < words; ++w) {
+        const size_t base = w * 64;
+        const uint64_t inPhase = n - base >= 64 ? ~uint64_t{0} : (uint64_t{1} << (n - base)) - 1;
+        uint64_t ahead = inPhase;
+        for (uint64_t live; (live = runnable[w] & ahead) != 0;) {
+            const unsigned bit = static_cast<unsigned>(std::countr_zero(live));
+            ahead &= ~((uint64_t{2} << bit) - 1);  // bit 63: shifts out to zero, leaving none
+            hook(*list[base + bit]);
+        }
+    }
+}
+
+void World::ListForUpdates(Component& c) {
+    auto add = [](std::vector<Component*>& list, std::vector<uint64_t>& runnable, Component& comp) {
+        const auto slot = static_cast<uint32_t>(list.size());
+        list.push_back(&comp);
+        if (slot % 64 == 0) runnable.push_back(0);
+        return slot;
+    };
+    if (c._hooks & Component::kUpdate) c._updateSlot = add(_updateList, _updateRunnable, c);
+    if (c._hooks & Component::kLateUpdate) c._lateUpdateSlot = add(_lateUpdateList, _lateUpdateRunnable, c);
+    RefreshRunnable(c);
+}
+
+void World::RefreshRunnable(Component& c) {
+    const bool on = c._started && c._enabled && c._object->_activeInHierarchy;
+    auto set = [on](std::vector<uint64_t>& runnable, uint32_t slot) {
+        if (slot == UINT32_MAX) return;
+        const uint64_t bit = uint64_t{1} << (slot % 64);
+        uint64_t& word = runnable[slot / 64];
+        word = on ? (word | bit) : (word & ~bit);
+    };
+    set(_updateRunnable, c._updateSlot);
+    set(_lateUpdateRunnable, c._lateUpdateSlot);
+}
+
+void World::CompactUpdateList(std::vector<Component*>& list, std::vector<uint64_t>& runnable,
+                              uint32_t Component::*slot) {
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->_destroyPending) continue;
+        if (kept != i) {
+            list[kept] = c;
+            c->*slot = static_cast<uint32_t>(kept);
+            const uint64_t to = uint64_t{1} << (kept % 64);
+            uint64_t& word = runnable[kept / 64];
+            word = (runnable[i / 64] >> (i % 64)) & 1 ? (word | to) : (word & ~to);
+        }
+        ++kept;
+    }
+    list.resize(kept);
+    runnable.resize((kept + 63) / 64);
+    // Bits past the end stay clear, so an entry listed later starts from a clear bit.
+    if (kept % 64) runnable.back() &= (uint64_t{1} << (kept % 64)) - 1;
+}
+
 void World::RunStarts() {
     // Starts queued by a Start run in the next frame's phase, like any other new component.
     // The two queues trade places and both keep their storage, so a frame that starts
@@ -131,6 +190,7 @@ void World::RunStarts() {
         c._startQueued = false;
         if (c._started || c._destroyPending || !c.isActiveAndEnabled()) continue;
         c._started = true;
+        RefreshRunnable(c);
         if (c._hooks & Component::kStart) c.Start();
     }
     queue.clear();
@@ -176,8 +236,7 @@ void World::RegisterTree(SceneObject& root) {
         _objects.push_back(&o);
         for (auto& c : o._components) {
             c->_sequence = _nextSequence++;
-            if (c->_hooks & Component::kUpdate) _updateList.push_back(c.get());
-            if (c->_hooks & Component::kLateUpdate) _lateUpdateList.push_back(c.get());
+            ListForUpdates(*c);
         }
         if (o._hasBody && !o._inMovedList) {
             o._inMovedList = true;
@@ -188,8 +247,7 @@ void World::RegisterTree(SceneObject& root) {
 
 void World::Register(Component& c) {
     c._sequence = _nextSequence++;
-    if (c._hooks & Component::kUpdate) _updateList.push_back(&c);
-    if (c._hooks & Component::kLateUpdate) _lateUpdateList.push_back(&c);
+    ListForUpdates(c);
     if (!c._object->_activeInHierarchy) return;
     c._awoken = true;
     if (c._hooks & Component::kAwake) c.Awake();
@@ -309,9 +367,8 @@ void World::FlushDestroyed() {
         comps.clear();
     }
 
-    auto dead = [](Component* c) { return c->_destroyPending; };
-    std::erase_if(_updateList, dead);
-    std::erase_if(_lateUpdateList, dead);
+    CompactUpdateList(_updateList, _updateRunnable, &Component::_updateSlot);
+    CompactUpdateList(_lateUpdateList, _lateUpdateRunnable, &Component::_lateUpdateSlot);
     std::erase_if(_startQueue, [](const PendingStart& p) {
         return !HandleTable::Alive(p.key) || p.component->_destroyPending;
     });

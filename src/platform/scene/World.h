@@ -145,6 +145,16 @@ private:
     friend class WorldEngine;
 
     void Register(Component& c);
+    // Puts a component on the lists of the hooks it has, with its runnable bit.
+    void ListForUpdates(Component& c);
+    // Brings a component's runnable bits in line with its started, enabled and active-in-
+    // hierarchy state; called wherever one of the three changes.
+    void RefreshRunnable(Component& c);
+    // Drops the destroyed components from an update list, carrying the kept ones' bits along.
+    void CompactUpdateList(std::vector<Component*>& list, std::vector<uint64_t>& runnable,
+                           uint32_t Component::*slot);
+    template <class Hook>
+    void RunUpdateList(const std::vector<Component*>& list, const std::vector<uint64_t>& runnable, Hook hook);
     void RegisterTree(SceneObject& root);
     // A root leaves its slot empty (a hole) rather than closing the gap, so taking one out costs
     // the same with ten roots or ten thousand; the world closes the holes at the end of a frame.
@@ -178,6 +188,11 @@ private:
     std::vector<SceneObject*> _objects;           // creation order
     std::vector<Component*> _updateList;           // components with Update, creation order
     std::vector<Component*> _lateUpdateList;       // components with LateUpdate
+    // One bit per entry of each list: started, enabled and active in the hierarchy. The loops
+    // read these words instead of three fields of every listed component, most of which (idle
+    // pooled bullets) would cost a cache miss each only to be skipped.
+    std::vector<uint64_t> _updateRunnable;
+    std::vector<uint64_t> _lateUpdateRunnable;
     struct PendingStart {
         Component* component;
         HandleTable::Key key;
@@ -192,7 +207,6 @@ private:
     std::vector<SceneObject*> _doomed;
     std::vector<Component*> _doomedComponents;
     std::vector<SceneObject*> _movedBodies;
-    bool _listsDirty = false;  // entries of destroyed components to compact at end of frame
     uint32_t _nextId = 1;
     uint64_t _nextSequence = 1;
 
