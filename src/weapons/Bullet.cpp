@@ -17,16 +17,24 @@
 namespace game {
 
 void Bullet::Update() {
-    const platform::Vec3 position = transform().position();
-    if (_targetV != platform::Vec3::Zero() && platform::Distance(position, _targetV) > kArrivalDistance) {
-        if (!_hasFacing || _facing != _targetV) {
-            transform().LookAt(_targetV);
-            _facing = _targetV;
-            _hasFacing = true;
+    platform::Transform& t = transform();
+    const platform::Vec3 position = t.position();
+    if (_targetV != platform::Vec3::Zero()) {
+        // One difference serves the arrival test and the step: p − q and q − p differ only in
+        // sign, so their lengths are the same float.
+        const platform::Vec3 toTarget = _targetV - position;
+        const float distance = toTarget.Length();
+        if (distance > kArrivalDistance) {
+            if (!_hasFacing || _facing != _targetV) {
+                t.LookAt(_targetV);
+                _facing = _targetV;
+                _hasFacing = true;
+            }
+            const float step = 2.0f * _weaponSO.speedBullet * world().time().dt;
+            // MoveTowards, from the length at hand.
+            t.SetPosition(distance <= step || distance < 1e-9f ? _targetV : position + toTarget * (step / distance));
+            return;
         }
-        const float step = 2.0f * _weaponSO.speedBullet * world().time().dt;
-        transform().SetPosition(platform::MoveTowards(position, _targetV, step));
-        return;
     }
     ActiveSelf(_typeOfExplosion);
 }

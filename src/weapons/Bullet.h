@@ -29,10 +29,11 @@ public:
 
     // --- Set by Target ------------------------------------------------------------------------
     // A copy of the shooter's record (damage, speed, the list it returns to): the shooter's
-    // working record may be gone before the bullet lands.
+    // working record may be gone before the bullet lands. Its speed (the record's last field),
+    // the point and the facing sit together, as every flying bullet reads them each frame; the
+    // spawn point, read only on the way back, comes after them.
     WeaponSO _weaponSO;
-    platform::Ref<platform::Transform> _parent;  // spawn point it hangs under once back
-    platform::Vec3 _targetV;                     // (0, 0, 0): never launched
+    platform::Vec3 _targetV;  // (0, 0, 0): never launched
 
     // Flight, each frame while active.
     void Update() override;
@@ -52,6 +53,9 @@ private:
     // turn is made again only for a new point.
     platform::Vec3 _facing;
     bool _hasFacing = false;
+
+public:
+    platform::Ref<platform::Transform> _parent;  // set by Target: the spawn point it hangs under once back
 };
 
 }  // namespace game

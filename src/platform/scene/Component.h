@@ -126,11 +126,11 @@ private:
     bool _destroyPending = false;
     bool _gone = false;  // OnDestroy has run
     uint32_t _hooks = 0;
+    // Its places in the world's update and late-update lists (UINT32_MAX when not listed),
+    // where the world keeps its runnable bits; each fills what would be padding.
+    uint32_t _updateSlot = UINT32_MAX;
     const void* _typeKey = nullptr;  // ComponentTypeKey of the concrete class
     uint32_t _liveRoutines = 0;
-    // Its places in the world's update and late-update lists (World::kNoSlot when not listed),
-    // where the world keeps its runnable bit.
-    uint32_t _updateSlot = UINT32_MAX;
     uint32_t _lateUpdateSlot = UINT32_MAX;
     uint64_t _sequence = 0;  // creation order in the world
     mutable const ComponentInfo* _info = nullptr;

@@ -19,7 +19,7 @@ void SceneObject::PutOnMovedList() {
     _world->_movedBodies.push_back(this);
 }
 
-SceneObject::SceneObject(std::string name) : _name(std::move(name)), _transform(*this) {}
+SceneObject::SceneObject(std::string name) : _transform(*this), _name(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     // Children first, so that no child outlives the transform it points at; in the transform's

@@ -134,7 +134,6 @@ private:
     static std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, RefMap& map,
                                                  std::vector<std::pair<const Component*, Component*>>& comps);
 
-    std::string _name;
     int _layer = 0;
     bool _static = false;
     bool _activeSelf = true;
@@ -150,7 +149,10 @@ private:
     static constexpr size_t kNoSlot = static_cast<size_t>(-1);
     size_t _ownerSlot = kNoSlot;
     World* _world = nullptr;
+    // The flags above, the world and the transform's first fields share the object's first
+    // cache lines, which every moving object touches each frame; the name comes after them.
     Transform _transform;
+    std::string _name;
     std::vector<std::unique_ptr<Component>> _components;
     // The children's ownership, in no order: the transform's list keeps the order, and the
     // destructor frees the children in it.

@@ -74,23 +74,24 @@ private:
     void MarkStale();
     void Refresh() const;
 
+    // What a moving object touches every frame (reading its position, setting it, marking it
+    // stale and reporting its body) comes first and together, so that a crowd of bullets and
+    // enemies costs as few cache lines per object as it can.
     SceneObject* _object;
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
-
-    Vec3 _localPosition;
-    Quat _localRotation;
-    Vec3 _localScale = Vec3::One();
-
     // Cached world values; _stale implies every descendant is stale too.
     mutable bool _stale = true;
     // False when every child is known to be stale, so marking this transform stale need not
     // visit them (a spawn point with a long queue of idle bullets under it, say). Set when a
     // child refreshes; children only ever join a parent stale.
     mutable bool _freshChildren = false;
+    Vec3 _localPosition;
     mutable Vec3 _worldPosition;
     mutable Quat _worldRotation;
+    Quat _localRotation;
+    Vec3 _localScale = Vec3::One();
     mutable Vec3 _worldScale = Vec3::One();
+    std::vector<Transform*> _children;
 };
 
 }  // namespace platform
