@@ -1,6 +1,8 @@
 #include "platform/nav/NavCrowd.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -115,9 +117,7 @@ NavAgentHandle NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
         _grid.Resize(n);
         _hitSlots.resize(n);
         _hitDist.resize(n);
-        _pushTarget.resize(n);
-        _pushRadius.resize(n);
-        _holdsFirm.resize(n);
+        _pushRead.resize(n);
     }
     Agent& a = _agents[i];
     a.used = true;
@@ -445,26 +445,28 @@ void NavCrowd::FindNeighbours(int i) {
             hits += near;
         }
     }
-    // Keep the nearest few, sorted by distance; of equal ones, the first met.
-    float dist[kMaxNeighbours];
+    // Keep the nearest few, sorted by distance; of equal ones, the first met. Each hit becomes
+    // one key that orders the same way: the bits of its squared distance (never negative, so
+    // they order as the float does) above its place among the hits. The kept keys form a row
+    // padded with the largest key, and each hit goes in by the same min and max at every
+    // place whatever its rank, with no branch: a place keeps the smaller of its own key and
+    // the larger of its left neighbour's and the hit's. A hit after the last kept changes
+    // nothing.
+    uint64_t kept[kMaxNeighbours];
+    for (uint64_t& key : kept) key = ~uint64_t{0};
     for (int h = 0; h < hits; ++h) {
-        const float d2 = hitDist[h];
-        int slot = a.neighbourCount;
-        if (slot == kMaxNeighbours) {
-            if (d2 >= dist[kMaxNeighbours - 1]) continue;
-            --slot;
-        } else {
-            ++a.neighbourCount;
-        }
-        while (slot > 0 && dist[slot - 1] > d2) {
-            dist[slot] = dist[slot - 1];
-            _nearSlots[slot] = _nearSlots[slot - 1];
-            --slot;
-        }
-        dist[slot] = d2;
-        _nearSlots[slot] = hitSlots[h];
+        const uint64_t key = uint64_t{std::bit_cast<uint32_t>(hitDist[h])} << 32 | static_cast<uint32_t>(h);
+        for (int k = kMaxNeighbours - 1; k > 0; --k) kept[k] = std::min(kept[k], std::max(kept[k - 1], key));
+        kept[0] = std::min(kept[0], key);
     }
-    for (int k = 0; k < a.neighbourCount; ++k) a.neighbours[k] = _grid.id[_nearSlots[k]];
+    a.neighbourCount = std::min(hits, kMaxNeighbours);
+    a.neighbourFrame = _frame;
+    for (int k = 0; k < a.neighbourCount; ++k) {
+        const int h = static_cast<int>(static_cast<uint32_t>(kept[k]));
+        a.neighbourSlots[k] = hitSlots[h];
+        a.neighbours[k] = _grid.id[hitSlots[h]];
+        _nearDist[k] = hitDist[h];
+    }
 }
 
 void NavCrowd::RefreshCorners(int i) {
@@ -540,15 +542,20 @@ Vec3 NavCrowd::Steer(int i, float dt) {
     int depth = arrived ? 0 : -1;
     const Vec3 heading = desired.Normalized();
     Vec3 separation;
+    const float* gx = _grid.x.data();
+    const float* gz = _grid.z.data();
+    const float* gr = _grid.radius.data();
     for (int k = 0; k < a.neighbourCount; ++k) {
         // Where the neighbour stands and its size come from the grid's copies, read in cell
-        // order; its own record only for the few in contact ahead.
-        const int s = _nearSlots[k];
-        const float bRadius = _grid.radius[s];
-        const Vec3 d{a.pos.x - _grid.x[s], 0, a.pos.z - _grid.z[s]};
-        const float dist = d.Length();
+        // order, and the distance from the search (the same sum of the same squares); its own
+        // record only for the few in contact ahead.
+        const int s = a.neighbourSlots[k];
+        const float bRadius = gr[s];
+        const Vec3 d{a.pos.x - gx[s], 0, a.pos.z - gz[s]};
+        const float dist = std::sqrt(_nearDist[k]);
         const float reach = (p.radius + bRadius) * kSeparationReach;
-        const Vec3 away = dist > 1e-4f ? d / dist : Vec3{};
+        // Level, so its height is zero with no division.
+        const Vec3 away = dist > 1e-4f ? Vec3{d.x / dist, 0, d.z / dist} : Vec3{};
         separation += away * (1.0f - dist / reach);
         if (depth == 0 || dist >= (p.radius + bRadius) * 1.1f || away.Dot(heading) >= -0.5f) continue;
         const Agent& b = _agents[a.neighbours[k]];
@@ -580,46 +587,54 @@ void NavCrowd::Update(float dt) {
         Agent& a = _agents[i];
         if (!a.used) continue;
         a.target = a.pos;
+        const int slot = _agentSlot[i];
         if (!a.poly) {
             a.vel = a.moved = Vec3{};
             if ((_frame + i) % kResnapInterval == 0) {
                 PlaceAt(i, a.pos, false);
-                const int slot = _agentSlot[i];
                 _grid.x[slot] = a.pos.x;
                 _grid.y[slot] = a.pos.y;
                 _grid.z[slot] = a.pos.z;
             }
-            continue;
-        }
-        if (a.stopped) {
+        } else if (a.stopped) {
             a.vel = Vec3{};
             a.restDepthNext = -1;
-            continue;
+        } else {
+            FindNeighbours(i);
+            a.vel = Steer(i, dt);
+            a.target = a.pos + a.vel * dt;
         }
-        FindNeighbours(i);
-        a.vel = Steer(i, dt);
-        a.target = a.pos + a.vel * dt;
+        // Stopped or off the mesh: does not give way.
+        const bool holdsFirm = a.stopped || !a.poly;
+        _pushRead[slot] = {a.target.x, a.target.z, a.params.radius, holdsFirm ? 1.0f : 0.5f};
     }
 
     // Overlaps left after steering are pushed apart half each (all of it against a stopped
-    // agent, which does not give way).
-    for (int i = 0; i < n; ++i) {
-        const Agent& a = _agents[i];
-        _pushTarget[i] = a.target;
-        _pushRadius[i] = a.params.radius;
-        _holdsFirm[i] = a.stopped || !a.poly;
-    }
+    // agent, which does not give way). Neighbours found this update are read beside each other
+    // in cell order; an agent back on the mesh this update still has those it had when it left
+    // it, read from their records.
     for (int i = 0; i < n; ++i) {
         Agent& a = _agents[i];
         _push[i] = Vec3{};
         if (!a.used || !a.poly || a.stopped) continue;
+        const bool fresh = a.neighbourFrame == _frame;
         Vec3 push;
         for (int k = 0; k < a.neighbourCount; ++k) {
-            const int j = a.neighbours[k];
-            const float minDist = a.params.radius + _pushRadius[j];
-            Vec3 d = Flat(a.target - _pushTarget[j]);
+            int j;
+            PushRead b;
+            if (fresh) {
+                b = _pushRead[a.neighbourSlots[k]];
+                j = -1;  // named only when needed
+            } else {
+                j = a.neighbours[k];
+                const Agent& other = _agents[j];
+                b = {other.target.x, other.target.z, other.params.radius, other.stopped || !other.poly ? 1.0f : 0.5f};
+            }
+            const float minDist = a.params.radius + b.radius;
+            Vec3 d{a.target.x - b.x, 0, a.target.z - b.z};
             float dist = d.Length();
             if (dist >= minDist) continue;
+            if (j < 0) j = a.neighbours[k];
             if (dist < 1e-4f) {
                 // Standing on the same point: part along a direction fixed by the pair.
                 const float angle = static_cast<float>(std::min(i, j) * 7 + std::max(i, j)) * 2.39996f;
@@ -628,7 +643,7 @@ void NavCrowd::Update(float dt) {
             } else {
                 d = d / dist;
             }
-            push += d * ((minDist - dist) * (_holdsFirm[j] ? 1.0f : 0.5f));
+            push += d * ((minDist - dist) * b.share);
         }
         const float pl = push.Length();
         if (pl > a.params.radius) push = push * (a.params.radius / pl);

@@ -165,8 +165,12 @@ private:
         bool cornersReachEnd = false;
         int cornerPoly = -1, cornerField = -1;  // what they were straightened for
         Vec3 cornerDest;
+        // Nearest first. Their places in the grid's cell order hold for the update that found
+        // them (neighbourFrame); the agents themselves are named for any later one.
         int neighbourCount = 0;
+        long long neighbourFrame = -1;
         int neighbours[kMaxNeighbours];
+        int neighbourSlots[kMaxNeighbours];
     };
 
     // The live agent a handle names, or null.
@@ -238,11 +242,15 @@ private:
     // One search's candidates within reach, in the order it met them, and their squared distances.
     std::vector<int> _hitSlots;
     std::vector<float> _hitDist;
-    int _nearSlots[kMaxNeighbours];  // the agent being steered: its neighbours' places in cell order
-    // Read of every neighbour when pushing overlaps apart, by agent, taken after steering.
-    std::vector<Vec3> _pushTarget;
-    std::vector<float> _pushRadius;
-    std::vector<unsigned char> _holdsFirm;  // stopped or off the mesh: does not give way
+    float _nearDist[kMaxNeighbours];  // the agent being steered: its neighbours' squared distances
+    // What pushing overlaps apart reads of each agent, in cell order beside its grid copy,
+    // written as the agent's step is settled.
+    struct PushRead {
+        float x, z;     // where its step takes it
+        float radius;
+        float share;    // of an overlap the other side makes up: all against one that holds firm
+    };
+    std::vector<PushRead> _pushRead;
 
     // Many agents ask for the same destination in one frame; snapping it once serves them all.
     mutable bool _snapCached = false;
