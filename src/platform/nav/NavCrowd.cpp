@@ -52,8 +52,21 @@ inline int CellIndex(float v, int lo, int hi) {
 void NavCrowd::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 
 void NavCrowd::GridAgents::Resize(size_t n) {
-    for (std::vector<float>* v : {&x, &y, &z, &radius, &halfHeight}) v->resize(n);
+    for (std::vector<float>* v : {&x, &y, &z, &radius, &halfHeight, &destX, &destZ}) v->resize(n);
     id.resize(n);
+    restsOn.resize(n);
+}
+
+void NavCrowd::GridAgents::Copy(int slot, int agent, const Agent& a) {
+    x[slot] = a.pos.x;
+    y[slot] = a.pos.y;
+    z[slot] = a.pos.z;
+    radius[slot] = a.params.radius;
+    halfHeight[slot] = 0.5f * a.params.height;
+    destX[slot] = a.dest.x;
+    destZ[slot] = a.dest.z;
+    id[slot] = agent;
+    restsOn[slot] = a.restDepth >= 0 && a.restDepth < kMaxRestDepth && a.wantsDestination ? a.restDepth : -1;
 }
 
 NavCrowd::NavCrowd()
@@ -400,12 +413,7 @@ void NavCrowd::BuildGrid() {
         if (!a.used) continue;
         const int slot = --_cellStart[_agentCell[i] + 1];
         _agentSlot[i] = slot;
-        _grid.x[slot] = a.pos.x;
-        _grid.y[slot] = a.pos.y;
-        _grid.z[slot] = a.pos.z;
-        _grid.radius[slot] = a.params.radius;
-        _grid.halfHeight[slot] = 0.5f * a.params.height;
-        _grid.id[slot] = i;
+        _grid.Copy(slot, i, a);
     }
     for (int c = 0; c < cells; ++c) _cellStart[c] = _cellStart[c + 1];
     _cellStart[cells] = live;
@@ -546,9 +554,8 @@ Vec3 NavCrowd::Steer(int i, float dt) {
     const float* gz = _grid.z.data();
     const float* gr = _grid.radius.data();
     for (int k = 0; k < a.neighbourCount; ++k) {
-        // Where the neighbour stands and its size come from the grid's copies, read in cell
-        // order, and the distance from the search (the same sum of the same squares); its own
-        // record only for the few in contact ahead.
+        // All read from the grid's copies, in cell order, and the distance from the search (the
+        // same sum of the same squares).
         const int s = a.neighbourSlots[k];
         const float bRadius = gr[s];
         const Vec3 d{a.pos.x - gx[s], 0, a.pos.z - gz[s]};
@@ -558,10 +565,11 @@ Vec3 NavCrowd::Steer(int i, float dt) {
         const Vec3 away = dist > 1e-4f ? Vec3{d.x / dist, 0, d.z / dist} : Vec3{};
         separation += away * (1.0f - dist / reach);
         if (depth == 0 || dist >= (p.radius + bRadius) * 1.1f || away.Dot(heading) >= -0.5f) continue;
-        const Agent& b = _agents[a.neighbours[k]];
-        if (b.restDepth >= 0 && b.restDepth < kMaxRestDepth && b.wantsDestination &&
-            (depth < 0 || b.restDepth + 1 < depth) && FlatLength(b.dest - a.dest) < p.radius + bRadius)
-            depth = b.restDepth + 1;
+        const int restsOn = _grid.restsOn[s];
+        if (restsOn >= 0 && (depth < 0 || restsOn + 1 < depth)) {
+            const float bx = _grid.destX[s] - a.dest.x, bz = _grid.destZ[s] - a.dest.z;
+            if (std::sqrt(bx * bx + bz * bz) < p.radius + bRadius) depth = restsOn + 1;
+        }
     }
     a.restDepthNext = depth;
     if (depth >= 0) desired = Vec3{};
@@ -592,9 +600,7 @@ void NavCrowd::Update(float dt) {
             a.vel = a.moved = Vec3{};
             if ((_frame + i) % kResnapInterval == 0) {
                 PlaceAt(i, a.pos, false);
-                _grid.x[slot] = a.pos.x;
-                _grid.y[slot] = a.pos.y;
-                _grid.z[slot] = a.pos.z;
+                _grid.Copy(slot, i, a);
             }
         } else if (a.stopped) {
             a.vel = Vec3{};

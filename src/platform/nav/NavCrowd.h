@@ -231,10 +231,14 @@ private:
     // The agents in cell order, one flat array a field, so that a search reads the runs of a
     // few rows and nothing else. Copies taken when the grid is built (an agent that snaps back
     // onto the mesh during the update has its copy moved with it).
+    // What steering reads of a neighbour resting ahead comes with them: its rest depth where
+    // another may rest on it (bound somewhere and short of the deepest chain), else -1, and
+    // where it is bound.
     struct GridAgents {
-        std::vector<float> x, y, z, radius, halfHeight;
-        std::vector<int> id;
+        std::vector<float> x, y, z, radius, halfHeight, destX, destZ;
+        std::vector<int> id, restsOn;
         void Resize(size_t n);
+        void Copy(int slot, int agent, const Agent& a);
     };
     GridAgents _grid;
     std::vector<unsigned> _agentCell;
