@@ -129,7 +129,7 @@ NavAgentHandle NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
         _agentSlot.resize(n);
         _grid.Resize(n);
         _hitSlots.resize(n);
-        _hitDist.resize(n);
+        _hitDist.resize(n + kMaxNeighbours);
         _pushRead.resize(n);
     }
     Agent& a = _agents[i];
@@ -455,15 +455,32 @@ void NavCrowd::FindNeighbours(int i) {
     }
     // Keep the nearest few, sorted by distance; of equal ones, the first met. Each hit becomes
     // one key that orders the same way: the bits of its squared distance (never negative, so
-    // they order as the float does) above its place among the hits. The kept keys form a row
-    // padded with the largest key, and each hit goes in by the same min and max at every
-    // place whatever its rank, with no branch: a place keeps the smaller of its own key and
-    // the larger of its left neighbour's and the hit's. A hit after the last kept changes
-    // nothing.
+    // they order as the float does) above its place among the hits; the keys are all
+    // different. The first eight are sorted by a fixed network of min and max, padded with
+    // infinite distances past the last hit (every hit is nearer: it is within a finite reach);
+    // each later hit goes in by the same min and max at every place whatever its rank, with
+    // no branch: a place keeps the smaller of its own key and the larger of its left
+    // neighbour's and the hit's. A hit after the last kept changes nothing.
+    static_assert(kMaxNeighbours == 8, "the sorting network below is for eight");
+    for (int k = 0; k < kMaxNeighbours; ++k) hitDist[hits + k] = std::numeric_limits<float>::infinity();
+    auto keyOf = [hitDist](int h) {
+        return uint64_t{std::bit_cast<uint32_t>(hitDist[h])} << 32 | static_cast<uint32_t>(h);
+    };
     uint64_t kept[kMaxNeighbours];
-    for (uint64_t& key : kept) key = ~uint64_t{0};
-    for (int h = 0; h < hits; ++h) {
-        const uint64_t key = uint64_t{std::bit_cast<uint32_t>(hitDist[h])} << 32 | static_cast<uint32_t>(h);
+    for (int k = 0; k < kMaxNeighbours; ++k) kept[k] = keyOf(k);
+    auto order = [&kept](int lo, int hi) {
+        const uint64_t a = kept[lo], b = kept[hi];
+        kept[lo] = std::min(a, b);
+        kept[hi] = std::max(a, b);
+    };
+    order(0, 2), order(1, 3), order(4, 6), order(5, 7);
+    order(0, 4), order(1, 5), order(2, 6), order(3, 7);
+    order(0, 1), order(2, 3), order(4, 5), order(6, 7);
+    order(2, 4), order(3, 5);
+    order(1, 4), order(3, 6);
+    order(1, 2), order(3, 4), order(5, 6);
+    for (int h = kMaxNeighbours; h < hits; ++h) {
+        const uint64_t key = keyOf(h);
         for (int k = kMaxNeighbours - 1; k > 0; --k) kept[k] = std::min(kept[k], std::max(kept[k - 1], key));
         kept[0] = std::min(kept[0], key);
     }

@@ -243,7 +243,8 @@ private:
     GridAgents _grid;
     std::vector<unsigned> _agentCell;
     std::vector<int> _agentSlot;  // by agent: its place in the cell order
-    // One search's candidates within reach, in the order it met them, and their squared distances.
+    // One search's candidates within reach, in the order it met them, and their squared
+    // distances, with room for padding past the last.
     std::vector<int> _hitSlots;
     std::vector<float> _hitDist;
     float _nearDist[kMaxNeighbours];  // the agent being steered: its neighbours' squared distances
