@@ -230,10 +230,9 @@ private:
     std::vector<int> _cellStart;
     // The agents in cell order, one flat array a field, so that a search reads the runs of a
     // few rows and nothing else. Copies taken when the grid is built (an agent that snaps back
-    // onto the mesh during the update has its copy moved with it).
-    // What steering reads of a neighbour resting ahead comes with them: its rest depth where
-    // another may rest on it (bound somewhere and short of the deepest chain), else -1, and
-    // where it is bound.
+    // onto the mesh during the update has its copy taken again). What steering reads of a
+    // neighbour resting ahead comes with them: its rest depth where another may rest on it
+    // (bound somewhere and short of the deepest chain), else -1, and where it is bound.
     struct GridAgents {
         std::vector<float> x, y, z, radius, halfHeight, destX, destZ;
         std::vector<int> id, restsOn;
@@ -253,7 +252,7 @@ private:
     struct PushRead {
         float x, z;     // where its step takes it
         float radius;
-        float share;    // of an overlap the other side makes up: all against one that holds firm
+        float share;    // of an overlap with it the other agent makes up: all if this one holds firm
     };
     std::vector<PushRead> _pushRead;
 
