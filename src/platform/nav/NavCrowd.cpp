@@ -581,12 +581,15 @@ Vec3 NavCrowd::Steer(int i, float dt) {
         // Level, so its height is zero with no division.
         const Vec3 away = dist > 1e-4f ? Vec3{d.x / dist, 0, d.z / dist} : Vec3{};
         separation += away * (1.0f - dist / reach);
-        if (depth == 0 || dist >= (p.radius + bRadius) * 1.1f || away.Dot(heading) >= -0.5f) continue;
+        // Whether it rests on this one, worked out whole for every neighbour rather than
+        // branched on, as the contacts ahead come and go unpredictably in a crowd.
+        const bool aheadInContact =
+            !(dist >= (p.radius + bRadius) * 1.1f) & !(away.Dot(heading) >= -0.5f) & (depth != 0);
         const int restsOn = _grid.restsOn[s];
-        if (restsOn >= 0 && (depth < 0 || restsOn + 1 < depth)) {
-            const float bx = _grid.destX[s] - a.dest.x, bz = _grid.destZ[s] - a.dest.z;
-            if (std::sqrt(bx * bx + bz * bz) < p.radius + bRadius) depth = restsOn + 1;
-        }
+        const float bx = _grid.destX[s] - a.dest.x, bz = _grid.destZ[s] - a.dest.z;
+        const bool sameSpot = std::sqrt(bx * bx + bz * bz) < p.radius + bRadius;
+        const bool restsHere = aheadInContact & (restsOn >= 0) & ((depth < 0) | (restsOn + 1 < depth)) & sameSpot;
+        depth = restsHere ? restsOn + 1 : depth;
     }
     a.restDepthNext = depth;
     if (depth >= 0) desired = Vec3{};
