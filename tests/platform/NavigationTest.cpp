@@ -320,6 +320,30 @@ TEST(NavCrowd, ManyAgentsConvergingOnOnePointGatherWithoutStacking) {
     EXPECT_LT(farthest, 5.5f);
 }
 
+// Twelve agents stand within reach of one, none touching it; it keeps apart from its nearest
+// eight alone, so the four farthest change nothing of its step, whenever they were added.
+TEST(NavCrowd, AnAgentInAPackKeepsApartFromItsNearestEightAlone) {
+    BoxRoom room;
+    const Vec3 centre{6, 0, 6};
+    auto around = [&](float distance, float angle) {
+        return centre + Vec3{distance * std::cos(angle), 0, distance * std::sin(angle)};
+    };
+    auto stepOfCentre = [&](bool withFarthest) {
+        NavCrowd crowd;
+        crowd.SetMesh(room.mesh.get());
+        if (withFarthest)
+            for (int k = 0; k < 4; ++k) crowd.Add(around(1.5f, 0.1f + 1.5707964f * k), {});
+        const NavAgentHandle middle = crowd.Add(centre, {});
+        for (int k = 0; k < 8; ++k) crowd.Add(around(1.1f + 0.04f * k, 0.3f + 0.9f * k), {});
+        crowd.Update(kDt);
+        return crowd.velocity(middle);
+    };
+    const Vec3 alone = stepOfCentre(false), packed = stepOfCentre(true);
+    EXPECT_GT(alone.Length(), 0.01f);
+    EXPECT_FLOAT_EQ(packed.x, alone.x);
+    EXPECT_FLOAT_EQ(packed.z, alone.z);
+}
+
 TEST(NavCrowd, ReachesItsDestinationAsSurelyInLongFramesAsInShortOnes) {
     BoxRoom room;
     for (float dt : {1.0f / 120.0f, 1.0f / 3.0f}) {

@@ -1,6 +1,8 @@
 #include "platform/nav/NavCrowd.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -50,8 +52,21 @@ inline int CellIndex(float v, int lo, int hi) {
 void NavCrowd::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 
 void NavCrowd::GridAgents::Resize(size_t n) {
-    for (std::vector<float>* v : {&x, &y, &z, &radius, &halfHeight}) v->resize(n);
+    for (std::vector<float>* v : {&x, &y, &z, &radius, &halfHeight, &destX, &destZ}) v->resize(n);
     id.resize(n);
+    restsOn.resize(n);
+}
+
+void NavCrowd::GridAgents::Copy(int slot, int agent, const Agent& a) {
+    x[slot] = a.pos.x;
+    y[slot] = a.pos.y;
+    z[slot] = a.pos.z;
+    radius[slot] = a.params.radius;
+    halfHeight[slot] = 0.5f * a.params.height;
+    destX[slot] = a.dest.x;
+    destZ[slot] = a.dest.z;
+    id[slot] = agent;
+    restsOn[slot] = a.restDepth >= 0 && a.restDepth < kMaxRestDepth && a.wantsDestination ? a.restDepth : -1;
 }
 
 NavCrowd::NavCrowd()
@@ -114,10 +129,8 @@ NavAgentHandle NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
         _agentSlot.resize(n);
         _grid.Resize(n);
         _hitSlots.resize(n);
-        _hitDist.resize(n);
-        _pushTarget.resize(n);
-        _pushRadius.resize(n);
-        _holdsFirm.resize(n);
+        _hitDist.resize(n + kMaxNeighbours);
+        _pushRead.resize(n);
     }
     Agent& a = _agents[i];
     a.used = true;
@@ -400,12 +413,7 @@ void NavCrowd::BuildGrid() {
         if (!a.used) continue;
         const int slot = --_cellStart[_agentCell[i] + 1];
         _agentSlot[i] = slot;
-        _grid.x[slot] = a.pos.x;
-        _grid.y[slot] = a.pos.y;
-        _grid.z[slot] = a.pos.z;
-        _grid.radius[slot] = a.params.radius;
-        _grid.halfHeight[slot] = 0.5f * a.params.height;
-        _grid.id[slot] = i;
+        _grid.Copy(slot, i, a);
     }
     for (int c = 0; c < cells; ++c) _cellStart[c] = _cellStart[c + 1];
     _cellStart[cells] = live;
@@ -445,26 +453,45 @@ void NavCrowd::FindNeighbours(int i) {
             hits += near;
         }
     }
-    // Keep the nearest few, sorted by distance; of equal ones, the first met.
-    float dist[kMaxNeighbours];
-    for (int h = 0; h < hits; ++h) {
-        const float d2 = hitDist[h];
-        int slot = a.neighbourCount;
-        if (slot == kMaxNeighbours) {
-            if (d2 >= dist[kMaxNeighbours - 1]) continue;
-            --slot;
-        } else {
-            ++a.neighbourCount;
-        }
-        while (slot > 0 && dist[slot - 1] > d2) {
-            dist[slot] = dist[slot - 1];
-            _nearSlots[slot] = _nearSlots[slot - 1];
-            --slot;
-        }
-        dist[slot] = d2;
-        _nearSlots[slot] = hitSlots[h];
+    // Keep the nearest few, sorted by distance; of equal ones, the first met. Each hit becomes
+    // one key that orders the same way: the bits of its squared distance (never negative, so
+    // they order as the float does) above its place among the hits; the keys are all
+    // different. The first eight are sorted by a fixed network of min and max, padded with
+    // infinite distances past the last hit (every hit is nearer: it is within a finite reach);
+    // each later hit goes in by the same min and max at every place whatever its rank, with
+    // no branch: a place keeps the smaller of its own key and the larger of its left
+    // neighbour's and the hit's. A hit after the last kept changes nothing.
+    static_assert(kMaxNeighbours == 8, "the sorting network below is for eight");
+    for (int k = 0; k < kMaxNeighbours; ++k) hitDist[hits + k] = std::numeric_limits<float>::infinity();
+    auto keyOf = [hitDist](int h) {
+        return uint64_t{std::bit_cast<uint32_t>(hitDist[h])} << 32 | static_cast<uint32_t>(h);
+    };
+    uint64_t kept[kMaxNeighbours];
+    for (int k = 0; k < kMaxNeighbours; ++k) kept[k] = keyOf(k);
+    auto order = [&kept](int lo, int hi) {
+        const uint64_t a = kept[lo], b = kept[hi];
+        kept[lo] = std::min(a, b);
+        kept[hi] = std::max(a, b);
+    };
+    order(0, 2), order(1, 3), order(4, 6), order(5, 7);
+    order(0, 4), order(1, 5), order(2, 6), order(3, 7);
+    order(0, 1), order(2, 3), order(4, 5), order(6, 7);
+    order(2, 4), order(3, 5);
+    order(1, 4), order(3, 6);
+    order(1, 2), order(3, 4), order(5, 6);
+    for (int h = kMaxNeighbours; h < hits; ++h) {
+        const uint64_t key = keyOf(h);
+        for (int k = kMaxNeighbours - 1; k > 0; --k) kept[k] = std::min(kept[k], std::max(kept[k - 1], key));
+        kept[0] = std::min(kept[0], key);
     }
-    for (int k = 0; k < a.neighbourCount; ++k) a.neighbours[k] = _grid.id[_nearSlots[k]];
+    a.neighbourCount = std::min(hits, kMaxNeighbours);
+    a.neighbourFrame = _frame;
+    for (int k = 0; k < a.neighbourCount; ++k) {
+        const int h = static_cast<int>(static_cast<uint32_t>(kept[k]));
+        a.neighbourSlots[k] = hitSlots[h];
+        a.neighbours[k] = _grid.id[hitSlots[h]];
+        _nearDist[k] = hitDist[h];
+    }
 }
 
 void NavCrowd::RefreshCorners(int i) {
@@ -540,21 +567,29 @@ Vec3 NavCrowd::Steer(int i, float dt) {
     int depth = arrived ? 0 : -1;
     const Vec3 heading = desired.Normalized();
     Vec3 separation;
+    const float* gx = _grid.x.data();
+    const float* gz = _grid.z.data();
+    const float* gr = _grid.radius.data();
     for (int k = 0; k < a.neighbourCount; ++k) {
-        // Where the neighbour stands and its size come from the grid's copies, read in cell
-        // order; its own record only for the few in contact ahead.
-        const int s = _nearSlots[k];
-        const float bRadius = _grid.radius[s];
-        const Vec3 d{a.pos.x - _grid.x[s], 0, a.pos.z - _grid.z[s]};
-        const float dist = d.Length();
+        // All read from the grid's copies, in cell order, and the distance from the search (the
+        // same sum of the same squares).
+        const int s = a.neighbourSlots[k];
+        const float bRadius = gr[s];
+        const Vec3 d{a.pos.x - gx[s], 0, a.pos.z - gz[s]};
+        const float dist = std::sqrt(_nearDist[k]);
         const float reach = (p.radius + bRadius) * kSeparationReach;
-        const Vec3 away = dist > 1e-4f ? d / dist : Vec3{};
+        // Level, so its height is zero with no division.
+        const Vec3 away = dist > 1e-4f ? Vec3{d.x / dist, 0, d.z / dist} : Vec3{};
         separation += away * (1.0f - dist / reach);
-        if (depth == 0 || dist >= (p.radius + bRadius) * 1.1f || away.Dot(heading) >= -0.5f) continue;
-        const Agent& b = _agents[a.neighbours[k]];
-        if (b.restDepth >= 0 && b.restDepth < kMaxRestDepth && b.wantsDestination &&
-            (depth < 0 || b.restDepth + 1 < depth) && FlatLength(b.dest - a.dest) < p.radius + bRadius)
-            depth = b.restDepth + 1;
+        // Whether it rests on this one, worked out whole for every neighbour rather than
+        // branched on, as the contacts ahead come and go unpredictably in a crowd.
+        const bool aheadInContact =
+            !(dist >= (p.radius + bRadius) * 1.1f) & !(away.Dot(heading) >= -0.5f) & (depth != 0);
+        const int restsOn = _grid.restsOn[s];
+        const float bx = _grid.destX[s] - a.dest.x, bz = _grid.destZ[s] - a.dest.z;
+        const bool sameSpot = std::sqrt(bx * bx + bz * bz) < p.radius + bRadius;
+        const bool restsHere = aheadInContact & (restsOn >= 0) & ((depth < 0) | (restsOn + 1 < depth)) & sameSpot;
+        depth = restsHere ? restsOn + 1 : depth;
     }
     a.restDepthNext = depth;
     if (depth >= 0) desired = Vec3{};
@@ -580,46 +615,52 @@ void NavCrowd::Update(float dt) {
         Agent& a = _agents[i];
         if (!a.used) continue;
         a.target = a.pos;
+        const int slot = _agentSlot[i];
         if (!a.poly) {
             a.vel = a.moved = Vec3{};
             if ((_frame + i) % kResnapInterval == 0) {
                 PlaceAt(i, a.pos, false);
-                const int slot = _agentSlot[i];
-                _grid.x[slot] = a.pos.x;
-                _grid.y[slot] = a.pos.y;
-                _grid.z[slot] = a.pos.z;
+                _grid.Copy(slot, i, a);
             }
-            continue;
-        }
-        if (a.stopped) {
+        } else if (a.stopped) {
             a.vel = Vec3{};
             a.restDepthNext = -1;
-            continue;
+        } else {
+            FindNeighbours(i);
+            a.vel = Steer(i, dt);
+            a.target = a.pos + a.vel * dt;
         }
-        FindNeighbours(i);
-        a.vel = Steer(i, dt);
-        a.target = a.pos + a.vel * dt;
+        // Stopped or off the mesh: does not give way.
+        const bool holdsFirm = a.stopped || !a.poly;
+        _pushRead[slot] = {a.target.x, a.target.z, a.params.radius, holdsFirm ? 1.0f : 0.5f};
     }
 
     // Overlaps left after steering are pushed apart half each (all of it against a stopped
-    // agent, which does not give way).
-    for (int i = 0; i < n; ++i) {
-        const Agent& a = _agents[i];
-        _pushTarget[i] = a.target;
-        _pushRadius[i] = a.params.radius;
-        _holdsFirm[i] = a.stopped || !a.poly;
-    }
+    // agent, which does not give way). Neighbours found this update are read beside each other
+    // in cell order; an agent back on the mesh this update still has those it had when it left
+    // it, read from their records.
     for (int i = 0; i < n; ++i) {
         Agent& a = _agents[i];
         _push[i] = Vec3{};
         if (!a.used || !a.poly || a.stopped) continue;
+        const bool fresh = a.neighbourFrame == _frame;
         Vec3 push;
         for (int k = 0; k < a.neighbourCount; ++k) {
-            const int j = a.neighbours[k];
-            const float minDist = a.params.radius + _pushRadius[j];
-            Vec3 d = Flat(a.target - _pushTarget[j]);
+            int j;
+            PushRead b;
+            if (fresh) {
+                b = _pushRead[a.neighbourSlots[k]];
+                j = -1;  // named only when needed
+            } else {
+                j = a.neighbours[k];
+                const Agent& other = _agents[j];
+                b = {other.target.x, other.target.z, other.params.radius, other.stopped || !other.poly ? 1.0f : 0.5f};
+            }
+            const float minDist = a.params.radius + b.radius;
+            Vec3 d{a.target.x - b.x, 0, a.target.z - b.z};
             float dist = d.Length();
             if (dist >= minDist) continue;
+            if (j < 0) j = a.neighbours[k];
             if (dist < 1e-4f) {
                 // Standing on the same point: part along a direction fixed by the pair.
                 const float angle = static_cast<float>(std::min(i, j) * 7 + std::max(i, j)) * 2.39996f;
@@ -628,7 +669,7 @@ void NavCrowd::Update(float dt) {
             } else {
                 d = d / dist;
             }
-            push += d * ((minDist - dist) * (_holdsFirm[j] ? 1.0f : 0.5f));
+            push += d * ((minDist - dist) * b.share);
         }
         const float pl = push.Length();
         if (pl > a.params.radius) push = push * (a.params.radius / pl);

@@ -165,8 +165,12 @@ private:
         bool cornersReachEnd = false;
         int cornerPoly = -1, cornerField = -1;  // what they were straightened for
         Vec3 cornerDest;
+        // Nearest first. Their places in the grid's cell order hold for the update that found
+        // them (neighbourFrame); the agents themselves are named for any later one.
         int neighbourCount = 0;
+        long long neighbourFrame = -1;
         int neighbours[kMaxNeighbours];
+        int neighbourSlots[kMaxNeighbours];
     };
 
     // The live agent a handle names, or null.
@@ -226,23 +230,31 @@ private:
     std::vector<int> _cellStart;
     // The agents in cell order, one flat array a field, so that a search reads the runs of a
     // few rows and nothing else. Copies taken when the grid is built (an agent that snaps back
-    // onto the mesh during the update has its copy moved with it).
+    // onto the mesh during the update has its copy taken again). What steering reads of a
+    // neighbour resting ahead comes with them: its rest depth where another may rest on it
+    // (bound somewhere and short of the deepest chain), else -1, and where it is bound.
     struct GridAgents {
-        std::vector<float> x, y, z, radius, halfHeight;
-        std::vector<int> id;
+        std::vector<float> x, y, z, radius, halfHeight, destX, destZ;
+        std::vector<int> id, restsOn;
         void Resize(size_t n);
+        void Copy(int slot, int agent, const Agent& a);
     };
     GridAgents _grid;
     std::vector<unsigned> _agentCell;
     std::vector<int> _agentSlot;  // by agent: its place in the cell order
-    // One search's candidates within reach, in the order it met them, and their squared distances.
+    // One search's candidates within reach, in the order it met them, and their squared
+    // distances, with room for padding past the last.
     std::vector<int> _hitSlots;
     std::vector<float> _hitDist;
-    int _nearSlots[kMaxNeighbours];  // the agent being steered: its neighbours' places in cell order
-    // Read of every neighbour when pushing overlaps apart, by agent, taken after steering.
-    std::vector<Vec3> _pushTarget;
-    std::vector<float> _pushRadius;
-    std::vector<unsigned char> _holdsFirm;  // stopped or off the mesh: does not give way
+    float _nearDist[kMaxNeighbours];  // the agent being steered: its neighbours' squared distances
+    // What pushing overlaps apart reads of each agent, in cell order beside its grid copy,
+    // written as the agent's step is settled.
+    struct PushRead {
+        float x, z;     // where its step takes it
+        float radius;
+        float share;    // of an overlap with it the other agent makes up: all if this one holds firm
+    };
+    std::vector<PushRead> _pushRead;
 
     // Many agents ask for the same destination in one frame; snapping it once serves them all.
     mutable bool _snapCached = false;

@@ -155,11 +155,23 @@ void NavSystem::Step(float dt) {
     } clock{.seconds = _stepSeconds};
     if (!(dt > 0)) return;
     const Bounds& box = _world.bounds();
-    _stepAgents.resize(_slots.size());
-    for (size_t k = 0; k < _slots.size(); ++k) {
-        Slot& s = _slots[k];
-        NavAgent* a = s.agent.get();
+    // The agents' objects lie scattered over the heap: asking early for the agents a few slots
+    // ahead, then for their transforms, overlaps their cache misses with the work on this one.
+    // Every agent is looked up first (the lookups read only the compact handle table), so
+    // that the agents are asked for well ahead of their transforms.
+    constexpr size_t kAgentsAhead = 8, kTransformsAhead = 4;
+    const size_t n = _slots.size();
+    _stepAgents.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        NavAgent* a = _slots[k].agent.get();
         _stepAgents[k] = a;
+        __builtin_prefetch(a);
+    }
+    for (size_t k = 0; k < n; ++k) {
+        if (k + kTransformsAhead < n)
+            if (const NavAgent* ahead = _stepAgents[k + kTransformsAhead]) __builtin_prefetch(&ahead->transform());
+        Slot& s = _slots[k];
+        NavAgent* a = _stepAgents[k];
         if (!a) {
             // A free slot, or an agent gone without its OnDisable: nothing of it may stay.
             if (s.handle) _crowd.Remove(s.handle);
@@ -184,10 +196,6 @@ void NavSystem::Step(float dt) {
         _crowd.SetStopped(s.handle, a->isStopped);
     }
     _crowd.Update(dt);
-    // The agents' objects lie scattered over the heap: asking early for the agents a few slots
-    // ahead, then for their transforms, overlaps their cache misses with the work on this one.
-    constexpr size_t kAgentsAhead = 8, kTransformsAhead = 4;
-    const size_t n = _slots.size();
     for (size_t k = 0; k < n; ++k) {
         if (k + kAgentsAhead < n) __builtin_prefetch(_stepAgents[k + kAgentsAhead]);
         if (k + kTransformsAhead < n)
