@@ -167,6 +167,14 @@ void LocalPlacement(const PhysicsShape& s, const SceneObject& o, const Bounds& b
 
 }  // namespace
 
+// The bounds Bullet holds for one of its objects that we place, as we last gave them (or read
+// them once after it joined Bullet): Bullet leaves a sleeping object's bounds to us, so the check
+// of each placement need not read Bullet's copy.
+struct PhysicsWorld::BulletBox {
+    Bounds box;
+    bool known = false;
+};
+
 // What the sync of a moved collider reads comes first, so that it touches as few cache lines
 // of the entry as it can: a crowded frame syncs thousands of them.
 struct PhysicsWorld::ColliderEntry {
@@ -175,6 +183,7 @@ struct PhysicsWorld::ColliderEntry {
     ColliderEntry* nextOnObject = nullptr;  // the object's next collider in the physics
     // Stands in the dynamics world for a solid collider on an object without a body.
     std::unique_ptr<btCollisionObject> solid;
+    BulletBox solidBox;      // of `solid`
     int treeLayer = 0;       // whose grid holds its box
     int item = -1;           // in _grids[treeLayer]
     int triggerSlot = -1;    // in _triggers[treeLayer], while a trigger
@@ -208,6 +217,7 @@ struct PhysicsWorld::BodyEntry {
     BodyEntry* nextOnObject = nullptr;  // another body of the same object, if any
     size_t index = 0;  // in _bodies
     std::unique_ptr<btRigidBody> rb;
+    BulletBox rbBox;  // of `rb`, while kinematic
     std::unique_ptr<btSphereShape> fallback;
     ColliderEntry* shapeSource = nullptr;
     int shapeVersion = -1;
@@ -607,26 +617,64 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
     }
     if (e.solid) {
         e.solid->setWorldTransform(btTransform(ToBt(e.shape.rotation), ToBt(e.shape.centre)));
-        KeepBulletBoundsAround(*e.solid, moved);
+        KeepBulletBoundsAround(*e.solid, moved, &e.builtFor, e.solidBox);
     }
 }
 
-void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved) {
+namespace {
+// A box that holds the bounds Bullet gives a convex built for `built` at `t`: its own sum over
+// the turned half extents, widened by far more than the rounding of either sum. The usual
+// placement, well inside the bounds held, is settled by this without reading Bullet's shape.
+Bounds OuterBulletBounds(const btTransform& t, const PhysicsShape& built) {
+    btVector3 h(0, 0, 0);
+    switch (built.kind) {
+        case PhysicsShape::Kind::Sphere: {
+            const float r = std::max(built.radius, 1e-3f);
+            h = {r, r, r};
+            break;
+        }
+        case PhysicsShape::Kind::Capsule: {
+            const float r = std::max(built.radius, 1e-3f);
+            h = {r, r + built.halfSegment, r};
+            break;
+        }
+        case PhysicsShape::Kind::Box:
+            h = {std::max(built.halfExtents.x, 1e-3f), std::max(built.halfExtents.y, 1e-3f),
+                 std::max(built.halfExtents.z, 1e-3f)};
+            break;
+    }
+    const btMatrix3x3 turn = t.getBasis().absolute();
+    btVector3 extent = h.dot3(turn[0], turn[1], turn[2]);
+    const btVector3& o = t.getOrigin();
+    const float slack = 1e-3f + 1e-5f * (std::fabs(o.x()) + std::fabs(o.y()) + std::fabs(o.z()) + extent.x() +
+                                         extent.y() + extent.z());
+    extent += btVector3(slack, slack, slack);
+    return {FromBt(o - extent), FromBt(o + extent)};
+}
+}  // namespace
+
+void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, const PhysicsShape* built,
+                                          BulletBox& held) {
     btBroadphaseProxy* proxy = co.getBroadphaseHandle();
     if (!proxy) return;
+    if (!held.known) {
+        held.box = {FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax)};
+        held.known = true;
+    }
+    if (built) {
+        const Bounds outer = OuterBulletBounds(co.getWorldTransform(), *built);
+        if (Contains(held.box, outer.min, outer.max)) return;
+    }
     btVector3 mn, mx;
     co.getCollisionShape()->getAabb(co.getWorldTransform(), mn, mx);
-    const btVector3& lo = proxy->m_aabbMin;
-    const btVector3& hi = proxy->m_aabbMax;
-    if (lo.x() <= mn.x() && lo.y() <= mn.y() && lo.z() <= mn.z() && hi.x() >= mx.x() && hi.y() >= mx.y() &&
-        hi.z() >= mx.z())
-        return;
+    if (Contains(held.box, FromBt(mn), FromBt(mx))) return;
     const Vec3 margin{kBulletMargin, kBulletMargin, kBulletMargin};
     Bounds fat{FromBt(mn) - margin, FromBt(mx) + margin};
     Vec3 lead = Finite(moved) ? moved * kBulletLeadMoves : Vec3{};
     if (const float length = lead.Length(); length > kMaxBulletLead) lead = lead * (kMaxBulletLead / length);
     Lead(fat, lead);
     _broadphase->setAabb(proxy, ToBt(fat.min), ToBt(fat.max), _dispatcher.get());
+    held.box = fat;
 }
 
 void PhysicsWorld::AttachSolid(ColliderEntry& e) {
@@ -641,6 +689,7 @@ void PhysicsWorld::AttachSolid(ColliderEntry& e) {
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     co->forceActivationState(ISLAND_SLEEPING);
     e.solid = std::move(co);
+    e.solidBox.known = false;
 }
 
 void PhysicsWorld::DetachSolid(ColliderEntry& e) {
@@ -803,6 +852,7 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
         rb->setAngularVelocity(ToBt(Finite(angular) ? angular : Vec3{}));
     }
     b.rb = std::move(rb);
+    b.rbBox.known = false;
 }
 
 void PhysicsWorld::TakeInBodySettings(BodyEntry& b) {
@@ -843,7 +893,9 @@ void PhysicsWorld::PlaceBody(BodyEntry& b) {
         b.rb->activate(true);
         _dynamics->updateSingleAabb(b.rb.get());
     } else {
-        KeepBulletBoundsAround(*b.rb, moved);
+        const ColliderEntry* source = b.shapeSource;
+        const bool built = source && source->shapeVersion == b.shapeVersion;
+        KeepBulletBoundsAround(*b.rb, moved, built ? &source->builtFor : nullptr, b.rbBox);
     }
 }
 
