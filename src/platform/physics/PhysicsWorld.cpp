@@ -1118,22 +1118,43 @@ void PhysicsWorld::FindOverlapPairs() {
             const ColliderGrid* grid = _grids[static_cast<size_t>(b)].get();
             if (grid && !grid->empty() && LayersMeet(a, b)) searched[count++] = grid;
         }
-        // The triggers' boxes come from their grid's flat array; an entry is read only once a
-        // box near it is found, so the many that meet nothing cost no look at their entries.
-        _grids[static_cast<size_t>(a)]->ForEachMarked([&](const Bounds& box, void* data) {
-            auto* t = static_cast<ColliderEntry*>(data);
+        // A cell's triggers (a stream of bullets packs many into one) are searched together:
+        // one query per searched layer around the group gathers what lies near any of them, and
+        // each trigger is matched against that by box. The boxes come from the grids' flat
+        // arrays; an entry is read only once a box near it is found, so the many triggers that
+        // meet nothing cost no look at their entries.
+        const ColliderGrid& own = *_grids[static_cast<size_t>(a)];
+        own.ForEachMarkedCell(_group, [&](const std::vector<int>& group) {
+            Bounds around = own.box(group[0]);
+            for (size_t k = 1; k < group.size(); ++k) {
+                const Bounds& box = own.box(group[k]);
+                around = {{std::min(around.min.x, box.min.x), std::min(around.min.y, box.min.y),
+                           std::min(around.min.z, box.min.z)},
+                          {std::max(around.max.x, box.max.x), std::max(around.max.y, box.max.y),
+                           std::max(around.max.z, box.max.z)}};
+            }
             for (size_t g = 0; g < count; ++g) {
-                searched[g]->Query(box, [&](void* found) {
-                    auto* other = static_cast<ColliderEntry*>(found);
-                    if (other == t || other->object == t->object) return;
-                    // Two triggers meet twice (each from its own search); the pair is kept from
-                    // the older one.
-                    if (other->fields.isTrigger && other->serial < t->serial) return;
-                    if (!t->shape.Overlaps(other->shape)) return;
-                    const bool tFirst = t->serial < other->serial;
-                    _newOverlaps.push_back(tFirst ? Pair{t->serial, other->serial, t, other}
-                                                  : Pair{other->serial, t->serial, other, t});
+                _nearby.clear();
+                searched[g]->QueryBoxes(around, [&](const Bounds& box, void* found) {
+                    _nearby.push_back({box, static_cast<ColliderEntry*>(found)});
                 });
+                if (_nearby.empty()) continue;
+                for (const int item : group) {
+                    const Bounds& box = own.box(item);
+                    auto* t = static_cast<ColliderEntry*>(own.data(item));
+                    for (const Nearby& near : _nearby) {
+                        if (!ColliderGrid::Meets(near.box, box)) continue;
+                        ColliderEntry* other = near.entry;
+                        if (other == t || other->object == t->object) continue;
+                        // Two triggers meet twice (each from its own search); the pair is kept
+                        // from the older one.
+                        if (other->fields.isTrigger && other->serial < t->serial) continue;
+                        if (!t->shape.Overlaps(other->shape)) continue;
+                        const bool tFirst = t->serial < other->serial;
+                        _newOverlaps.push_back(tFirst ? Pair{t->serial, other->serial, t, other}
+                                                      : Pair{other->serial, t->serial, other, t});
+                    }
+                }
             }
         });
     }

@@ -283,6 +283,13 @@ private:
     std::vector<Pair> _newOverlaps;
     std::vector<TriggerEntry> _entries;
     std::vector<ColliderEntry*> _candidates;
+    // The pair search's own: one cell's triggers, and the boxes found near them.
+    struct Nearby {
+        Bounds box;
+        ColliderEntry* entry;
+    };
+    std::vector<int> _group;
+    std::vector<Nearby> _nearby;
     double _stepSeconds = 0;
 };
 

@@ -36,18 +36,27 @@ public:
     void Prefetch(int item) const { __builtin_prefetch(&_items[static_cast<size_t>(item)], 1); }
     bool empty() const { return _count == 0; }
 
+    void* data(int item) const { return _items[static_cast<size_t>(item)].data; }
+    static bool Meets(const Bounds& a, const Bounds& b) {
+        return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
+               a.min.z <= b.max.z && a.max.z >= b.min.z;
+    }
+
     // Calls visit(data) for every box that meets [box.min, box.max].
     template <class Visit>
-    void Query(const Bounds& box, Visit&& visit) const;
-
-    // Calls visit(box, data) for every marked item, in the order of the item array: a walk of
-    // one flat array, which a frame with thousands of triggers reads far faster than their
-    // scattered owners.
-    template <class Visit>
-    void ForEachMarked(Visit&& visit) const {
-        for (const Item& it : _items)
-            if (it.marked) visit(it.box, it.data);
+    void Query(const Bounds& box, Visit&& visit) const {
+        QueryBoxes(box, [&](const Bounds&, void* data) { visit(data); });
     }
+    // The same, calling visit(itemBox, data).
+    template <class Visit>
+    void QueryBoxes(const Bounds& box, Visit&& visit) const;
+
+    // Calls visit(group) with the marked items (their indices) a cell at a time: all of one
+    // cell, then each marked large item alone. A cell's small items lie close together, so a
+    // caller may look for what meets them with one query around the cell's group instead of
+    // one each. `group` is the caller's, reused.
+    template <class Visit>
+    void ForEachMarkedCell(std::vector<int>& group, Visit&& visit) const;
 
     // Calls visit(data) for every box the segment from origin along unit direction d, length
     // `length`, may meet, nearer stretches first; visit returns the length still worth looking
@@ -77,10 +86,6 @@ private:
     }
     static Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
     static Vec3 Max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
-    static bool Meets(const Bounds& a, const Bounds& b) {
-        return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
-               a.min.z <= b.max.z && a.max.z >= b.min.z;
-    }
     int BucketOf(int32_t cx, int32_t cz) const;
     void File(int item);
     void Unfile(int item);
@@ -100,9 +105,9 @@ private:
 };
 
 template <class Visit>
-void ColliderGrid::Query(const Bounds& box, Visit&& visit) const {
+void ColliderGrid::QueryBoxes(const Bounds& box, Visit&& visit) const {
     for (int i : _large)
-        if (Meets(_items[static_cast<size_t>(i)].box, box)) visit(_items[static_cast<size_t>(i)].data);
+        if (const Item& it = _items[static_cast<size_t>(i)]; Meets(it.box, box)) visit(it.box, it.data);
     if (_smallCount == 0 || !(box.min.y <= _smallExtent.max.y && box.max.y >= _smallExtent.min.y)) return;
     // A small box's centre lies within half a cell of its bounds.
     constexpr float kLoose = 0.5f * kCellSize;
@@ -115,7 +120,7 @@ void ColliderGrid::Query(const Bounds& box, Visit&& visit) const {
         // More cells than buckets: every bucket is read once instead.
         for (const int head : _heads)
             for (int i = head; i >= 0; i = _items[static_cast<size_t>(i)].next)
-                if (Meets(_items[static_cast<size_t>(i)].box, box)) visit(_items[static_cast<size_t>(i)].data);
+                if (const Item& it = _items[static_cast<size_t>(i)]; Meets(it.box, box)) visit(it.box, it.data);
         return;
     }
     for (int64_t z = z0; z <= z1; ++z)
@@ -123,9 +128,34 @@ void ColliderGrid::Query(const Bounds& box, Visit&& visit) const {
             for (int i = _heads[static_cast<size_t>(BucketOf(static_cast<int32_t>(x), static_cast<int32_t>(z)))]; i >= 0;) {
                 const Item& it = _items[static_cast<size_t>(i)];
                 // Other cells share the bucket; each box is taken from its own cell only.
-                if (it.cellX == x && it.cellZ == z && Meets(it.box, box)) visit(it.data);
+                if (it.cellX == x && it.cellZ == z && Meets(it.box, box)) visit(it.box, it.data);
                 i = it.next;
             }
+}
+
+template <class Visit>
+void ColliderGrid::ForEachMarkedCell(std::vector<int>& group, Visit&& visit) const {
+    auto item = [this](int i) -> const Item& { return _items[static_cast<size_t>(i)]; };
+    for (const int head : _heads) {
+        // A bucket may hold several cells: each cell's group goes from its first marked item.
+        for (int i = head; i >= 0; i = item(i).next) {
+            const Item& first = item(i);
+            if (!first.marked) continue;
+            auto sameCell = [&](const Item& it) { return it.marked && it.cellX == first.cellX && it.cellZ == first.cellZ; };
+            bool sent = false;
+            for (int j = head; j != i && !sent; j = item(j).next) sent = sameCell(item(j));
+            if (sent) continue;
+            group.clear();
+            for (int j = i; j >= 0; j = item(j).next)
+                if (sameCell(item(j))) group.push_back(j);
+            visit(static_cast<const std::vector<int>&>(group));
+        }
+    }
+    for (const int i : _large) {
+        if (!item(i).marked) continue;
+        group.assign(1, i);
+        visit(static_cast<const std::vector<int>&>(group));
+    }
 }
 
 template <class Visit>
