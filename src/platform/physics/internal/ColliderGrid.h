@@ -102,6 +102,13 @@ private:
     // list does not send every query through the cells around it.
     size_t _smallCount = 0;
     Bounds _smallExtent{};
+    // ForEachMarkedCell's own, kept so that a warm grid walks its cells without the heap.
+    struct Sorted {
+        int item;
+        int32_t cellX, cellZ;
+    };
+    mutable std::vector<int> _sortStarts;
+    mutable std::vector<Sorted> _sorted;
 };
 
 template <class Visit>
@@ -135,24 +142,42 @@ void ColliderGrid::QueryBoxes(const Bounds& box, Visit&& visit) const {
 
 template <class Visit>
 void ColliderGrid::ForEachMarkedCell(std::vector<int>& group, Visit&& visit) const {
-    auto item = [this](int i) -> const Item& { return _items[static_cast<size_t>(i)]; };
-    for (const int head : _heads) {
-        // A bucket may hold several cells: each cell's group goes from its first marked item.
-        for (int i = head; i >= 0; i = item(i).next) {
-            const Item& first = item(i);
-            if (!first.marked) continue;
-            auto sameCell = [&](const Item& it) { return it.marked && it.cellX == first.cellX && it.cellZ == first.cellZ; };
-            bool sent = false;
-            for (int j = head; j != i && !sent; j = item(j).next) sent = sameCell(item(j));
-            if (sent) continue;
+    // The marked small items are put in bucket order by two flat passes over the item array (a
+    // count, then a placing): a bucket's list links items scattered over the array, and
+    // chasing thousands of them one by one waits on each in turn.
+    const size_t buckets = _heads.size();
+    _sortStarts.assign(buckets + 1, 0);
+    for (const Item& it : _items)
+        if (it.marked && it.bucket >= 0) ++_sortStarts[static_cast<size_t>(it.bucket) + 1];
+    for (size_t b = 0; b < buckets; ++b) _sortStarts[b + 1] += _sortStarts[b];
+    _sorted.resize(_sortStarts[buckets]);
+    for (size_t i = 0; i < _items.size(); ++i) {
+        const Item& it = _items[i];
+        if (it.marked && it.bucket >= 0)
+            _sorted[static_cast<size_t>(_sortStarts[static_cast<size_t>(it.bucket)]++)] = {static_cast<int>(i), it.cellX, it.cellZ};
+    }
+    // Now bucket b's items end at _sortStarts[b], where the next bucket's begin.
+    size_t begin = 0;
+    for (size_t b = 0; b < buckets; ++b) {
+        size_t end = static_cast<size_t>(_sortStarts[b]);
+        // A bucket may hold several cells: one cell's items go out at a time, the rest are
+        // kept for the next.
+        while (begin < end) {
+            const int32_t cx = _sorted[begin].cellX, cz = _sorted[begin].cellZ;
             group.clear();
-            for (int j = i; j >= 0; j = item(j).next)
-                if (sameCell(item(j))) group.push_back(j);
+            size_t kept = begin;
+            for (size_t k = begin; k < end; ++k) {
+                const Sorted s = _sorted[k];
+                if (s.cellX == cx && s.cellZ == cz) group.push_back(s.item);
+                else _sorted[kept++] = s;
+            }
+            end = kept;
             visit(static_cast<const std::vector<int>&>(group));
         }
+        begin = static_cast<size_t>(_sortStarts[b]);
     }
     for (const int i : _large) {
-        if (!item(i).marked) continue;
+        if (!_items[static_cast<size_t>(i)].marked) continue;
         group.assign(1, i);
         visit(static_cast<const std::vector<int>&>(group));
     }
