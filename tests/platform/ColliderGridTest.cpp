@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -55,6 +56,45 @@ TEST(ColliderGrid, AQueryFindsEachBoxItsBoundsMeetOnceWhereverItWasMoved) {
     EXPECT_EQ(Found(g, Box({kFar, 0, -kFar}, 1)), (std::vector<int>{}));
     // A query wider than the table reads every box once.
     EXPECT_EQ(Found(g, Box({0, 0, 0}, 1e6f)).size(), 203u);
+}
+
+// Marked items come out a cell at a time, each once, however many cells share a bucket (a
+// crowd packed into neighbouring cells, moved about); unmarked items never, large ones alone.
+TEST(ColliderGrid, MarkedItemsComeOutOnceEachGroupedByTheirCell) {
+    ColliderGrid g;
+    std::vector<int> marked;
+    // Hundreds of cells, one to a few items each: enough that some cells share a bucket.
+    for (int i = 0; i < 1000; ++i) {
+        const float x = 1.3f * static_cast<float>(i % 40), z = 1.7f * static_cast<float>(i / 40);
+        const int item = g.Insert(Box({x, 0, z}, 0.1f), Tag(i));
+        if (i % 3 != 0) {
+            g.SetMarked(item, true);
+            marked.push_back(item);
+        }
+        if (i % 7 == 0) g.Move(item, Box({x + 5.3f, 0, z - 2.1f}, 0.1f));
+    }
+    const int wide = g.Insert(Box({0, 0, 0}, 10), Tag(1000));
+    g.SetMarked(wide, true);
+    marked.push_back(wide);
+
+    std::vector<int> seen, group;
+    g.ForEachMarkedCell(group, [&](const std::vector<int>& cell) {
+        ASSERT_FALSE(cell.empty());
+        const Vec3 c = g.box(cell[0]).center();
+        for (const int item : cell) {
+            seen.push_back(item);
+            if (item == wide) {
+                EXPECT_EQ(cell.size(), 1u) << "a large item comes alone";
+                continue;
+            }
+            const Vec3 d = g.box(item).center();
+            EXPECT_EQ(std::floor(d.x / ColliderGrid::kCellSize), std::floor(c.x / ColliderGrid::kCellSize));
+            EXPECT_EQ(std::floor(d.z / ColliderGrid::kCellSize), std::floor(c.z / ColliderGrid::kCellSize));
+        }
+    });
+    std::sort(seen.begin(), seen.end());
+    std::sort(marked.begin(), marked.end());
+    EXPECT_EQ(seen, marked);
 }
 
 // The cells are searched only where small boxes have been since there were none; boxes that

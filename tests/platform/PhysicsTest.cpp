@@ -688,6 +688,26 @@ TEST(PhysicsBodies, AKinematicBodyHoldsUpADynamicOneWhereverItIsPlaced) {
     EXPECT_NEAR(crate.transform().position().y, caughtAt, 0.3f) << "caught again";
 }
 
+// Turned in place, a kinematic body reaches past the bounds Bullet held for it: they are refiled
+// for the new turn, so what its corner now reaches rests on it.
+TEST(PhysicsBodies, AKinematicBodyTurnedInPlaceHoldsUpWhatItsCornerReaches) {
+    World w;
+    SceneObject& platform = Spawn(w, "platform", {0, -0.5f, 0}, [](SceneObject& s) {
+        Box({4, 1, 4})(s);
+        s.AddComponent<Rigidbody>().isKinematic = true;
+    });
+    Frames(w, 2);
+    platform.transform().SetRotation(Quat::Euler(0, 45, 0));
+    w.Step(kFrame);
+    // Beyond the square's half width and Bullet's widening of it, inside the turned corner.
+    SceneObject& crate = Spawn(w, "crate", {2.5f, 0.5f, 0}, [](SceneObject& s) {
+        Box({0.3f, 0.3f, 0.3f})(s);
+        s.AddComponent<Rigidbody>();
+    });
+    Frames(w, 60);
+    EXPECT_NEAR(crate.transform().position().y, 0.15f, 0.05f) << "resting on the turned corner";
+}
+
 TEST(PhysicsBodies, ARemovedColliderLeavesItsBodyWithTheFallbackShape) {
     World w;
     SceneObject& o = Spawn(w, "body", {0, 0, 0}, [](SceneObject& s) {

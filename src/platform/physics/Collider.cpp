@@ -25,23 +25,7 @@ PhysicsShape Collider::worldShape() const {
 }
 
 PhysicsShape Collider::ShapeAt(Vec3 origin, Quat rotation) const {
-    Vec3 s = object().transform().lossyScale();
-    s = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
-    Vec3 c = origin + rotation * center.Scale(s);
-    switch (shape) {
-        case ColliderShape::Sphere:
-            return PhysicsShape::Sphere(c, std::fabs(radius) * std::max({s.x, s.y, s.z}));
-        case ColliderShape::Capsule: {
-            float r = std::fabs(radius) * std::max(s.x, s.z);
-            float half = std::max(0.0f, std::fabs(height) * s.y * 0.5f - r);
-            return PhysicsShape::Capsule(c, _upright ? Quat::Identity() : rotation, r, half);
-        }
-        case ColliderShape::Box: {
-            Vec3 h = size.Scale(s) * 0.5f;
-            return PhysicsShape::Box(c, rotation, {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)});
-        }
-    }
-    return PhysicsShape::Sphere(c, 0);
+    return ShapeOf(shape, center, radius, height, size, _upright, object().transform().lossyScale(), origin, rotation);
 }
 
 Bounds Collider::bounds() const {

@@ -12,7 +12,9 @@
 // object moves). A Rigidbody takes the shape of its object's first solid collider; further
 // colliders on that object are seen by queries and triggers only.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -64,6 +66,27 @@ private:
     // The solid as it would be with its object's origin at `origin` turned by `rotation` (its
     // scale as now): the physics takes in an object placed outside the world's bounds this way.
     PhysicsShape ShapeAt(Vec3 origin, Quat rotation) const;
+    // The solid of the given fields under the object's lossy scale and placement: the physics
+    // keeps each collider's fields beside its entry and shapes a moved collider from them.
+    static PhysicsShape ShapeOf(ColliderShape shape, Vec3 center, float radius, float height, Vec3 size, bool upright,
+                                Vec3 scale, Vec3 origin, Quat rotation) {
+        const Vec3 s{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+        const Vec3 c = origin + rotation * center.Scale(s);
+        switch (shape) {
+            case ColliderShape::Sphere:
+                return PhysicsShape::Sphere(c, std::fabs(radius) * std::max({s.x, s.y, s.z}));
+            case ColliderShape::Capsule: {
+                const float r = std::fabs(radius) * std::max(s.x, s.z);
+                const float half = std::max(0.0f, std::fabs(height) * s.y * 0.5f - r);
+                return PhysicsShape::Capsule(c, upright ? Quat::Identity() : rotation, r, half);
+            }
+            case ColliderShape::Box: {
+                const Vec3 h = size.Scale(s) * 0.5f;
+                return PhysicsShape::Box(c, rotation, {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)});
+            }
+        }
+        return PhysicsShape::Sphere(c, 0);
+    }
     PhysicsLink<PhysicsWorld::ColliderEntry> _entry;
 };
 

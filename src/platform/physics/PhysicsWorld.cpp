@@ -167,6 +167,14 @@ void LocalPlacement(const PhysicsShape& s, const SceneObject& o, const Bounds& b
 
 }  // namespace
 
+// The bounds Bullet holds for one of its objects that we place, as we last gave them (or read
+// them once after it joined Bullet): Bullet leaves a sleeping object's bounds to us, so the check
+// of each placement need not read Bullet's copy.
+struct PhysicsWorld::BulletBox {
+    Bounds box;
+    bool known = false;
+};
+
 // What the sync of a moved collider reads comes first, so that it touches as few cache lines
 // of the entry as it can: a crowded frame syncs thousands of them.
 struct PhysicsWorld::ColliderEntry {
@@ -175,17 +183,21 @@ struct PhysicsWorld::ColliderEntry {
     ColliderEntry* nextOnObject = nullptr;  // the object's next collider in the physics
     // Stands in the dynamics world for a solid collider on an object without a body.
     std::unique_ptr<btCollisionObject> solid;
+    BulletBox solidBox;      // of `solid`
     int treeLayer = 0;       // whose grid holds its box
     int item = -1;           // in _grids[treeLayer]
     int triggerSlot = -1;    // in _triggers[treeLayer], while a trigger
     bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
+    bool upright = false;       // a character controller's capsule: upright whatever the rotation
+    // The collider's fields as last taken in, which a step's sync shapes the collider from: the
+    // step takes in changed fields first, so the sync of a moved collider never reads it.
+    ColliderFields fields{};
     Bounds filed;           // the box its grid holds, kept here so a sync need not read the grid
     PhysicsShape shape;     // world space, as last synced (its centre is where the next sync moves from)
     PhysicsShape builtFor;  // the size Bullet's copy of the solid was built for
     uint64_t serial = 0;    // unique per joining: a collider that leaves and comes back is new
     uint32_t objectId = 0;
     size_t index = 0;       // in _colliders
-    ColliderFields fields{};
 
     // Bullet's copy of the solid, centred on its own origin.
     std::unique_ptr<btConvexShape> convex;
@@ -205,6 +217,7 @@ struct PhysicsWorld::BodyEntry {
     BodyEntry* nextOnObject = nullptr;  // another body of the same object, if any
     size_t index = 0;  // in _bodies
     std::unique_ptr<btRigidBody> rb;
+    BulletBox rbBox;  // of `rb`, while kinematic
     std::unique_ptr<btSphereShape> fallback;
     ColliderEntry* shapeSource = nullptr;
     int shapeVersion = -1;
@@ -300,7 +313,6 @@ PhysicsWorld::~PhysicsWorld() {
     }
     _colliders.clear();
     _watched.clear();
-    _fieldsSeenAt.clear();
 }
 
 void PhysicsWorld::SetGravity(Vec3 g) {
@@ -322,12 +334,15 @@ bool SameSolid(const PhysicsShape& a, const PhysicsShape& b) {
 }
 }  // namespace
 
-PhysicsShape PhysicsWorld::TakeShape(const Collider& c) const {
+namespace {
+// The solid that `at` gives for an object's placement, taken in by the world's bounds as
+// TakeShape has it.
+template <class ShapeAt>
+PhysicsShape TakeShapeOf(const SceneObject& o, const Bounds& box, ShapeAt&& at) {
     // Every moved collider comes through here each frame, so the usual answer costs one branch:
     // the comparisons are combined with '&', and a sum is finite only when every term is.
-    const Transform& t = c.object().transform();
-    PhysicsShape s = c.ShapeAt(t.position(), t.rotation());  // worldShape(), one call nearer
-    const Bounds& box = _world.bounds();
+    const Transform& t = o.transform();
+    PhysicsShape s = at(t.position(), t.rotation());
     const bool inside = (s.centre.x >= box.min.x) & (s.centre.x <= box.max.x) & (s.centre.y >= box.min.y) &
                         (s.centre.y <= box.max.y) & (s.centre.z >= box.min.z) & (s.centre.z <= box.max.z);
     const float sum = s.rotation.x + s.rotation.y + s.rotation.z + s.rotation.w + s.radius + s.halfSegment +
@@ -336,8 +351,8 @@ PhysicsShape PhysicsWorld::TakeShape(const Collider& c) const {
         return s;
     Vec3 origin;
     Quat rotation;
-    TakeIn(c.object(), box, origin, rotation);
-    s = c.ShapeAt(origin, rotation);
+    TakeIn(o, box, origin, rotation);
+    s = at(origin, rotation);
     // A scale without limit gives sizes without limit: such a solid shrinks to its origin.
     if (!Finite(s.centre)) s.centre = origin;
     auto size = [](float v) { return std::isfinite(v) ? v : 0.0f; };
@@ -345,6 +360,20 @@ PhysicsShape PhysicsWorld::TakeShape(const Collider& c) const {
     s.halfSegment = size(s.halfSegment);
     s.halfExtents = {size(s.halfExtents.x), size(s.halfExtents.y), size(s.halfExtents.z)};
     return s;
+}
+}  // namespace
+
+PhysicsShape PhysicsWorld::TakeShape(const Collider& c) const {
+    return TakeShapeOf(c.object(), _world.bounds(), [&c](Vec3 origin, Quat rotation) { return c.ShapeAt(origin, rotation); });
+}
+
+PhysicsShape PhysicsWorld::TakeShape(const ColliderEntry& e) const {
+    const Transform& t = e.object->transform();
+    const ColliderFields& f = e.fields;
+    return TakeShapeOf(*e.object, _world.bounds(), [&](Vec3 origin, Quat rotation) {
+        return Collider::ShapeOf(f.shape, f.center, f.radius, f.height, f.size, e.upright, t.lossyScale(), origin,
+                                 rotation);
+    });
 }
 
 PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
@@ -361,7 +390,6 @@ PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
             _madeColliders += count;
             _colliders.reserve(_madeColliders);
             _watched.reserve(_madeColliders);
-            _fieldsSeenAt.reserve(_madeColliders);
             _spareColliders.reserve(_madeColliders);
         }
         ColliderEntry& fresh = *_freshColliders.back();
@@ -396,6 +424,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.objectId = c.object().id();
     e.index = _colliders.size();
     e.fields = ColliderFields::Of(c);
+    e.upright = c._upright;
     e.shape = TakeShape(c);
     e.onBodyObject = false;
     if (e.convex && SameSolid(e.builtFor, e.shape)) {
@@ -412,7 +441,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c._entry.Set(&e, this);
     _colliders.push_back(&e);
     _watched.push_back({&c, e.fields});
-    _fieldsSeenAt.push_back(_stepCount - 1);
     _pairsDirty = true;
     c.object().SetHasBody(true);
     ArrangeObject(c.object());
@@ -476,11 +504,9 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
         _colliders[i] = _colliders.back();
         _colliders[i]->index = i;
         _watched[i] = _watched.back();
-        _fieldsSeenAt[i] = _fieldsSeenAt.back();
     }
     _colliders.pop_back();
     _watched.pop_back();
-    _fieldsSeenAt.pop_back();
     _spareColliders.push_back(&e);
 }
 
@@ -539,9 +565,9 @@ void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
     ++e.shapeVersion;
 }
 
-void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
+void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
     const Vec3 from = e.shape.centre;
-    e.shape = TakeShape(*e.collider);
+    e.shape = fromFields ? TakeShape(e) : TakeShape(*e.collider);
     if (TreeLayerOf(*e.object) != e.treeLayer) {
         RemoveLeaves(e);
         InsertLeaves(e);
@@ -591,26 +617,64 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e) {
     }
     if (e.solid) {
         e.solid->setWorldTransform(btTransform(ToBt(e.shape.rotation), ToBt(e.shape.centre)));
-        KeepBulletBoundsAround(*e.solid, moved);
+        KeepBulletBoundsAround(*e.solid, moved, &e.builtFor, e.solidBox);
     }
 }
 
-void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved) {
+namespace {
+// A box that holds the bounds Bullet gives a convex built for `built` at `t`: its own sum over
+// the turned half extents, widened by far more than the rounding of either sum. The usual
+// placement, well inside the bounds held, is settled by this without reading Bullet's shape.
+Bounds OuterBulletBounds(const btTransform& t, const PhysicsShape& built) {
+    btVector3 h(0, 0, 0);
+    switch (built.kind) {
+        case PhysicsShape::Kind::Sphere: {
+            const float r = std::max(built.radius, 1e-3f);
+            h = {r, r, r};
+            break;
+        }
+        case PhysicsShape::Kind::Capsule: {
+            const float r = std::max(built.radius, 1e-3f);
+            h = {r, r + built.halfSegment, r};
+            break;
+        }
+        case PhysicsShape::Kind::Box:
+            h = {std::max(built.halfExtents.x, 1e-3f), std::max(built.halfExtents.y, 1e-3f),
+                 std::max(built.halfExtents.z, 1e-3f)};
+            break;
+    }
+    const btMatrix3x3 turn = t.getBasis().absolute();
+    btVector3 extent = h.dot3(turn[0], turn[1], turn[2]);
+    const btVector3& o = t.getOrigin();
+    const float slack = 1e-3f + 1e-5f * (std::fabs(o.x()) + std::fabs(o.y()) + std::fabs(o.z()) + extent.x() +
+                                         extent.y() + extent.z());
+    extent += btVector3(slack, slack, slack);
+    return {FromBt(o - extent), FromBt(o + extent)};
+}
+}  // namespace
+
+void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, const PhysicsShape* built,
+                                          BulletBox& held) {
     btBroadphaseProxy* proxy = co.getBroadphaseHandle();
     if (!proxy) return;
+    if (!held.known) {
+        held.box = {FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax)};
+        held.known = true;
+    }
+    if (built) {
+        const Bounds outer = OuterBulletBounds(co.getWorldTransform(), *built);
+        if (Contains(held.box, outer.min, outer.max)) return;
+    }
     btVector3 mn, mx;
     co.getCollisionShape()->getAabb(co.getWorldTransform(), mn, mx);
-    const btVector3& lo = proxy->m_aabbMin;
-    const btVector3& hi = proxy->m_aabbMax;
-    if (lo.x() <= mn.x() && lo.y() <= mn.y() && lo.z() <= mn.z() && hi.x() >= mx.x() && hi.y() >= mx.y() &&
-        hi.z() >= mx.z())
-        return;
+    if (Contains(held.box, FromBt(mn), FromBt(mx))) return;
     const Vec3 margin{kBulletMargin, kBulletMargin, kBulletMargin};
     Bounds fat{FromBt(mn) - margin, FromBt(mx) + margin};
     Vec3 lead = Finite(moved) ? moved * kBulletLeadMoves : Vec3{};
     if (const float length = lead.Length(); length > kMaxBulletLead) lead = lead * (kMaxBulletLead / length);
     Lead(fat, lead);
     _broadphase->setAabb(proxy, ToBt(fat.min), ToBt(fat.max), _dispatcher.get());
+    held.box = fat;
 }
 
 void PhysicsWorld::AttachSolid(ColliderEntry& e) {
@@ -625,6 +689,7 @@ void PhysicsWorld::AttachSolid(ColliderEntry& e) {
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     co->forceActivationState(ISLAND_SLEEPING);
     e.solid = std::move(co);
+    e.solidBox.known = false;
 }
 
 void PhysicsWorld::DetachSolid(ColliderEntry& e) {
@@ -787,6 +852,7 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
         rb->setAngularVelocity(ToBt(Finite(angular) ? angular : Vec3{}));
     }
     b.rb = std::move(rb);
+    b.rbBox.known = false;
 }
 
 void PhysicsWorld::TakeInBodySettings(BodyEntry& b) {
@@ -827,7 +893,9 @@ void PhysicsWorld::PlaceBody(BodyEntry& b) {
         b.rb->activate(true);
         _dynamics->updateSingleAabb(b.rb.get());
     } else {
-        KeepBulletBoundsAround(*b.rb, moved);
+        const ColliderEntry* source = b.shapeSource;
+        const bool built = source && source->shapeVersion == b.shapeVersion;
+        KeepBulletBoundsAround(*b.rb, moved, built ? &source->builtFor : nullptr, b.rbBox);
     }
 }
 
@@ -839,9 +907,9 @@ namespace {
 constexpr size_t kPlacedBodyBytes = 384;
 }  // namespace
 
-void PhysicsWorld::SyncMoved() { SyncMovedList(false, false); }
+void PhysicsWorld::SyncMoved() { SyncMovedList(false, false, false); }
 
-void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool seeFields) {
+void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields, bool seeSettings) {
     auto& moved = WorldEngine::MovedBodies(_world);
     // A crowded frame syncs thousands of objects scattered over the heap, each a chain of
     // misses (object, its record, its entry, its collider): reading ahead along the list
@@ -867,9 +935,10 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool seeFields) {
     auto lookNear = [&](const ObjectEntryTable::Record* r) {
         if (!r) return;
         if (const ColliderEntry* e = r->firstCollider) {
-            const char* c = reinterpret_cast<const char*>(e->collider);
-            __builtin_prefetch(c);
-            __builtin_prefetch(c + 64);
+            if (!fromFields) {
+                __builtin_prefetch(&e->collider->shape);
+                __builtin_prefetch(&e->collider->isTrigger);
+            }
             if (const ColliderGrid* grid = _grids[static_cast<size_t>(e->treeLayer)].get(); grid && e->item >= 0)
                 grid->Prefetch(e->item);
         }
@@ -895,33 +964,37 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool seeFields) {
         SceneObject* o = moved[i];
         o->ClearMovedFlag();
         const ObjectEntryTable::Record* r = ahead[i & (kRing - 1)];
-        SyncObject(*o, r ? r->firstCollider : nullptr, r ? r->body : nullptr, skipDynamicBodies, seeFields);
+        SyncObject(*o, r ? r->firstCollider : nullptr, r ? r->body : nullptr, skipDynamicBodies, fromFields,
+                   seeSettings);
     }
     moved.clear();
 }
 
 void PhysicsWorld::SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntry* bodies, bool skipDynamicBodies,
-                              bool seeFields) {
+                              bool fromFields, bool seeSettings) {
     // Reading the placement refreshes the transform: a stale transform reports no further
     // moves, so every object taken off the moved list must leave it fresh.
     (void)o.transform().position();
     // Neither an update nor a placement adds or drops entries, so the chains hold still.
-    for (ColliderEntry* e = colliders; e; e = e->nextOnObject) {
-        UpdateColliderEntry(*e);
-        // The collider was just read for its shape, so its fields cost nothing to look at here;
-        // the step's check of every collider then passes over the ones found unchanged.
-        if (seeFields && ColliderFields::Of(*e->collider) == e->fields) _fieldsSeenAt[e->index] = _stepCount;
-    }
+    for (ColliderEntry* e = colliders; e; e = e->nextOnObject) UpdateColliderEntry(*e, fromFields);
     for (BodyEntry* b = bodies; b; b = b->nextOnObject) {
         if (!b->rb || (skipDynamicBodies && b->dynamic())) continue;
         PlaceBody(*b);
-        if (seeFields && BodySettings::Of(*b->body) == b->applied) b->settingsSeenAt = _stepCount;
+        if (seeSettings && BodySettings::Of(*b->body) == b->applied) b->settingsSeenAt = _stepCount;
     }
 }
 
-void PhysicsWorld::TakeInFieldChanges() {
-    for (size_t i = 0; i < _watched.size(); ++i) {
-        if (_fieldsSeenAt[i] == _stepCount) continue;
+void PhysicsWorld::TakeInColliderFields() {
+    // One flat walk over every collider, reading each a few ahead: independent reads that
+    // overlap, where the sync of a moved collider would have waited on its collider in a chain.
+    constexpr size_t kAhead = 16;
+    const size_t count = _watched.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const Collider* ahead = _watched[i + kAhead].collider;
+            __builtin_prefetch(&ahead->shape);
+            __builtin_prefetch(&ahead->isTrigger);
+        }
         ColliderFields now = ColliderFields::Of(*_watched[i].collider);
         if (now == _watched[i].fields) [[likely]]
             continue;
@@ -930,13 +1003,16 @@ void PhysicsWorld::TakeInFieldChanges() {
         _pairsDirty = true;
         bool triggerChanged = now.isTrigger != e.fields.isTrigger;
         e.fields = now;
-        UpdateColliderEntry(e);
+        UpdateColliderEntry(e, true);
         if (!triggerChanged) continue;
         // A change of layer in the same frame has already refiled the leaves as they are now.
         if (e.fields.isTrigger) AddTrigger(e);
         else RemoveTrigger(e);
         ArrangeObject(*e.object);
     }
+}
+
+void PhysicsWorld::TakeInBodyChanges() {
     for (auto& b : _bodies)
         if (b->settingsSeenAt != _stepCount) TakeInBodySettings(*b);
 }
@@ -947,11 +1023,13 @@ void PhysicsWorld::Step(float scaledDt) {
         double& seconds;
         ~Clock() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
     } clock{.seconds = _stepSeconds};
-    // Fields found unchanged by this sync are not looked at again by the check that follows it:
-    // nothing runs between the two.
+    // Colliders' fields are taken in first, so that the sync shapes moved colliders from the
+    // copies beside their entries. Body settings found as applied by the sync are not looked at
+    // again by the check that follows it: nothing runs between the two.
     ++_stepCount;
-    SyncMovedList(false, true);
-    TakeInFieldChanges();
+    TakeInColliderFields();
+    SyncMovedList(false, true, true);
+    TakeInBodyChanges();
     if (!(scaledDt > 0)) return;
 
     // Without a dynamic body there is nothing for Bullet to move: everything else follows its
@@ -975,7 +1053,7 @@ void PhysicsWorld::Step(float scaledDt) {
         WriteBackDynamicBodies();
         // The transforms just written come back through the moved list; their bodies are the
         // source, so only their colliders (and bodies of children that moved along) are synced.
-        SyncMovedList(true, false);
+        SyncMovedList(true, true, false);
     }
     // Pairs change only when a collider moved, joined or changed; leaving is handled at once.
     if (_pairsDirty) {
@@ -1040,22 +1118,43 @@ void PhysicsWorld::FindOverlapPairs() {
             const ColliderGrid* grid = _grids[static_cast<size_t>(b)].get();
             if (grid && !grid->empty() && LayersMeet(a, b)) searched[count++] = grid;
         }
-        // The triggers' boxes come from their grid's flat array; an entry is read only once a
-        // box near it is found, so the many that meet nothing cost no look at their entries.
-        _grids[static_cast<size_t>(a)]->ForEachMarked([&](const Bounds& box, void* data) {
-            auto* t = static_cast<ColliderEntry*>(data);
+        // A cell's triggers (a stream of bullets packs many into one) are searched together:
+        // one query per searched layer around the group gathers what lies near any of them, and
+        // each trigger is matched against that by box. The boxes come from the grids' flat
+        // arrays; an entry is read only once a box near it is found, so the many triggers that
+        // meet nothing cost no look at their entries.
+        const ColliderGrid& own = *_grids[static_cast<size_t>(a)];
+        own.ForEachMarkedCell(_group, [&](const std::vector<int>& group) {
+            Bounds around = own.box(group[0]);
+            for (size_t k = 1; k < group.size(); ++k) {
+                const Bounds& box = own.box(group[k]);
+                around = {{std::min(around.min.x, box.min.x), std::min(around.min.y, box.min.y),
+                           std::min(around.min.z, box.min.z)},
+                          {std::max(around.max.x, box.max.x), std::max(around.max.y, box.max.y),
+                           std::max(around.max.z, box.max.z)}};
+            }
             for (size_t g = 0; g < count; ++g) {
-                searched[g]->Query(box, [&](void* found) {
-                    auto* other = static_cast<ColliderEntry*>(found);
-                    if (other == t || other->object == t->object) return;
-                    // Two triggers meet twice (each from its own search); the pair is kept from
-                    // the older one.
-                    if (other->fields.isTrigger && other->serial < t->serial) return;
-                    if (!t->shape.Overlaps(other->shape)) return;
-                    const bool tFirst = t->serial < other->serial;
-                    _newOverlaps.push_back(tFirst ? Pair{t->serial, other->serial, t, other}
-                                                  : Pair{other->serial, t->serial, other, t});
+                _nearby.clear();
+                searched[g]->QueryBoxes(around, [&](const Bounds& box, void* found) {
+                    _nearby.push_back({box, static_cast<ColliderEntry*>(found)});
                 });
+                if (_nearby.empty()) continue;
+                for (const int item : group) {
+                    const Bounds& box = own.box(item);
+                    auto* t = static_cast<ColliderEntry*>(own.data(item));
+                    for (const Nearby& near : _nearby) {
+                        if (!ColliderGrid::Meets(near.box, box)) continue;
+                        ColliderEntry* other = near.entry;
+                        if (other == t || other->object == t->object) continue;
+                        // Two triggers meet twice (each from its own search); the pair is kept
+                        // from the older one.
+                        if (other->fields.isTrigger && other->serial < t->serial) continue;
+                        if (!t->shape.Overlaps(other->shape)) continue;
+                        const bool tFirst = t->serial < other->serial;
+                        _newOverlaps.push_back(tFirst ? Pair{t->serial, other->serial, t, other}
+                                                      : Pair{other->serial, t->serial, other, t});
+                    }
+                }
             }
         });
     }

@@ -197,31 +197,38 @@ private:
 
     struct TriggerEntry;
     struct WatchedFields;
+    struct BulletBox;
 
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
                  const SceneObject* ignore, RaycastHit& hit);
-    // seeFields: the step's own sync, which also notes the colliders whose fields, and the
-    // bodies whose settings, it found as last taken in (see _fieldsSeenAt).
-    void SyncMovedList(bool skipDynamicBodies, bool seeFields);
+    // fromFields: a step's sync, after the colliders' fields were taken in, which shapes each
+    // moved collider from the fields kept in its entry. seeSettings: the step's first sync,
+    // which also notes the bodies whose settings it found as applied (see settingsSeenAt).
+    void SyncMovedList(bool skipDynamicBodies, bool fromFields, bool seeSettings);
     // A collider's solid as the physics takes it in: worldShape() when that lies within the
     // world's bounds and is finite, else the solid with its object taken in by the bounds'
     // nearest point, its rotation and sizes finite.
     PhysicsShape TakeShape(const Collider& c) const;
+    // The same from the fields last taken in, kept in the entry.
+    PhysicsShape TakeShape(const ColliderEntry& e) const;
     // A dynamic body found outside the world's bounds (or not finite) after a step: placed at
     // their nearest point, its motion out of them stopped. Gives the placement to write back.
     void PutBackInside(BodyEntry& b, const Bounds& box, Vec3& origin, Quat& rotation);
     // An object off the moved list, with the heads of its chains of entries (null for none).
-    void SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntry* bodies, bool skipDynamicBodies, bool seeFields);
+    void SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntry* bodies, bool skipDynamicBodies,
+                    bool fromFields, bool seeSettings);
     void PlaceBody(BodyEntry& b);
     void BuildBulletShape(ColliderEntry& e);
-    void UpdateColliderEntry(ColliderEntry& e);
-    void TakeInFieldChanges();
+    void UpdateColliderEntry(ColliderEntry& e, bool fromFields);
+    void TakeInColliderFields();
+    void TakeInBodyChanges();
     void ArrangeObject(SceneObject& o);
     void RebuildBody(BodyEntry& b);
     void AttachSolid(ColliderEntry& e);
     // Bullet's bounds of a solid or kinematic body, widened (and stretched ahead of `moved`, its
-    // last move) and refiled only once the object stands outside them.
-    void KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved);
+    // last move) and refiled only once the object stands outside them. `built`: the solid its
+    // Bullet shape was built for (null: read the shape); `held`: the bounds Bullet holds for it.
+    void KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, const PhysicsShape* built, BulletBox& held);
     void DetachSolid(ColliderEntry& e);
     void TakeInBodySettings(BodyEntry& b);
     ColliderEntry& TakeSpare(const Collider& c);
@@ -266,10 +273,7 @@ private:
     // Beside _colliders, index for index: each collider's fields as last taken in, in one flat
     // array, so that the check of every collider each step reads no entry.
     std::vector<WatchedFields> _watched;
-    // Beside them: the step (of _stepCount) whose own sync last found the collider's fields as
-    // they were taken in. The check of every collider skips those of the current step.
-    std::vector<uint32_t> _fieldsSeenAt;
-    uint32_t _stepCount = 1;
+    uint32_t _stepCount = 1;  // steps taken; a body's settingsSeenAt names one of them
     std::vector<ColliderEntry*> _spareColliders;  // left the physics, reused by AddCollider
     std::vector<std::unique_ptr<BodyEntry>> _bodies;
     uint64_t _nextSerial = 1;
@@ -279,6 +283,13 @@ private:
     std::vector<Pair> _newOverlaps;
     std::vector<TriggerEntry> _entries;
     std::vector<ColliderEntry*> _candidates;
+    // The pair search's own: one cell's triggers, and the boxes found near them.
+    struct Nearby {
+        Bounds box;
+        ColliderEntry* entry;
+    };
+    std::vector<int> _group;
+    std::vector<Nearby> _nearby;
     double _stepSeconds = 0;
 };
 

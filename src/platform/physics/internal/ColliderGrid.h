@@ -36,18 +36,27 @@ public:
     void Prefetch(int item) const { __builtin_prefetch(&_items[static_cast<size_t>(item)], 1); }
     bool empty() const { return _count == 0; }
 
+    void* data(int item) const { return _items[static_cast<size_t>(item)].data; }
+    static bool Meets(const Bounds& a, const Bounds& b) {
+        return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
+               a.min.z <= b.max.z && a.max.z >= b.min.z;
+    }
+
     // Calls visit(data) for every box that meets [box.min, box.max].
     template <class Visit>
-    void Query(const Bounds& box, Visit&& visit) const;
-
-    // Calls visit(box, data) for every marked item, in the order of the item array: a walk of
-    // one flat array, which a frame with thousands of triggers reads far faster than their
-    // scattered owners.
-    template <class Visit>
-    void ForEachMarked(Visit&& visit) const {
-        for (const Item& it : _items)
-            if (it.marked) visit(it.box, it.data);
+    void Query(const Bounds& box, Visit&& visit) const {
+        QueryBoxes(box, [&](const Bounds&, void* data) { visit(data); });
     }
+    // The same, calling visit(itemBox, data).
+    template <class Visit>
+    void QueryBoxes(const Bounds& box, Visit&& visit) const;
+
+    // Calls visit(group) with the marked items (their indices) a cell at a time: all of one
+    // cell, then each marked large item alone. A cell's small items lie close together, so a
+    // caller may look for what meets them with one query around the cell's group instead of
+    // one each. `group` is the caller's, reused.
+    template <class Visit>
+    void ForEachMarkedCell(std::vector<int>& group, Visit&& visit) const;
 
     // Calls visit(data) for every box the segment from origin along unit direction d, length
     // `length`, may meet, nearer stretches first; visit returns the length still worth looking
@@ -77,10 +86,6 @@ private:
     }
     static Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
     static Vec3 Max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
-    static bool Meets(const Bounds& a, const Bounds& b) {
-        return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
-               a.min.z <= b.max.z && a.max.z >= b.min.z;
-    }
     int BucketOf(int32_t cx, int32_t cz) const;
     void File(int item);
     void Unfile(int item);
@@ -97,12 +102,19 @@ private:
     // list does not send every query through the cells around it.
     size_t _smallCount = 0;
     Bounds _smallExtent{};
+    // ForEachMarkedCell's own, kept so that a warm grid walks its cells without the heap.
+    struct Sorted {
+        int item;
+        int32_t cellX, cellZ;
+    };
+    mutable std::vector<int> _sortStarts;
+    mutable std::vector<Sorted> _sorted;
 };
 
 template <class Visit>
-void ColliderGrid::Query(const Bounds& box, Visit&& visit) const {
+void ColliderGrid::QueryBoxes(const Bounds& box, Visit&& visit) const {
     for (int i : _large)
-        if (Meets(_items[static_cast<size_t>(i)].box, box)) visit(_items[static_cast<size_t>(i)].data);
+        if (const Item& it = _items[static_cast<size_t>(i)]; Meets(it.box, box)) visit(it.box, it.data);
     if (_smallCount == 0 || !(box.min.y <= _smallExtent.max.y && box.max.y >= _smallExtent.min.y)) return;
     // A small box's centre lies within half a cell of its bounds.
     constexpr float kLoose = 0.5f * kCellSize;
@@ -115,7 +127,7 @@ void ColliderGrid::Query(const Bounds& box, Visit&& visit) const {
         // More cells than buckets: every bucket is read once instead.
         for (const int head : _heads)
             for (int i = head; i >= 0; i = _items[static_cast<size_t>(i)].next)
-                if (Meets(_items[static_cast<size_t>(i)].box, box)) visit(_items[static_cast<size_t>(i)].data);
+                if (const Item& it = _items[static_cast<size_t>(i)]; Meets(it.box, box)) visit(it.box, it.data);
         return;
     }
     for (int64_t z = z0; z <= z1; ++z)
@@ -123,9 +135,52 @@ void ColliderGrid::Query(const Bounds& box, Visit&& visit) const {
             for (int i = _heads[static_cast<size_t>(BucketOf(static_cast<int32_t>(x), static_cast<int32_t>(z)))]; i >= 0;) {
                 const Item& it = _items[static_cast<size_t>(i)];
                 // Other cells share the bucket; each box is taken from its own cell only.
-                if (it.cellX == x && it.cellZ == z && Meets(it.box, box)) visit(it.data);
+                if (it.cellX == x && it.cellZ == z && Meets(it.box, box)) visit(it.box, it.data);
                 i = it.next;
             }
+}
+
+template <class Visit>
+void ColliderGrid::ForEachMarkedCell(std::vector<int>& group, Visit&& visit) const {
+    // The marked small items are put in bucket order by two flat passes over the item array (a
+    // count, then a placing): a bucket's list links items scattered over the array, and
+    // chasing thousands of them one by one waits on each in turn.
+    const size_t buckets = _heads.size();
+    _sortStarts.assign(buckets + 1, 0);
+    for (const Item& it : _items)
+        if (it.marked && it.bucket >= 0) ++_sortStarts[static_cast<size_t>(it.bucket) + 1];
+    for (size_t b = 0; b < buckets; ++b) _sortStarts[b + 1] += _sortStarts[b];
+    _sorted.resize(_sortStarts[buckets]);
+    for (size_t i = 0; i < _items.size(); ++i) {
+        const Item& it = _items[i];
+        if (it.marked && it.bucket >= 0)
+            _sorted[static_cast<size_t>(_sortStarts[static_cast<size_t>(it.bucket)]++)] = {static_cast<int>(i), it.cellX, it.cellZ};
+    }
+    // Now bucket b's items end at _sortStarts[b], where the next bucket's begin.
+    size_t begin = 0;
+    for (size_t b = 0; b < buckets; ++b) {
+        size_t end = static_cast<size_t>(_sortStarts[b]);
+        // A bucket may hold several cells: one cell's items go out at a time, the rest are
+        // kept for the next.
+        while (begin < end) {
+            const int32_t cx = _sorted[begin].cellX, cz = _sorted[begin].cellZ;
+            group.clear();
+            size_t kept = begin;
+            for (size_t k = begin; k < end; ++k) {
+                const Sorted s = _sorted[k];
+                if (s.cellX == cx && s.cellZ == cz) group.push_back(s.item);
+                else _sorted[kept++] = s;
+            }
+            end = kept;
+            visit(static_cast<const std::vector<int>&>(group));
+        }
+        begin = static_cast<size_t>(_sortStarts[b]);
+    }
+    for (const int i : _large) {
+        if (!_items[static_cast<size_t>(i)].marked) continue;
+        group.assign(1, i);
+        visit(static_cast<const std::vector<int>&>(group));
+    }
 }
 
 template <class Visit>
