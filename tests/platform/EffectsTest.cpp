@@ -258,7 +258,7 @@ TEST(Audio, PendingRequestsReadOldestFirstAcrossTheRingsWrapAndDrainIntoKeptStor
     audio.DrainRequests();
     // Five more than the ring holds: the five oldest give way and the rest wrap past its end.
     for (int i = 0; i < 5; ++i) audio.Play("x");
-    for (int i = 0; i < static_cast<int>(Audio::kMaxPending) - 1; ++i) audio.Play("b" + std::to_string(i), 0.5f, 7);
+    for (int i = 0; i < static_cast<int>(Audio::kMaxPending) - 1; ++i) audio.Play(std::string("b").append(std::to_string(i)), 0.5f, 7);
     audio.Play("a clip name too long for a short string", 0.25f, 9);
     std::vector<std::string> seen;
     for (const platform::SoundRequest& r : audio.pending()) seen.push_back(r.clip);

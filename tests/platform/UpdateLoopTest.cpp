@@ -36,7 +36,7 @@ struct Row {
 
     explicit Row(int count) {
         for (int i = 0; i < count; ++i) {
-            Ticker& t = world.CreateObject("t" + std::to_string(i)).AddComponent<Ticker>();
+            Ticker& t = world.CreateObject(std::string("t").append(std::to_string(i))).AddComponent<Ticker>();
             t.index = i;
             t.updates = &updates;
             t.lateUpdates = &lateUpdates;
