@@ -102,22 +102,17 @@ void WaitForRoutine::await_suspend(std::coroutine_handle<Routine::promise_type> 
 }
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& s : _routines)
+    for (RoutineState* s : _routines)
         if (s->handle) s->handle.destroy();
 }
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     auto h = routine.release();
     if (!h) return {};
-    std::unique_ptr<RoutineState> state;
-    if (_spare.empty()) {
-        state = std::make_unique<RoutineState>();
-    } else {
-        state = std::move(_spare.back());
-        _spare.pop_back();
-        *state = RoutineState{};
-    }
-    RoutineState& s = *state;
+    if (_spare.empty()) GrowStates();
+    RoutineState& s = *_spare.back();
+    _spare.pop_back();
+    s = RoutineState{};
     s.handle = h;
     s.scheduler = this;
     s.owner = &owner;
@@ -132,7 +127,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     }
     s.id = (static_cast<uint64_t>(++_generation) << 32) | s.slot;
     h.promise().state = &s;
-    _routines.push_back(std::move(state));
+    _routines.push_back(&s);
     ++_running;
     ++owner._liveRoutines;
     RoutineHandle handle{s.id};
@@ -167,9 +162,8 @@ void RoutineScheduler::Finish(RoutineState& s) {
     if (HandleTable::Alive(s.ownerKey) && s.owner->_liveRoutines > 0) --s.owner->_liveRoutines;
     if (!_resuming && _holdList == 0) {
         // Outside a pass over the list it can shrink at once; during one, the pass compacts.
-        auto it = std::find_if(_routines.begin(), _routines.end(), [&](auto& p) { return p.get() == &s; });
-        if (it != _routines.end()) {
-            _spare.push_back(std::move(*it));
+        if (auto it = std::find(_routines.begin(), _routines.end(), &s); it != _routines.end()) {
+            _spare.push_back(&s);
             _routines.erase(it);
         }
     }
@@ -200,9 +194,20 @@ void RoutineScheduler::StopOwnedBy(const Component& owner) {
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const { return Find(handle.id) != nullptr; }
 
 void RoutineScheduler::Compact() {
-    for (auto& p : _routines)
-        if (!p->handle) _spare.push_back(std::move(p));
-    std::erase_if(_routines, [](auto& p) { return !p; });
+    for (RoutineState* p : _routines)
+        if (!p->handle) _spare.push_back(p);
+    std::erase_if(_routines, [](const RoutineState* p) { return !p->handle; });
+}
+
+void RoutineScheduler::GrowStates() {
+    _blocks.push_back(std::make_unique<RoutineState[]>(kStatesPerBlock));
+    const size_t total = _blocks.size() * kStatesPerBlock;
+    _spare.reserve(total);
+    _routines.reserve(total);
+    _bySlot.reserve(total);
+    _freeSlots.reserve(total);
+    RoutineState* block = _blocks.back().get();
+    for (size_t i = kStatesPerBlock; i-- > 0;) _spare.push_back(&block[i]);
 }
 
 bool RoutineScheduler::Due(const RoutineState& s) const {

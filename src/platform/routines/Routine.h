@@ -148,9 +148,16 @@ private:
     RoutineState* Find(uint64_t id) const;
     void Compact();
 
+    // Makes kStatesPerBlock fresh states spare and gives every list room for them all, so a
+    // horde whose running routines reach a new high allocates once per block, not per routine.
+    void GrowStates();
+
+    static constexpr size_t kStatesPerBlock = 64;
+
     const Time& _time;
-    std::vector<std::unique_ptr<RoutineState>> _routines;  // start order
-    std::vector<std::unique_ptr<RoutineState>> _spare;     // ended states, reused by Start
+    std::vector<std::unique_ptr<RoutineState[]>> _blocks;  // own every state
+    std::vector<RoutineState*> _routines;                  // start order
+    std::vector<RoutineState*> _spare;                     // ended states, reused by Start
     // Live routines by slot; a handle's id is (generation << 32 | slot), so an ended
     // routine's handle never finds the slot's next tenant.
     std::vector<RoutineState*> _bySlot;
