@@ -19,22 +19,16 @@ namespace game {
 void Bullet::Update() {
     platform::Transform& t = transform();
     const platform::Vec3 position = t.position();
-    if (_targetV != platform::Vec3::Zero()) {
-        // One difference serves the arrival test and the step: p − q and q − p differ only in
-        // sign, so their lengths are the same float.
-        const platform::Vec3 toTarget = _targetV - position;
-        const float distance = toTarget.Length();
-        if (distance > kArrivalDistance) {
-            if (!_hasFacing || _facing != _targetV) {
-                t.LookAt(_targetV);
-                _facing = _targetV;
-                _hasFacing = true;
-            }
-            const float step = 2.0f * _weaponSO.speedBullet * world().time().dt;
-            // MoveTowards, from the length at hand.
-            t.SetPosition(distance <= step || distance < 1e-9f ? _targetV : position + toTarget * (step / distance));
-            return;
+    // The distance taken as MoveTowards takes it (target minus position), so the two share it.
+    if (_targetV != platform::Vec3::Zero() && platform::Distance(_targetV, position) > kArrivalDistance) {
+        if (!_hasFacing || _facing != _targetV) {
+            t.LookAt(_targetV);
+            _facing = _targetV;
+            _hasFacing = true;
         }
+        const float step = 2.0f * _weaponSO.speedBullet * world().time().dt;
+        t.SetPosition(platform::MoveTowards(position, _targetV, step));
+        return;
     }
     ActiveSelf(_typeOfExplosion);
 }

@@ -107,19 +107,10 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlacement) {
     }
 
     if (keepWorldPlacement) {
-        // The local values that give the old world placement under the new parent, set at
-        // once so that the subtree is marked stale (and its bodies reported) only once.
-        Transform& t = _transform;
-        if (newParent) {
-            const Transform& p = newParent->_transform;
-            t._localScale = SafeDivide(worldScale, p.lossyScale());
-            t._localRotation = (p.rotation().Inverse() * worldRot).Normalized();
-            t._localPosition = p.InverseTransformPoint(worldPos);
-        } else {
-            t._localScale = worldScale;
-            t._localRotation = worldRot.Normalized();
-            t._localPosition = worldPos;
-        }
+        // The later marks of the subtree stop at once: its children are known stale by then.
+        _transform._localScale = newParent ? SafeDivide(worldScale, newParent->_transform.lossyScale()) : worldScale;
+        _transform.SetRotation(worldRot);
+        _transform.SetPosition(worldPos);
     }
     _transform._stale = false;
     _transform.MarkStale();

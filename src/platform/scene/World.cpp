@@ -29,6 +29,15 @@ void PreOrder(SceneObject& o, Fn&& fn) {
     // Index loop: a hook may add children while the walk is under way.
     for (size_t i = 0; i < o.transform().children().size(); ++i) PreOrder(o.transform().children()[i]->object(), fn);
 }
+
+// The update lists' runnable bits, one per entry.
+void SetBit(std::vector<uint64_t>& words, size_t i, bool on) {
+    const uint64_t bit = uint64_t{1} << (i % 64);
+    uint64_t& word = words[i / 64];
+    word = on ? (word | bit) : (word & ~bit);
+}
+
+bool Bit(const std::vector<uint64_t>& words, size_t i) { return (words[i / 64] >> (i % 64)) & 1; }
 }  // namespace
 
 World::World() : _routines(_time) {
@@ -147,14 +156,8 @@ void World::ListForUpdates(Component& c) {
 
 void World::RefreshRunnable(Component& c) {
     const bool on = c._started && c._enabled && c._object->_activeInHierarchy;
-    auto set = [on](std::vector<uint64_t>& runnable, uint32_t slot) {
-        if (slot == UINT32_MAX) return;
-        const uint64_t bit = uint64_t{1} << (slot % 64);
-        uint64_t& word = runnable[slot / 64];
-        word = on ? (word | bit) : (word & ~bit);
-    };
-    set(_updateRunnable, c._updateSlot);
-    set(_lateUpdateRunnable, c._lateUpdateSlot);
+    if (c._updateSlot != UINT32_MAX) SetBit(_updateRunnable, c._updateSlot, on);
+    if (c._lateUpdateSlot != UINT32_MAX) SetBit(_lateUpdateRunnable, c._lateUpdateSlot, on);
 }
 
 void World::CompactUpdateList(std::vector<Component*>& list, std::vector<uint64_t>& runnable,
@@ -166,9 +169,7 @@ void World::CompactUpdateList(std::vector<Component*>& list, std::vector<uint64_
         if (kept != i) {
             list[kept] = c;
             c->*slot = static_cast<uint32_t>(kept);
-            const uint64_t to = uint64_t{1} << (kept % 64);
-            uint64_t& word = runnable[kept / 64];
-            word = (runnable[i / 64] >> (i % 64)) & 1 ? (word | to) : (word & ~to);
+            SetBit(runnable, kept, Bit(runnable, i));
         }
         ++kept;
     }
