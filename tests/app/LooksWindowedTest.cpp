@@ -13,12 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "helpers/Picture.h"
 
 namespace {
 
@@ -34,19 +29,16 @@ const char* kStage = R"({"objects": [
 ]})";
 
 // Where a picture differs clearly from the empty stage's.
-std::vector<bool> Mask(const fs::path& png, const std::vector<unsigned char>& empty) {
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
+std::vector<bool> Mask(const fs::path& png, const testhelpers::Picture& empty) {
+    const testhelpers::Picture picture = testhelpers::ReadPng(png);
     std::vector<bool> mask;
-    if (!data || static_cast<size_t>(w) * h * 3 != empty.size()) {
-        if (data) stbi_image_free(data);
-        return mask;
-    }
-    mask.resize(static_cast<size_t>(w) * h);
+    if (picture.rgb.empty() || picture.rgb.size() != empty.rgb.size()) return mask;
+    const std::vector<unsigned char>& a = picture.rgb;
+    const std::vector<unsigned char>& b = empty.rgb;
+    mask.resize(a.size() / 3);
     for (size_t i = 0; i < mask.size(); ++i)
-        mask[i] = std::abs(data[i * 3] - empty[i * 3]) + std::abs(data[i * 3 + 1] - empty[i * 3 + 1]) +
-                      std::abs(data[i * 3 + 2] - empty[i * 3 + 2]) > 45;
-    stbi_image_free(data);
+        mask[i] = std::abs(a[i * 3] - b[i * 3]) + std::abs(a[i * 3 + 1] - b[i * 3 + 1]) +
+                      std::abs(a[i * 3 + 2] - b[i * 3 + 2]) > 45;
     return mask;
 }
 
@@ -81,11 +73,8 @@ protected:
 TEST_F(LooksWindowed, EachEnemyKindsSilhouetteDiffersFromEveryOthers) {
     const std::vector<std::string> kinds{"Enemy_Academic", "Enemy_AcademicImmortal", "Enemy_Goon", "Enemy_Miner",
                                          "Enemy_Operating", "Enemy_Pregnant", "Enemy_Viper"};
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(Shoot("").c_str(), &w, &h, &channels, 3);
-    ASSERT_NE(data, nullptr);
-    const std::vector<unsigned char> empty(data, data + static_cast<size_t>(w) * h * 3);
-    stbi_image_free(data);
+    const testhelpers::Picture empty = testhelpers::ReadPng(Shoot(""));
+    ASSERT_FALSE(empty.rgb.empty());
 
     std::vector<std::vector<bool>> masks;
     for (const std::string& kind : kinds) {

@@ -11,13 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
+#include "helpers/Picture.h"
 #include "helpers/TempFolder.h"
 
 namespace {
@@ -51,14 +46,11 @@ protected:
 
     // Whether the screenshot is green at (x, y), window pixels from the top-left.
     bool GreenAt(const fs::path& png, int x, int y) {
-        int w = 0, h = 0, channels = 0;
-        unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
-        EXPECT_TRUE(data) << png;
-        if (!data) return false;
-        const unsigned char* c = data + (static_cast<size_t>(y) * w + x) * 3;
-        const bool green = c[1] > 200 && c[0] < 60;
-        stbi_image_free(data);
-        return green;
+        const testhelpers::Picture picture = testhelpers::ReadPng(png);
+        EXPECT_FALSE(picture.rgb.empty()) << png;
+        if (picture.rgb.empty()) return false;
+        const unsigned char* c = picture.at(x, y);
+        return c[1] > 200 && c[0] < 60;
     }
 
     const testhelpers::TempFolder folder{"arena-stored-safe-area"};

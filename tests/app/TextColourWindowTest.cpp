@@ -14,12 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>  // its implementation is compiled in WindowedTest.cpp
-#pragma GCC diagnostic pop
+#include "helpers/Picture.h"
 
 namespace {
 
@@ -43,20 +38,17 @@ std::vector<Pixel> Shot(const fs::path& folder, int width, int height, int x0, i
                                 png.string() + "' </dev/null >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
+    const testhelpers::Picture picture = testhelpers::ReadPng(png);
     std::vector<Pixel> out;
-    if (!data || w != width || h != height) {
+    if (picture.width != width || picture.height != height) {
         ADD_FAILURE() << "no screenshot of " << width << " x " << height;
-        if (data) stbi_image_free(data);
         return out;
     }
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const unsigned char* p = data + (static_cast<size_t>(y) * w + x) * 3;
+            const unsigned char* p = picture.at(x, y);
             out.push_back({p[0], p[1], p[2]});
         }
-    stbi_image_free(data);
     return out;
 }
 
