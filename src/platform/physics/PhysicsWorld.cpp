@@ -260,12 +260,12 @@ PhysicsWorld::PhysicsWorld(World& world) : _world(world), _objects(std::make_uni
     info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
     _configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
-    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    _broadphase = std::make_unique<btDbvtBroadphase>();
+    btDbvtBroadphase* broadphase = _broadphase.get();
     // Pairs are looked for once, when Bullet steps, not each time a body is placed: a horde of
     // kinematic enemies is placed every frame, and Bullet only steps while something is
     // thrown, so searching at each placement cost a tree walk per enemy for pairs nothing used.
     broadphase->m_deferedcollide = true;
-    _broadphase = std::move(broadphase);
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                           _configuration.get());
@@ -653,6 +653,43 @@ Bounds OuterBulletBounds(const btTransform& t, const PhysicsShape& built) {
 }
 }  // namespace
 
+namespace {
+// Bullet's broadphase keeps two trees: boxes refiled lately, which each step walks against both
+// trees to find new pairs, and still boxes, which it walks only against the first. What we place
+// (solids and kinematic walkers) pairs with dynamic bodies alone, never with itself, and a
+// dynamic body is refiled every step: its walk meets a box in the still tree as surely. Refiled
+// there, a horde that walks costs Bullet's pair search nothing but the thrown bodies' walks,
+// where refiled into the first tree it was walked against itself, dense as it is, to keep no
+// pair at all.
+void RefileStill(btDbvtBroadphase& broadphase, btBroadphaseProxy& handle, const btVector3& mn, const btVector3& mx) {
+    auto& proxy = static_cast<btDbvtProxy&>(handle);
+    btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
+    constexpr int kStill = btDbvtBroadphase::STAGECOUNT;
+    if (proxy.stage == kStill) {
+        broadphase.m_sets[1].update(proxy.leaf, volume);
+    } else {
+        // Off the list of its stage, onto the still one (the lists are Bullet's own, linked
+        // through the proxies), and into the still tree.
+        btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
+        if (proxy.links[0]) proxy.links[0]->links[1] = proxy.links[1];
+        else from = proxy.links[1];
+        if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+        btDbvtProxy*& still = broadphase.m_stageRoots[kStill];
+        proxy.links[0] = nullptr;
+        proxy.links[1] = still;
+        if (still) still->links[0] = &proxy;
+        still = &proxy;
+        broadphase.m_sets[0].remove(proxy.leaf);
+        proxy.leaf = broadphase.m_sets[1].insert(volume, &proxy);
+        proxy.stage = kStill;
+    }
+    proxy.m_aabbMin = mn;
+    proxy.m_aabbMax = mx;
+    // Pairs this box no longer meets are dropped by Bullet's own clean-up, as after any refile.
+    broadphase.m_needcleanup = true;
+}
+}  // namespace
+
 void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, const PhysicsShape* built,
                                           BulletBox& held) {
     btBroadphaseProxy* proxy = co.getBroadphaseHandle();
@@ -673,7 +710,7 @@ void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, con
     Vec3 lead = Finite(moved) ? moved * kBulletLeadMoves : Vec3{};
     if (const float length = lead.Length(); length > kMaxBulletLead) lead = lead * (kMaxBulletLead / length);
     Lead(fat, lead);
-    _broadphase->setAabb(proxy, ToBt(fat.min), ToBt(fat.max), _dispatcher.get());
+    RefileStill(*_broadphase, *proxy, ToBt(fat.min), ToBt(fat.max));
     held.box = fat;
 }
 
