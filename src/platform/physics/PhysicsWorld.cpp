@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <limits>
 
@@ -112,7 +113,8 @@ void Lead(Bounds& b, Vec3 lead) {
 // Bullet damping is a fraction lost per second: (1 - d)^t = e^(-drag t).
 float DampingOf(float drag) { return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); }
 
-bool SameShapeSize(const PhysicsShape& a, const PhysicsShape& b) {
+template <class Size>
+bool SameShapeSize(const PhysicsShape& a, const Size& b) {
     if (a.kind != b.kind) return false;
     auto near = [](float x, float y) { return std::fabs(x - y) <= kShapeTolerance; };
     switch (a.kind) {
@@ -175,18 +177,26 @@ struct PhysicsWorld::BulletBox {
     bool known = false;
 };
 
-// What the sync of a moved collider reads comes first, so that it touches as few cache lines
-// of the entry as it can: a crowded frame syncs thousands of them.
-struct PhysicsWorld::ColliderEntry {
-    Collider* collider = nullptr;
+// The size a Bullet copy of a solid was built for: all of the solid that the copy depends on.
+struct PhysicsWorld::SolidSize {
+    PhysicsShape::Kind kind = PhysicsShape::Kind::Sphere;
+    float radius = 0, halfSegment = 0;
+    Vec3 halfExtents;
+    static SolidSize Of(const PhysicsShape& s) { return {s.kind, s.radius, s.halfSegment, s.halfExtents}; }
+};
+
+// A crowded frame syncs thousands of moved colliders scattered over the heap: all that a sync
+// and the pair search read lies in the entry's first four cache lines (the entry starts a line),
+// and what only joining, leaving and rebuilding read comes after them.
+struct alignas(64) PhysicsWorld::ColliderEntry {
     SceneObject* object = nullptr;
     ColliderEntry* nextOnObject = nullptr;  // the object's next collider in the physics
     // Stands in the dynamics world for a solid collider on an object without a body.
     std::unique_ptr<btCollisionObject> solid;
-    BulletBox solidBox;      // of `solid`
-    int treeLayer = 0;       // whose grid holds its box
-    int item = -1;           // in _grids[treeLayer]
-    int triggerSlot = -1;    // in _triggers[treeLayer], while a trigger
+    int treeLayer = 0;          // whose grid holds its box
+    int item = -1;              // in _grids[treeLayer]
+    uint64_t serial = 0;        // unique per joining: a collider that leaves and comes back is new
+    uint32_t objectId = 0;
     bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
     bool upright = false;       // a character controller's capsule: upright whatever the rotation
     // The collider's fields as last taken in, which a step's sync shapes the collider from: the
@@ -194,17 +204,25 @@ struct PhysicsWorld::ColliderEntry {
     ColliderFields fields{};
     Bounds filed;           // the box its grid holds, kept here so a sync need not read the grid
     PhysicsShape shape;     // world space, as last synced (its centre is where the next sync moves from)
-    PhysicsShape builtFor;  // the size Bullet's copy of the solid was built for
-    uint64_t serial = 0;    // unique per joining: a collider that leaves and comes back is new
-    uint32_t objectId = 0;
-    size_t index = 0;       // in _colliders
+    SolidSize builtFor;     // the size Bullet's copy of the solid was built for
 
+    Collider* collider = nullptr;
+    BulletBox solidBox;     // of `solid`
+    int triggerSlot = -1;   // in _triggers[treeLayer], while a trigger
+    size_t index = 0;       // in _colliders
     // Bullet's copy of the solid, centred on its own origin.
     std::unique_ptr<btConvexShape> convex;
     Vec3 builtOffset;
     Quat builtRotation;
     int shapeVersion = 0;
 };
+
+namespace {
+// The lines of an entry that a sync reads and writes.
+constexpr size_t kHotEntryBytes = 256;
+static_assert(offsetof(PhysicsWorld::ColliderEntry, builtFor) + sizeof(PhysicsWorld::ColliderEntry::builtFor) <=
+              kHotEntryBytes);
+}  // namespace
 
 struct PhysicsWorld::WatchedFields {
     Collider* collider;
@@ -327,7 +345,8 @@ constexpr int kSpareSearch = 32;  // spares looked at for one of the same kind b
 constexpr size_t kFirstBlock = 64;  // collider entries made at once, at the least
 
 // Whether a Bullet shape built for one solid serves another: the same kind and size.
-bool SameSolid(const PhysicsShape& a, const PhysicsShape& b) {
+template <class Size>
+bool SameSolid(const Size& a, const PhysicsShape& b) {
     constexpr float kSame = 1e-6f;
     return a.kind == b.kind && std::fabs(a.radius - b.radius) < kSame &&
            std::fabs(a.halfSegment - b.halfSegment) < kSame && (a.halfExtents - b.halfExtents).SqrLength() < kSame * kSame;
@@ -428,7 +447,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.shape = TakeShape(c);
     e.onBodyObject = false;
     if (e.convex && SameSolid(e.builtFor, e.shape)) {
-        e.builtFor = e.shape;
+        e.builtFor = SolidSize::Of(e.shape);
         LocalPlacement(e.shape, *e.object, _world.bounds(), e.builtOffset, e.builtRotation);
         ++e.shapeVersion;
     } else {
@@ -560,7 +579,7 @@ void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
             break;
         }
     }
-    e.builtFor = s;
+    e.builtFor = SolidSize::Of(s);
     LocalPlacement(s, *e.object, _world.bounds(), e.builtOffset, e.builtRotation);
     ++e.shapeVersion;
 }
@@ -625,7 +644,8 @@ namespace {
 // A box that holds the bounds Bullet gives a convex built for `built` at `t`: its own sum over
 // the turned half extents, widened by far more than the rounding of either sum. The usual
 // placement, well inside the bounds held, is settled by this without reading Bullet's shape.
-Bounds OuterBulletBounds(const btTransform& t, const PhysicsShape& built) {
+template <class Size>
+Bounds OuterBulletBounds(const btTransform& t, const Size& built) {
     btVector3 h(0, 0, 0);
     switch (built.kind) {
         case PhysicsShape::Kind::Sphere: {
@@ -690,7 +710,7 @@ void RefileStill(btDbvtBroadphase& broadphase, btBroadphaseProxy& handle, const 
 }
 }  // namespace
 
-void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, const PhysicsShape* built,
+void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, const SolidSize* built,
                                           BulletBox& held) {
     btBroadphaseProxy* proxy = co.getBroadphaseHandle();
     if (!proxy) return;
@@ -965,7 +985,7 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields, bool s
         if (r->body) __builtin_prefetch(r->body);
         if (!r->firstCollider) return;
         const char* entry = reinterpret_cast<const char*>(r->firstCollider);
-        for (size_t line = 0; line < sizeof(ColliderEntry) && line < 256; line += 64) __builtin_prefetch(entry + line, 1);
+        for (size_t line = 0; line < kHotEntryBytes; line += 64) __builtin_prefetch(entry + line, 1);
     };
     // Two turns ahead, what the entries read ahead name: the collider, the entry's grid item,
     // and the lines of a Bullet body that a placement writes.

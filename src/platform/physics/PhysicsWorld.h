@@ -197,6 +197,7 @@ private:
 
     struct TriggerEntry;
     struct WatchedFields;
+    struct SolidSize;
     struct BulletBox;
 
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
@@ -228,7 +229,7 @@ private:
     // Bullet's bounds of a solid or kinematic body, widened (and stretched ahead of `moved`, its
     // last move) and refiled only once the object stands outside them. `built`: the solid its
     // Bullet shape was built for (null: read the shape); `held`: the bounds Bullet holds for it.
-    void KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, const PhysicsShape* built, BulletBox& held);
+    void KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, const SolidSize* built, BulletBox& held);
     void DetachSolid(ColliderEntry& e);
     void TakeInBodySettings(BodyEntry& b);
     ColliderEntry& TakeSpare(const Collider& c);
