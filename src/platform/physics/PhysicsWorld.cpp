@@ -16,6 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/ColliderGrid.h"
 #include "platform/physics/internal/ObjectEntryTable.h"
+#include "platform/physics/internal/PairSet.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/scene/internal/WorldEngine.h"
@@ -258,7 +259,6 @@ struct PhysicsWorld::Pair {
     uint64_t lo, hi;  // serials, lo < hi
     ColliderEntry* a;  // only valid while the pairs are being found
     ColliderEntry* b;
-    bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
 };
 
 struct PhysicsWorld::TriggerEntry {
@@ -269,7 +269,11 @@ struct PhysicsWorld::TriggerEntry {
 
 // --- Life -------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : _world(world), _objects(std::make_unique<ObjectEntryTable>()) {
+PhysicsWorld::PhysicsWorld(World& world)
+    : _world(world),
+      _objects(std::make_unique<ObjectEntryTable>()),
+      _overlapping(std::make_unique<PairSet>()),
+      _nextOverlapping(std::make_unique<PairSet>()) {
     PhysicsMemory::Install();
     // Contacts come and go by the thousand when a blast throws a horde; pools this deep keep
     // Bullet from falling back to the heap for each new contact.
@@ -1215,20 +1219,18 @@ void PhysicsWorld::FindOverlapPairs() {
             }
         });
     }
-    std::sort(_newOverlaps.begin(), _newOverlaps.end());
-
     _entries.clear();
-    auto old = _overlaps.begin();
+    _nextOverlapping->Reset(_newOverlaps.size());
     for (const Pair& p : _newOverlaps) {
-        while (old != _overlaps.end() && *old < p) ++old;
-        if (old != _overlaps.end() && old->lo == p.lo && old->hi == p.hi) continue;
+        // A pair met twice in one search enters once.
+        if (!_nextOverlapping->Insert(p.lo, p.hi) || _overlapping->Contains(p.lo, p.hi)) continue;
         bool aFirst = p.a->objectId != p.b->objectId ? p.a->objectId < p.b->objectId : p.a->serial < p.b->serial;
         ColliderEntry* first = aFirst ? p.a : p.b;
         ColliderEntry* second = aFirst ? p.b : p.a;
         _entries.push_back({first->objectId, second->objectId, first->serial, second->serial,
                             Ref<Collider>(first->collider), Ref<Collider>(second->collider)});
     }
-    std::swap(_overlaps, _newOverlaps);
+    std::swap(_overlapping, _nextOverlapping);
     std::sort(_entries.begin(), _entries.end(), [](const TriggerEntry& a, const TriggerEntry& b) {
         if (a.firstId != b.firstId) return a.firstId < b.firstId;
         if (a.secondId != b.secondId) return a.secondId < b.secondId;

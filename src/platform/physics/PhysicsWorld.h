@@ -41,6 +41,7 @@ class World;
 class PhysicsWorld;
 class ColliderGrid;
 class ObjectEntryTable;
+class PairSet;
 class SceneObject;
 class Collider;
 class Rigidbody;
@@ -280,7 +281,8 @@ private:
     uint64_t _nextSerial = 1;
     bool _pairsDirty = false;  // something moved, joined or changed since the last pair search
 
-    std::vector<Pair> _overlaps;      // pairs overlapping after the last step, sorted
+    // Pairs overlapping after the last search, and the set the next one fills.
+    std::unique_ptr<PairSet> _overlapping, _nextOverlapping;
     std::vector<Pair> _newOverlaps;
     std::vector<TriggerEntry> _entries;
     std::vector<ColliderEntry*> _candidates;
