@@ -245,6 +245,11 @@ struct PhysicsWorld::BodyEntry {
     Vec3 pendingForce;   // newtons, for the next step
     uint32_t settingsSeenAt = 0;  // the step whose own sync last found the settings as applied
     btTransform shapeOffset = btTransform::getIdentity();  // the body's origin in its object's frame
+    // Where a kinematic body was last placed. Bullet reads a kinematic body only where a thrown
+    // body meets it or a sweep looks at it, so it is handed the placement then (PlacePending)
+    // rather than each time a walking horde is synced.
+    btTransform placed = btTransform::getIdentity();
+    bool placementPending = false;
     bool dynamic() const { return rb && !applied.kinematic; }
     // Where the body stands for its object's current placement, taken in within the box.
     btTransform placement(const Bounds& box) const {
@@ -253,6 +258,12 @@ struct PhysicsWorld::BodyEntry {
         TakeIn(*object, box, origin, rotation);
         return btTransform(ToBt(rotation), ToBt(origin)) * shapeOffset;
     }
+};
+
+// Each body we give Bullet, so that its callbacks find the entry of a body they look at.
+struct PhysicsWorld::PlacedBody final : btRigidBody {
+    PlacedBody(const btRigidBodyConstructionInfo& info, BodyEntry& e) : btRigidBody(info), entry(&e) {}
+    BodyEntry* entry;
 };
 
 struct PhysicsWorld::Pair {
@@ -282,6 +293,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
     _configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
+    _dispatcher->setNearCallback(&PhysicsWorld::MeetPair);
     _broadphase = std::make_unique<btDbvtBroadphase>();
     btDbvtBroadphase* broadphase = _broadphase.get();
     // Pairs are looked for once, when Bullet steps, not each time a body is placed: a horde of
@@ -640,7 +652,7 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
     }
     if (e.solid) {
         e.solid->setWorldTransform(btTransform(ToBt(e.shape.rotation), ToBt(e.shape.centre)));
-        KeepBulletBoundsAround(*e.solid, moved, &e.builtFor, e.solidBox);
+        KeepBulletBoundsAround(*e.solid, e.solid->getWorldTransform(), moved, &e.builtFor, e.solidBox);
     }
 }
 
@@ -714,20 +726,25 @@ void RefileStill(btDbvtBroadphase& broadphase, btBroadphaseProxy& handle, const 
 }
 }  // namespace
 
-void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, const SolidSize* built,
-                                          BulletBox& held) {
+void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, const btTransform& at, Vec3 moved,
+                                          const SolidSize* built, BulletBox& held) {
+    // The usual placement, well inside the bounds held, reads nothing of Bullet's.
+    if (held.known && built) {
+        const Bounds outer = OuterBulletBounds(at, *built);
+        if (Contains(held.box, outer.min, outer.max)) return;
+    }
     btBroadphaseProxy* proxy = co.getBroadphaseHandle();
     if (!proxy) return;
     if (!held.known) {
         held.box = {FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax)};
         held.known = true;
-    }
-    if (built) {
-        const Bounds outer = OuterBulletBounds(co.getWorldTransform(), *built);
-        if (Contains(held.box, outer.min, outer.max)) return;
+        if (built) {
+            const Bounds outer = OuterBulletBounds(at, *built);
+            if (Contains(held.box, outer.min, outer.max)) return;
+        }
     }
     btVector3 mn, mx;
-    co.getCollisionShape()->getAabb(co.getWorldTransform(), mn, mx);
+    co.getCollisionShape()->getAabb(at, mn, mx);
     if (Contains(held.box, FromBt(mn), FromBt(mx))) return;
     const Vec3 margin{kBulletMargin, kBulletMargin, kBulletMargin};
     Bounds fat{FromBt(mn) - margin, FromBt(mx) + margin};
@@ -888,7 +905,9 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
     info.m_angularDamping = DampingOf(s.angularDrag);
     info.m_friction = 0.6f;
     info.m_restitution = 0.0f;
-    auto rb = std::make_unique<btRigidBody>(info);
+    auto rb = std::make_unique<PlacedBody>(info, b);
+    b.placed = info.m_startWorldTransform;
+    b.placementPending = false;
     rb->setUserPointer(b.shapeSource);
     // A kinematic body sleeps, as a plain solid does: Bullet then leaves its bounds to us (a
     // box refiled only when the body walks out of it) instead of refiling a horde's bounds in
@@ -945,28 +964,41 @@ void PhysicsWorld::AddBodyForce(Rigidbody& r, Vec3 force) {
 
 void PhysicsWorld::PlaceBody(BodyEntry& b) {
     const btTransform placement = b.placement(_world.bounds());
-    const Vec3 moved = FromBt(placement.getOrigin() - b.rb->getWorldTransform().getOrigin());
-    // A teleport for a dynamic body: it keeps its velocity but does not sweep from where it
-    // was. A kinematic body is placed the same way, so Bullet gives it no velocity of its own.
-    b.rb->setWorldTransform(placement);
-    b.rb->setInterpolationWorldTransform(placement);
+    const Vec3 moved = FromBt(placement.getOrigin() - b.placed.getOrigin());
+    b.placed = placement;
     if (b.dynamic()) {
+        // A teleport: it keeps its velocity but does not sweep from where it was.
+        b.rb->setWorldTransform(placement);
+        b.rb->setInterpolationWorldTransform(placement);
         b.rb->activate(true);
         _dynamics->updateSingleAabb(b.rb.get());
-    } else {
-        const ColliderEntry* source = b.shapeSource;
-        const bool built = source && source->shapeVersion == b.shapeVersion;
-        KeepBulletBoundsAround(*b.rb, moved, built ? &source->builtFor : nullptr, b.rbBox);
+        return;
     }
+    // A kinematic body is handed its placement only once Bullet looks at it (PlacePending), as
+    // a teleport too, so that Bullet gives it no velocity of its own; its bounds are kept now,
+    // for Bullet's pair search.
+    b.placementPending = true;
+    const ColliderEntry* source = b.shapeSource;
+    const bool built = source && source->shapeVersion == b.shapeVersion;
+    KeepBulletBoundsAround(*b.rb, placement, moved, built ? &source->builtFor : nullptr, b.rbBox);
+}
+
+void PhysicsWorld::PlacePending(const btCollisionObject& co) {
+    if (co.getInternalType() != btCollisionObject::CO_RIGID_BODY) return;
+    BodyEntry& b = *static_cast<const PlacedBody&>(co).entry;
+    if (!b.placementPending) return;
+    b.placementPending = false;
+    b.rb->setWorldTransform(b.placed);
+    b.rb->setInterpolationWorldTransform(b.placed);
+}
+
+void PhysicsWorld::MeetPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    PlacePending(*static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    PlacePending(*static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 // --- Sync and step ------------------------------------------------------------------------
-
-namespace {
-// The first bytes of a Bullet body, which hold all that placing a kinematic body writes (its
-// transforms, their revision) and the handle of its broadphase bounds.
-constexpr size_t kPlacedBodyBytes = 384;
-}  // namespace
 
 void PhysicsWorld::SyncMoved() { SyncMovedList(false, false, false); }
 
@@ -1003,11 +1035,7 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields, bool s
             if (const ColliderGrid* grid = _grids[static_cast<size_t>(e->treeLayer)].get(); grid && e->item >= 0)
                 grid->Prefetch(e->item);
         }
-        if (const BodyEntry* b = r->body; b && b->rb) {
-            __builtin_prefetch(b->body);
-            const char* rb = reinterpret_cast<const char*>(b->rb.get());
-            for (size_t line = 0; line < kPlacedBodyBytes; line += 64) __builtin_prefetch(rb + line, 1);
-        }
+        if (const BodyEntry* b = r->body) __builtin_prefetch(b->body);
     };
     for (size_t j = 0; j < count && j < kNear; ++j) lookAhead(j);
     for (size_t i = 0; i < count; ++i) {
@@ -1321,22 +1349,24 @@ bool PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint3
     return true;
 }
 
-namespace {
-
-struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+// What a character controller's sweep asks Bullet about each collider it passes, and what it
+// keeps of the first it touches.
+struct PhysicsWorld::SweepCallback final : btCollisionWorld::ConvexResultCallback {
     uint32_t mask;
     const SceneObject* ignore;
     btVector3 direction;
     btVector3 normal{0, 0, 0}, point{0, 0, 0};
-    PhysicsWorld::ColliderEntry* entry = nullptr;
+    ColliderEntry* entry = nullptr;
 
     SweepCallback(uint32_t m, const SceneObject& i, Vec3 dir) : mask(m), ignore(&i), direction(ToBt(dir)) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto* e = static_cast<const PhysicsWorld::ColliderEntry*>(co->getUserPointer());
+        const auto* e = static_cast<const ColliderEntry*>(co->getUserPointer());
         if (!e || e->fields.isTrigger || !(mask & LayerBit(*e->object))) return false;
-        return !e->object->transform().IsChildOf(ignore->transform());
+        if (e->object->transform().IsChildOf(ignore->transform())) return false;
+        PlacePending(*co);
+        return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -1346,12 +1376,12 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         normal = n;
         point = r.m_hitPointLocal;
-        entry = static_cast<PhysicsWorld::ColliderEntry*>(r.m_hitCollisionObject->getUserPointer());
+        entry = static_cast<ColliderEntry*>(r.m_hitCollisionObject->getUserPointer());
         return r.m_hitFraction;
     }
 };
 
-}  // namespace
+
 
 bool PhysicsWorld::SweepCapsule(const PhysicsShape& capsule, Vec3 motion, uint32_t layerMask,
                                 const SceneObject& ignore, SweepHit& hit) {

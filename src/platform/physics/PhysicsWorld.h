@@ -34,6 +34,9 @@ struct btDbvtBroadphase;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btTransform;
+struct btBroadphasePair;
+struct btDispatcherInfo;
 
 namespace platform {
 
@@ -199,6 +202,8 @@ private:
     struct TriggerEntry;
     struct WatchedFields;
     struct SolidSize;
+    struct PlacedBody;
+    struct SweepCallback;
     struct BulletBox;
 
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
@@ -230,7 +235,13 @@ private:
     // Bullet's bounds of a solid or kinematic body, widened (and stretched ahead of `moved`, its
     // last move) and refiled only once the object stands outside them. `built`: the solid its
     // Bullet shape was built for (null: read the shape); `held`: the bounds Bullet holds for it.
-    void KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, const SolidSize* built, BulletBox& held);
+    // `at`: where the object stands now (a kinematic body's placement may not have reached Bullet).
+    void KeepBulletBoundsAround(btCollisionObject& co, const btTransform& at, Vec3 moved, const SolidSize* built,
+                                BulletBox& held);
+    // Hands a kinematic body its pending placement, for Bullet's callbacks: the near callback
+    // (MeetPair, for every pair Bullet's step looks at) and the sweeps' filter.
+    static void PlacePending(const btCollisionObject& co);
+    static void MeetPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     void DetachSolid(ColliderEntry& e);
     void TakeInBodySettings(BodyEntry& b);
     ColliderEntry& TakeSpare(const Collider& c);
