@@ -230,26 +230,28 @@ struct PhysicsWorld::WatchedFields {
     ColliderFields fields;
 };
 
-struct PhysicsWorld::BodyEntry {
+// Like a collider entry, all that a sync of a moved body reads lies in its first four cache
+// lines, and what only building, removing and thrown bodies read comes after them.
+struct alignas(64) PhysicsWorld::BodyEntry {
     Rigidbody* body = nullptr;
     SceneObject* object = nullptr;
     BodyEntry* nextOnObject = nullptr;  // another body of the same object, if any
-    size_t index = 0;  // in _bodies
     std::unique_ptr<btRigidBody> rb;
-    BulletBox rbBox;  // of `rb`, while kinematic
-    std::unique_ptr<btSphereShape> fallback;
     ColliderEntry* shapeSource = nullptr;
     int shapeVersion = -1;
+    bool placementPending = false;  // see `placed`
     BodySettings applied{};
-    Vec3 startVelocity;  // for the first build
-    Vec3 pendingForce;   // newtons, for the next step
-    uint32_t settingsSeenAt = 0;  // the step whose own sync last found the settings as applied
+    BulletBox rbBox;  // of `rb`, while kinematic
     btTransform shapeOffset = btTransform::getIdentity();  // the body's origin in its object's frame
     // Where a kinematic body was last placed. Bullet reads a kinematic body only where a thrown
     // body meets it or a sweep looks at it, so it is handed the placement then (PlacePending)
     // rather than each time a walking horde is synced.
     btTransform placed = btTransform::getIdentity();
-    bool placementPending = false;
+
+    size_t index = 0;  // in _bodies
+    std::unique_ptr<btSphereShape> fallback;
+    Vec3 startVelocity;  // for the first build
+    Vec3 pendingForce;   // newtons, for the next step
     bool dynamic() const { return rb && !applied.kinematic; }
     // Where the body stands for its object's current placement, taken in within the box.
     btTransform placement(const Bounds& box) const {
@@ -259,6 +261,11 @@ struct PhysicsWorld::BodyEntry {
         return btTransform(ToBt(rotation), ToBt(origin)) * shapeOffset;
     }
 };
+
+namespace {
+constexpr size_t kHotBodyBytes = 256;
+static_assert(offsetof(PhysicsWorld::BodyEntry, placed) + sizeof(PhysicsWorld::BodyEntry::placed) <= kHotBodyBytes);
+}  // namespace
 
 // Each body we give Bullet, so that its callbacks find the entry of a body they look at.
 struct PhysicsWorld::PlacedBody final : btRigidBody {
@@ -825,7 +832,6 @@ void PhysicsWorld::AddBody(Rigidbody& r) {
     b.object = &r.object();
     b.index = _bodies.size();
     b.startVelocity = r._velocity;
-    b.settingsSeenAt = _stepCount - 1;
     ObjectEntryTable::Record& record = _objects->Add(*b.object);
     b.nextOnObject = record.body;
     record.body = &b;
@@ -1000,9 +1006,9 @@ void PhysicsWorld::MeetPair(btBroadphasePair& pair, btCollisionDispatcher& dispa
 
 // --- Sync and step ------------------------------------------------------------------------
 
-void PhysicsWorld::SyncMoved() { SyncMovedList(false, false, false); }
+void PhysicsWorld::SyncMoved() { SyncMovedList(false, false); }
 
-void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields, bool seeSettings) {
+void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields) {
     auto& moved = WorldEngine::MovedBodies(_world);
     // A crowded frame syncs thousands of objects scattered over the heap, each a chain of
     // misses (object, its record, its entry, its collider): reading ahead along the list
@@ -1018,13 +1024,15 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields, bool s
         const ObjectEntryTable::Record* r = _objects->Find(*moved[j]);
         ahead[j & (kRing - 1)] = r;
         if (!r) return;
-        if (r->body) __builtin_prefetch(r->body);
+        if (r->body) {
+            const char* body = reinterpret_cast<const char*>(r->body);
+            for (size_t line = 0; line < kHotBodyBytes; line += 64) __builtin_prefetch(body + line, 1);
+        }
         if (!r->firstCollider) return;
         const char* entry = reinterpret_cast<const char*>(r->firstCollider);
         for (size_t line = 0; line < kHotEntryBytes; line += 64) __builtin_prefetch(entry + line, 1);
     };
-    // Two turns ahead, what the entries read ahead name: the collider, the entry's grid item,
-    // and the lines of a Bullet body that a placement writes.
+    // Two turns ahead, what the entries read ahead name: the collider and the entry's grid item.
     auto lookNear = [&](const ObjectEntryTable::Record* r) {
         if (!r) return;
         if (const ColliderEntry* e = r->firstCollider) {
@@ -1035,7 +1043,6 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields, bool s
             if (const ColliderGrid* grid = _grids[static_cast<size_t>(e->treeLayer)].get(); grid && e->item >= 0)
                 grid->Prefetch(e->item);
         }
-        if (const BodyEntry* b = r->body) __builtin_prefetch(b->body);
     };
     for (size_t j = 0; j < count && j < kNear; ++j) lookAhead(j);
     for (size_t i = 0; i < count; ++i) {
@@ -1053,14 +1060,13 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields, bool s
         SceneObject* o = moved[i];
         o->ClearMovedFlag();
         const ObjectEntryTable::Record* r = ahead[i & (kRing - 1)];
-        SyncObject(*o, r ? r->firstCollider : nullptr, r ? r->body : nullptr, skipDynamicBodies, fromFields,
-                   seeSettings);
+        SyncObject(*o, r ? r->firstCollider : nullptr, r ? r->body : nullptr, skipDynamicBodies, fromFields);
     }
     moved.clear();
 }
 
 void PhysicsWorld::SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntry* bodies, bool skipDynamicBodies,
-                              bool fromFields, bool seeSettings) {
+                              bool fromFields) {
     // Reading the placement refreshes the transform: a stale transform reports no further
     // moves, so every object taken off the moved list must leave it fresh.
     (void)o.transform().position();
@@ -1069,7 +1075,6 @@ void PhysicsWorld::SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntr
     for (BodyEntry* b = bodies; b; b = b->nextOnObject) {
         if (!b->rb || (skipDynamicBodies && b->dynamic())) continue;
         PlaceBody(*b);
-        if (seeSettings && BodySettings::Of(*b->body) == b->applied) b->settingsSeenAt = _stepCount;
     }
 }
 
@@ -1102,8 +1107,15 @@ void PhysicsWorld::TakeInColliderFields() {
 }
 
 void PhysicsWorld::TakeInBodyChanges() {
-    for (auto& b : _bodies)
-        if (b->settingsSeenAt != _stepCount) TakeInBodySettings(*b);
+    // One flat walk over every body, as over the colliders' fields: each entry and then the
+    // component it names read a few ahead, so that the misses overlap.
+    constexpr size_t kAhead = 8;
+    const size_t count = _bodies.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count) __builtin_prefetch(_bodies[i + 2 * kAhead].get());
+        if (i + kAhead < count) __builtin_prefetch(&_bodies[i + kAhead]->body->isKinematic);
+        TakeInBodySettings(*_bodies[i]);
+    }
 }
 
 void PhysicsWorld::Step(float scaledDt) {
@@ -1113,11 +1125,9 @@ void PhysicsWorld::Step(float scaledDt) {
         ~Clock() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
     } clock{.seconds = _stepSeconds};
     // Colliders' fields are taken in first, so that the sync shapes moved colliders from the
-    // copies beside their entries. Body settings found as applied by the sync are not looked at
-    // again by the check that follows it: nothing runs between the two.
-    ++_stepCount;
+    // copies beside their entries; bodies' settings after it, as before any placement by Bullet.
     TakeInColliderFields();
-    SyncMovedList(false, true, true);
+    SyncMovedList(false, true);
     TakeInBodyChanges();
     if (!(scaledDt > 0)) return;
 
@@ -1142,7 +1152,7 @@ void PhysicsWorld::Step(float scaledDt) {
         WriteBackDynamicBodies();
         // The transforms just written come back through the moved list; their bodies are the
         // source, so only their colliders (and bodies of children that moved along) are synced.
-        SyncMovedList(true, true, false);
+        SyncMovedList(true, true);
     }
     // Pairs change only when a collider moved, joined or changed; leaving is handled at once.
     if (_pairsDirty) {

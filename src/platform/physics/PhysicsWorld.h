@@ -209,9 +209,8 @@ private:
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
                  const SceneObject* ignore, RaycastHit& hit);
     // fromFields: a step's sync, after the colliders' fields were taken in, which shapes each
-    // moved collider from the fields kept in its entry. seeSettings: the step's first sync,
-    // which also notes the bodies whose settings it found as applied (see settingsSeenAt).
-    void SyncMovedList(bool skipDynamicBodies, bool fromFields, bool seeSettings);
+    // moved collider from the fields kept in its entry.
+    void SyncMovedList(bool skipDynamicBodies, bool fromFields);
     // A collider's solid as the physics takes it in: worldShape() when that lies within the
     // world's bounds and is finite, else the solid with its object taken in by the bounds'
     // nearest point, its rotation and sizes finite.
@@ -223,7 +222,7 @@ private:
     void PutBackInside(BodyEntry& b, const Bounds& box, Vec3& origin, Quat& rotation);
     // An object off the moved list, with the heads of its chains of entries (null for none).
     void SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntry* bodies, bool skipDynamicBodies,
-                    bool fromFields, bool seeSettings);
+                    bool fromFields);
     void PlaceBody(BodyEntry& b);
     void BuildBulletShape(ColliderEntry& e);
     void UpdateColliderEntry(ColliderEntry& e, bool fromFields);
@@ -286,7 +285,6 @@ private:
     // Beside _colliders, index for index: each collider's fields as last taken in, in one flat
     // array, so that the check of every collider each step reads no entry.
     std::vector<WatchedFields> _watched;
-    uint32_t _stepCount = 1;  // steps taken; a body's settingsSeenAt names one of them
     std::vector<ColliderEntry*> _spareColliders;  // left the physics, reused by AddCollider
     std::vector<std::unique_ptr<BodyEntry>> _bodies;
     uint64_t _nextSerial = 1;
