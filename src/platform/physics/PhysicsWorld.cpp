@@ -1012,12 +1012,12 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields) {
     auto& moved = WorldEngine::MovedBodies(_world);
     // A crowded frame syncs thousands of objects scattered over the heap, each a chain of
     // misses (object, its record, its entry, its collider): reading ahead along the list
-    // overlaps them. Far ahead, the object and its record's slot; nearer, the entry the record
-    // names (all the lines a sync reads and writes) and the collider that entry names. Each
-    // record is looked up once, kNear ahead, and kept in a ring until its object's turn:
-    // nothing in a sync adds or drops a record, so the pointers hold.
-    constexpr size_t kFar = 16, kNear = 8, kRing = 16;
-    static_assert(kNear < kRing && (kRing & (kRing - 1)) == 0);
+    // overlaps them. Far ahead, the object; then the record its object names; nearer, the
+    // entries the record names (all the lines a sync reads and writes) and the collider and
+    // grid item an entry names. Each record is looked up once, kNear ahead, and kept in a ring
+    // until its object's turn: nothing in a sync adds or drops a record, so the pointers hold.
+    constexpr size_t kFar = 16, kMid = 12, kNear = 8, kRing = 16;
+    static_assert(kNear < kMid && kMid < kFar && kNear < kRing && (kRing & (kRing - 1)) == 0);
     std::array<const ObjectEntryTable::Record*, kRing> ahead;
     const size_t count = moved.size();
     auto lookAhead = [&](size_t j) {
@@ -1053,8 +1053,8 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields) {
             const char* t = reinterpret_cast<const char*>(&moved[i + kFar]->transform());
             for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line, 1);
             __builtin_prefetch(t + sizeof(Transform) - 1, 1);
-            _objects->Prefetch(*moved[i + kFar]);
         }
+        if (i + kMid < count) _objects->Prefetch(*moved[i + kMid]);
         if (i + kNear < count) lookAhead(i + kNear);
         if (i + 2 < count) lookNear(ahead[(i + 2) & (kRing - 1)]);
         SceneObject* o = moved[i];
