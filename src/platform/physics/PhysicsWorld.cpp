@@ -69,14 +69,14 @@ int TreeLayerOf(const SceneObject& o) {
 
 struct ColliderFields {
     ColliderShape shape;
+    bool isTrigger;
     Vec3 center;
     float radius, height;
     Vec3 size;
-    bool isTrigger;
     bool operator==(const ColliderFields&) const = default;
 
     static ColliderFields Of(const Collider& c) {
-        return {c.shape, c.center, c.radius, c.height, c.size, c.isTrigger};
+        return {c.shape, c.isTrigger, c.center, c.radius, c.height, c.size};
     }
 };
 
@@ -187,19 +187,18 @@ struct PhysicsWorld::SolidSize {
 };
 
 // A crowded frame syncs thousands of moved colliders scattered over the heap: all that a sync
-// and the pair search read lies in the entry's first four cache lines (the entry starts a line),
-// and what only joining, leaving and rebuilding read comes after them.
+// and the pair search read lies in the entry's first three cache lines (the entry starts a
+// line), and what only joining, leaving and rebuilding read comes after them.
 struct alignas(64) PhysicsWorld::ColliderEntry {
     SceneObject* object = nullptr;
     ColliderEntry* nextOnObject = nullptr;  // the object's next collider in the physics
-    // Stands in the dynamics world for a solid collider on an object without a body.
-    std::unique_ptr<btCollisionObject> solid;
-    int treeLayer = 0;          // whose grid holds its box
-    int item = -1;              // in _grids[treeLayer]
     uint64_t serial = 0;        // unique per joining: a collider that leaves and comes back is new
     uint32_t objectId = 0;
+    int item = -1;              // in _grids[treeLayer]
+    uint8_t treeLayer = 0;      // whose grid holds its box
     bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
     bool upright = false;       // a character controller's capsule: upright whatever the rotation
+    bool hasSolid = false;      // `solid` is there
     // The collider's fields as last taken in, which a step's sync shapes the collider from: the
     // step takes in changed fields first, so the sync of a moved collider never reads it.
     ColliderFields fields{};
@@ -208,6 +207,8 @@ struct alignas(64) PhysicsWorld::ColliderEntry {
     SolidSize builtFor;     // the size Bullet's copy of the solid was built for
 
     Collider* collider = nullptr;
+    // Stands in the dynamics world for a solid collider on an object without a body.
+    std::unique_ptr<btCollisionObject> solid;
     BulletBox solidBox;     // of `solid`
     int triggerSlot = -1;   // in _triggers[treeLayer], while a trigger
     size_t index = 0;       // in _colliders
@@ -220,7 +221,7 @@ struct alignas(64) PhysicsWorld::ColliderEntry {
 
 namespace {
 // The lines of an entry that a sync reads and writes.
-constexpr size_t kHotEntryBytes = 256;
+constexpr size_t kHotEntryBytes = 192;
 static_assert(offsetof(PhysicsWorld::ColliderEntry, builtFor) + sizeof(PhysicsWorld::ColliderEntry::builtFor) <=
               kHotEntryBytes);
 }  // namespace
@@ -553,7 +554,7 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
 }
 
 void PhysicsWorld::InsertLeaves(ColliderEntry& e) {
-    e.treeLayer = TreeLayerOf(*e.object);
+    e.treeLayer = static_cast<uint8_t>(TreeLayerOf(*e.object));
     e.filed = FatVolume(e.shape);
     e.item = Grid(e.treeLayer).Insert(e.filed, &e);
     if (e.fields.isTrigger) AddTrigger(e);
@@ -657,7 +658,7 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
         if (body && body->shapeSource == &e) RebuildBody(*body);
         return;
     }
-    if (e.solid) {
+    if (e.hasSolid) {
         e.solid->setWorldTransform(btTransform(ToBt(e.shape.rotation), ToBt(e.shape.centre)));
         KeepBulletBoundsAround(*e.solid, e.solid->getWorldTransform(), moved, &e.builtFor, e.solidBox);
     }
@@ -774,6 +775,7 @@ void PhysicsWorld::AttachSolid(ColliderEntry& e) {
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     co->forceActivationState(ISLAND_SLEEPING);
     e.solid = std::move(co);
+    e.hasSolid = true;
     e.solidBox.known = false;
 }
 
@@ -781,6 +783,7 @@ void PhysicsWorld::DetachSolid(ColliderEntry& e) {
     if (!e.solid) return;
     _dynamics->removeCollisionObject(e.solid.get());
     e.solid.reset();
+    e.hasSolid = false;
 }
 
 // Decides what stands for the object in the dynamics world: its body, shaped by its first
@@ -1032,16 +1035,13 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields) {
         const char* entry = reinterpret_cast<const char*>(r->firstCollider);
         for (size_t line = 0; line < kHotEntryBytes; line += 64) __builtin_prefetch(entry + line, 1);
     };
-    // Two turns ahead, what the entries read ahead name: the collider and the entry's grid item.
+    // Two turns ahead, the collider an entry read ahead names, for a sync that reads it. The
+    // entry's grid item is not asked for: most syncs move a box within its filed box, and a
+    // read ahead for each would take the place of one that is used.
     auto lookNear = [&](const ObjectEntryTable::Record* r) {
         if (!r) return;
         if (const ColliderEntry* e = r->firstCollider) {
-            if (!fromFields) {
-                __builtin_prefetch(&e->collider->shape);
-                __builtin_prefetch(&e->collider->isTrigger);
-            }
-            if (const ColliderGrid* grid = _grids[static_cast<size_t>(e->treeLayer)].get(); grid && e->item >= 0)
-                grid->Prefetch(e->item);
+            if (!fromFields) __builtin_prefetch(&e->collider->shape);
         }
     };
     for (size_t j = 0; j < count && j < kNear; ++j) lookAhead(j);
@@ -1085,9 +1085,7 @@ void PhysicsWorld::TakeInColliderFields() {
     const size_t count = _watched.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) {
-            const Collider* ahead = _watched[i + kAhead].collider;
-            __builtin_prefetch(&ahead->shape);
-            __builtin_prefetch(&ahead->isTrigger);
+            __builtin_prefetch(&_watched[i + kAhead].collider->shape);
         }
         ColliderFields now = ColliderFields::Of(*_watched[i].collider);
         if (now == _watched[i].fields) [[likely]]
