@@ -181,7 +181,7 @@ struct PhysicsWorld::BulletBox {
 // The size a Bullet copy of a solid was built for: all of the solid that the copy depends on.
 struct PhysicsWorld::SolidSize {
     PhysicsShape::Kind kind = PhysicsShape::Kind::Sphere;
-    float radius = 0, halfSegment = 0;
+    float radius = -1, halfSegment = 0;  // a radius below zero: no copy built, no solid matches
     Vec3 halfExtents;
     static SolidSize Of(const PhysicsShape& s) { return {s.kind, s.radius, s.halfSegment, s.halfExtents}; }
 };
@@ -470,7 +470,12 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.upright = c._upright;
     e.shape = TakeShape(c);
     e.onBodyObject = false;
-    if (e.convex && SameSolid(e.builtFor, e.shape)) {
+    if (e.fields.isTrigger) {
+        // A trigger stands for nothing in Bullet and needs no Bullet shape: a pooled shot
+        // joining would otherwise build one whenever the spare it took was of another size.
+        // Marked as built for no size, it gets one once it is made solid.
+        e.builtFor = SolidSize{};
+    } else if (e.convex && SameSolid(e.builtFor, e.shape)) {
         e.builtFor = SolidSize::Of(e.shape);
         LocalPlacement(e.shape, *e.object, _world.bounds(), e.builtOffset, e.builtRotation);
         ++e.shapeVersion;
@@ -632,7 +637,7 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
     }
 
     _pairsDirty = true;
-    bool rebuild = !SameShapeSize(e.shape, e.builtFor);
+    bool rebuild = !e.fields.isTrigger && !SameShapeSize(e.shape, e.builtFor);
     BodyEntry* body = nullptr;
     if (!rebuild && e.onBodyObject) {
         // A body stands at its shape's centre, so a shape that moved within its object moves the
