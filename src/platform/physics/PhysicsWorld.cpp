@@ -1260,6 +1260,10 @@ void PhysicsWorld::FindOverlapPairs() {
             }
         });
     }
+    // The lists of pairs keep room for twice the most found yet, so that a crowd whose pairs
+    // creep up grows them seldom.
+    if (_newOverlaps.size() * 3 > _newOverlaps.capacity() * 2) _newOverlaps.reserve(2 * _newOverlaps.size());
+    if (_newOverlaps.size() > _entries.capacity()) _entries.reserve(2 * _newOverlaps.size());
     _entries.clear();
     _nextOverlapping->Reset(_newOverlaps.size());
     for (const Pair& p : _newOverlaps) {

@@ -6,9 +6,10 @@ namespace platform {
 
 void PairSet::Reset(size_t count) {
     _count = 0;
-    size_t wanted = 16;
-    while (wanted < 2 * count) wanted *= 2;
-    if (_slots.size() < wanted) {
+    if (_slots.size() < 2 * count) {
+        // Grown with room for twice as many, so that a count creeping up grows it seldom.
+        size_t wanted = 16;
+        while (wanted < 4 * count) wanted *= 2;
         _slots.assign(wanted, Slot{});
         _stamp = 1;
         return;
