@@ -439,10 +439,11 @@ PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
         _freshColliders.pop_back();
         return fresh;
     }
-    // One of the same kind and size keeps its Bullet shape.
-    const PhysicsShape wanted = TakeShape(c);
+    // A solid takes one of the same kind and size, which keeps its Bullet shape; a trigger,
+    // which needs none, takes the spare that left last.
     size_t pick = _spareColliders.size() - 1;
-    for (size_t n = 0; n < _spareColliders.size() && n < kSpareSearch; ++n) {
+    const PhysicsShape wanted = c.isTrigger ? PhysicsShape{} : TakeShape(c);
+    for (size_t n = 0; !c.isTrigger && n < _spareColliders.size() && n < kSpareSearch; ++n) {
         const ColliderEntry& s = *_spareColliders[_spareColliders.size() - 1 - n];
         if (s.convex && SameSolid(s.builtFor, wanted)) {
             pick = _spareColliders.size() - 1 - n;
