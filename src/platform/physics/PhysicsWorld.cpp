@@ -288,6 +288,25 @@ struct PhysicsWorld::TriggerEntry {
 
 // --- Life -------------------------------------------------------------------------------
 
+namespace {
+// Bullet's solver keeps its working arrays from step to step and grows each to every new high.
+// A horde thrown by blasts reaches a new high of bodies and contacts every few frames, each
+// growth a trip to the heap in the middle of a fight, so they are made this large at the start.
+constexpr int kSolverBodies = 512;
+constexpr int kSolverContacts = 2048;
+
+class PresizedSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    PresizedSolver() {
+        m_tmpSolverBodyPool.reserve(kSolverBodies);
+        m_tmpSolverContactConstraintPool.reserve(kSolverContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * kSolverContacts);
+        m_orderTmpConstraintPool.reserve(kSolverContacts);
+        m_orderFrictionConstraintPool.reserve(2 * kSolverContacts);
+    }
+};
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(World& world)
     : _world(world),
       _objects(std::make_unique<ObjectEntryTable>()),
@@ -308,7 +327,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     // kinematic enemies is placed every frame, and Bullet only steps while something is
     // thrown, so searching at each placement cost a tree walk per enemy for pairs nothing used.
     broadphase->m_deferedcollide = true;
-    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _solver = std::make_unique<PresizedSolver>();
     _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                           _configuration.get());
     _dynamics->setGravity(ToBt(_gravity));
