@@ -12,8 +12,8 @@ using platform::SceneObject;
 
 namespace {
 
-// Removal closes up runs of records that share a home; a record that could no longer be probed
-// for would read as absent while its object still has entries in the physics.
+// Removal frees a slot that a later object takes over; a record found through a slot its
+// object no longer owns would hand the sync another object's entries.
 TEST(ObjectEntryTable, EveryRecordLeftIsFoundAfterRemovalsInAnyOrderAndAcrossGrowth) {
     std::vector<std::unique_ptr<SceneObject>> objects;
     for (int i = 0; i < 500; ++i) {
@@ -45,6 +45,24 @@ TEST(ObjectEntryTable, EveryRecordLeftIsFoundAfterRemovalsInAnyOrderAndAcrossGro
     size_t left = 0;
     for (bool r : removed) left += r ? 0 : 1;
     EXPECT_EQ(table.size(), left);
+
+    // Objects added now take the freed slots; the ones removed still find nothing.
+    std::vector<std::unique_ptr<SceneObject>> late;
+    for (int i = 0; i < 100; ++i) {
+        late.push_back(std::make_unique<SceneObject>("Late"));
+        table.Add(*late.back()).body = reinterpret_cast<platform::PhysicsWorld::BodyEntry*>(late.back().get());
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const ObjectEntryTable::Record* r = table.Find(*objects[i]);
+        ASSERT_EQ(r == nullptr, static_cast<bool>(removed[i])) << i;
+        if (r) EXPECT_EQ(r->object, objects[i].get());
+    }
+    for (auto& o : late) EXPECT_EQ(reinterpret_cast<SceneObject*>(table.Find(*o)->body), o.get());
+
+    // A table that never held the object finds nothing, whatever slot the object names.
+    ObjectEntryTable other;
+    other.Add(*late[0]);
+    EXPECT_EQ(other.Find(*late[1]), nullptr);
 }
 
 }  // namespace

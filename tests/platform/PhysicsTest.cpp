@@ -688,6 +688,30 @@ TEST(PhysicsBodies, AKinematicBodyHoldsUpADynamicOneWhereverItIsPlaced) {
     EXPECT_NEAR(crate.transform().position().y, caughtAt, 0.3f) << "caught again";
 }
 
+// A trigger stands for nothing in Bullet, so it joins without a Bullet shape; made solid, it
+// must stand for itself at its own size, alone or as its kinematic body's shape. Each platform
+// first takes over the spare entry of a trigger of another size that has left.
+TEST(PhysicsBodies, ATriggerMadeSolidHoldsUpADynamicBodyAtItsOwnSize) {
+    for (const bool withBody : {false, true}) {
+        World w;
+        SceneObject& shot = Spawn(w, "shot", {20, 0, 0}, Sphere(0.25f, true));
+        Frames(w, 1);
+        shot.SetActive(false);  // its entry is spare now
+        SceneObject& platform = Spawn(w, "platform", {0, -0.5f, 0}, [&](SceneObject& s) {
+            Box({4, 1, 4}, true)(s);
+            if (withBody) s.AddComponent<Rigidbody>().isKinematic = true;
+        });
+        Frames(w, 1);
+        platform.GetComponent<Collider>()->isTrigger = false;
+        SceneObject& crate = Spawn(w, "crate", {1.5f, 2, 1.5f}, [](SceneObject& s) {
+            Box({1, 1, 1})(s);
+            s.AddComponent<Rigidbody>();
+        });
+        Frames(w, 90);
+        EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f) << (withBody ? "body" : "plain solid");
+    }
+}
+
 // Turned in place, a kinematic body reaches past the bounds Bullet held for it: they are refiled
 // for the new turn, so what its corner now reaches rests on it.
 TEST(PhysicsBodies, AKinematicBodyTurnedInPlaceHoldsUpWhatItsCornerReaches) {

@@ -36,12 +36,14 @@ struct EnumNames<ColliderShape> {
 
 class Collider : public Component {
 public:
-    ColliderShape shape = ColliderShape::Sphere;
+    // The fields start a cache line and fit in it: each physics step compares every collider's
+    // fields with its last copy, a line read apiece.
+    alignas(64) ColliderShape shape = ColliderShape::Sphere;
+    bool isTrigger = false;      // reports entries instead of blocking
     Vec3 center;                 // local offset of the shape from the object's origin
     float radius = 0.5f;         // sphere and capsule, local units
     float height = 2.0f;         // capsule: full height along its local y, caps included
     Vec3 size = Vec3::One();     // box: full size along its local axes
-    bool isTrigger = false;      // reports entries instead of blocking
 
     void OnEnable() override;    // joins the physics
     void OnDisable() override;   // leaves it, ending its overlaps

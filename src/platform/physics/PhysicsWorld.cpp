@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <limits>
 
@@ -15,6 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/ColliderGrid.h"
 #include "platform/physics/internal/ObjectEntryTable.h"
+#include "platform/physics/internal/PairSet.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/scene/internal/WorldEngine.h"
@@ -67,14 +69,14 @@ int TreeLayerOf(const SceneObject& o) {
 
 struct ColliderFields {
     ColliderShape shape;
+    bool isTrigger;
     Vec3 center;
     float radius, height;
     Vec3 size;
-    bool isTrigger;
     bool operator==(const ColliderFields&) const = default;
 
     static ColliderFields Of(const Collider& c) {
-        return {c.shape, c.center, c.radius, c.height, c.size, c.isTrigger};
+        return {c.shape, c.isTrigger, c.center, c.radius, c.height, c.size};
     }
 };
 
@@ -112,7 +114,8 @@ void Lead(Bounds& b, Vec3 lead) {
 // Bullet damping is a fraction lost per second: (1 - d)^t = e^(-drag t).
 float DampingOf(float drag) { return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); }
 
-bool SameShapeSize(const PhysicsShape& a, const PhysicsShape& b) {
+template <class Size>
+bool SameShapeSize(const PhysicsShape& a, const Size& b) {
     if (a.kind != b.kind) return false;
     auto near = [](float x, float y) { return std::fabs(x - y) <= kShapeTolerance; };
     switch (a.kind) {
@@ -175,30 +178,40 @@ struct PhysicsWorld::BulletBox {
     bool known = false;
 };
 
-// What the sync of a moved collider reads comes first, so that it touches as few cache lines
-// of the entry as it can: a crowded frame syncs thousands of them.
-struct PhysicsWorld::ColliderEntry {
-    Collider* collider = nullptr;
+// The size a Bullet copy of a solid was built for: all of the solid that the copy depends on.
+struct PhysicsWorld::SolidSize {
+    PhysicsShape::Kind kind = PhysicsShape::Kind::Sphere;
+    float radius = -1, halfSegment = 0;  // a radius below zero: no copy built, no solid matches
+    Vec3 halfExtents;
+    static SolidSize Of(const PhysicsShape& s) { return {s.kind, s.radius, s.halfSegment, s.halfExtents}; }
+};
+
+// A crowded frame syncs thousands of moved colliders scattered over the heap: all that a sync
+// and the pair search read lies in the entry's first three cache lines (the entry starts a
+// line), and what only joining, leaving and rebuilding read comes after them.
+struct alignas(64) PhysicsWorld::ColliderEntry {
     SceneObject* object = nullptr;
     ColliderEntry* nextOnObject = nullptr;  // the object's next collider in the physics
-    // Stands in the dynamics world for a solid collider on an object without a body.
-    std::unique_ptr<btCollisionObject> solid;
-    BulletBox solidBox;      // of `solid`
-    int treeLayer = 0;       // whose grid holds its box
-    int item = -1;           // in _grids[treeLayer]
-    int triggerSlot = -1;    // in _triggers[treeLayer], while a trigger
+    uint64_t serial = 0;        // unique per joining: a collider that leaves and comes back is new
+    uint32_t objectId = 0;
+    int item = -1;              // in _grids[treeLayer]
+    uint8_t treeLayer = 0;      // whose grid holds its box
     bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
     bool upright = false;       // a character controller's capsule: upright whatever the rotation
+    bool hasSolid = false;      // `solid` is there
     // The collider's fields as last taken in, which a step's sync shapes the collider from: the
     // step takes in changed fields first, so the sync of a moved collider never reads it.
     ColliderFields fields{};
     Bounds filed;           // the box its grid holds, kept here so a sync need not read the grid
     PhysicsShape shape;     // world space, as last synced (its centre is where the next sync moves from)
-    PhysicsShape builtFor;  // the size Bullet's copy of the solid was built for
-    uint64_t serial = 0;    // unique per joining: a collider that leaves and comes back is new
-    uint32_t objectId = 0;
-    size_t index = 0;       // in _colliders
+    SolidSize builtFor;     // the size Bullet's copy of the solid was built for
 
+    Collider* collider = nullptr;
+    // Stands in the dynamics world for a solid collider on an object without a body.
+    std::unique_ptr<btCollisionObject> solid;
+    BulletBox solidBox;     // of `solid`
+    int triggerSlot = -1;   // in _triggers[treeLayer], while a trigger
+    size_t index = 0;       // in _colliders
     // Bullet's copy of the solid, centred on its own origin.
     std::unique_ptr<btConvexShape> convex;
     Vec3 builtOffset;
@@ -206,26 +219,40 @@ struct PhysicsWorld::ColliderEntry {
     int shapeVersion = 0;
 };
 
+namespace {
+// The lines of an entry that a sync reads and writes.
+constexpr size_t kHotEntryBytes = 192;
+static_assert(offsetof(PhysicsWorld::ColliderEntry, builtFor) + sizeof(PhysicsWorld::ColliderEntry::builtFor) <=
+              kHotEntryBytes);
+}  // namespace
+
 struct PhysicsWorld::WatchedFields {
     Collider* collider;
     ColliderFields fields;
 };
 
-struct PhysicsWorld::BodyEntry {
+// Like a collider entry, all that a sync of a moved body reads lies in its first four cache
+// lines, and what only building, removing and thrown bodies read comes after them.
+struct alignas(64) PhysicsWorld::BodyEntry {
     Rigidbody* body = nullptr;
     SceneObject* object = nullptr;
     BodyEntry* nextOnObject = nullptr;  // another body of the same object, if any
-    size_t index = 0;  // in _bodies
     std::unique_ptr<btRigidBody> rb;
-    BulletBox rbBox;  // of `rb`, while kinematic
-    std::unique_ptr<btSphereShape> fallback;
     ColliderEntry* shapeSource = nullptr;
     int shapeVersion = -1;
+    bool placementPending = false;  // see `placed`
     BodySettings applied{};
+    BulletBox rbBox;  // of `rb`, while kinematic
+    btTransform shapeOffset = btTransform::getIdentity();  // the body's origin in its object's frame
+    // Where a kinematic body was last placed. Bullet reads a kinematic body only where a thrown
+    // body meets it or a sweep looks at it, so it is handed the placement then (PlacePending)
+    // rather than each time a walking horde is synced.
+    btTransform placed = btTransform::getIdentity();
+
+    size_t index = 0;  // in _bodies
+    std::unique_ptr<btSphereShape> fallback;
     Vec3 startVelocity;  // for the first build
     Vec3 pendingForce;   // newtons, for the next step
-    uint32_t settingsSeenAt = 0;  // the step whose own sync last found the settings as applied
-    btTransform shapeOffset = btTransform::getIdentity();  // the body's origin in its object's frame
     bool dynamic() const { return rb && !applied.kinematic; }
     // Where the body stands for its object's current placement, taken in within the box.
     btTransform placement(const Bounds& box) const {
@@ -236,11 +263,21 @@ struct PhysicsWorld::BodyEntry {
     }
 };
 
+namespace {
+constexpr size_t kHotBodyBytes = 256;
+static_assert(offsetof(PhysicsWorld::BodyEntry, placed) + sizeof(PhysicsWorld::BodyEntry::placed) <= kHotBodyBytes);
+}  // namespace
+
+// Each body we give Bullet, so that its callbacks find the entry of a body they look at.
+struct PhysicsWorld::PlacedBody final : btRigidBody {
+    PlacedBody(const btRigidBodyConstructionInfo& info, BodyEntry& e) : btRigidBody(info), entry(&e) {}
+    BodyEntry* entry;
+};
+
 struct PhysicsWorld::Pair {
     uint64_t lo, hi;  // serials, lo < hi
     ColliderEntry* a;  // only valid while the pairs are being found
     ColliderEntry* b;
-    bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
 };
 
 struct PhysicsWorld::TriggerEntry {
@@ -251,7 +288,30 @@ struct PhysicsWorld::TriggerEntry {
 
 // --- Life -------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : _world(world), _objects(std::make_unique<ObjectEntryTable>()) {
+namespace {
+// Bullet's solver keeps its working arrays from step to step and grows each to every new high.
+// A horde thrown by blasts reaches a new high of bodies and contacts every few frames, each
+// growth a trip to the heap in the middle of a fight, so they are made this large at the start.
+constexpr int kSolverBodies = 512;
+constexpr int kSolverContacts = 2048;
+
+class PresizedSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    PresizedSolver() {
+        m_tmpSolverBodyPool.reserve(kSolverBodies);
+        m_tmpSolverContactConstraintPool.reserve(kSolverContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * kSolverContacts);
+        m_orderTmpConstraintPool.reserve(kSolverContacts);
+        m_orderFrictionConstraintPool.reserve(2 * kSolverContacts);
+    }
+};
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : _world(world),
+      _objects(std::make_unique<ObjectEntryTable>()),
+      _overlapping(std::make_unique<PairSet>()),
+      _nextOverlapping(std::make_unique<PairSet>()) {
     PhysicsMemory::Install();
     // Contacts come and go by the thousand when a blast throws a horde; pools this deep keep
     // Bullet from falling back to the heap for each new contact.
@@ -260,13 +320,14 @@ PhysicsWorld::PhysicsWorld(World& world) : _world(world), _objects(std::make_uni
     info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
     _configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
-    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    _dispatcher->setNearCallback(&PhysicsWorld::MeetPair);
+    _broadphase = std::make_unique<btDbvtBroadphase>();
+    btDbvtBroadphase* broadphase = _broadphase.get();
     // Pairs are looked for once, when Bullet steps, not each time a body is placed: a horde of
     // kinematic enemies is placed every frame, and Bullet only steps while something is
     // thrown, so searching at each placement cost a tree walk per enemy for pairs nothing used.
     broadphase->m_deferedcollide = true;
-    _broadphase = std::move(broadphase);
-    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _solver = std::make_unique<PresizedSolver>();
     _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                           _configuration.get());
     _dynamics->setGravity(ToBt(_gravity));
@@ -327,7 +388,8 @@ constexpr int kSpareSearch = 32;  // spares looked at for one of the same kind b
 constexpr size_t kFirstBlock = 64;  // collider entries made at once, at the least
 
 // Whether a Bullet shape built for one solid serves another: the same kind and size.
-bool SameSolid(const PhysicsShape& a, const PhysicsShape& b) {
+template <class Size>
+bool SameSolid(const Size& a, const PhysicsShape& b) {
     constexpr float kSame = 1e-6f;
     return a.kind == b.kind && std::fabs(a.radius - b.radius) < kSame &&
            std::fabs(a.halfSegment - b.halfSegment) < kSame && (a.halfExtents - b.halfExtents).SqrLength() < kSame * kSame;
@@ -396,10 +458,11 @@ PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
         _freshColliders.pop_back();
         return fresh;
     }
-    // One of the same kind and size keeps its Bullet shape.
-    const PhysicsShape wanted = TakeShape(c);
+    // A solid takes one of the same kind and size, which keeps its Bullet shape; a trigger,
+    // which needs none, takes the spare that left last.
     size_t pick = _spareColliders.size() - 1;
-    for (size_t n = 0; n < _spareColliders.size() && n < kSpareSearch; ++n) {
+    const PhysicsShape wanted = c.isTrigger ? PhysicsShape{} : TakeShape(c);
+    for (size_t n = 0; !c.isTrigger && n < _spareColliders.size() && n < kSpareSearch; ++n) {
         const ColliderEntry& s = *_spareColliders[_spareColliders.size() - 1 - n];
         if (s.convex && SameSolid(s.builtFor, wanted)) {
             pick = _spareColliders.size() - 1 - n;
@@ -427,8 +490,13 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.upright = c._upright;
     e.shape = TakeShape(c);
     e.onBodyObject = false;
-    if (e.convex && SameSolid(e.builtFor, e.shape)) {
-        e.builtFor = e.shape;
+    if (e.fields.isTrigger) {
+        // A trigger stands for nothing in Bullet and needs no Bullet shape: a pooled shot
+        // joining would otherwise build one whenever the spare it took was of another size.
+        // Marked as built for no size, it gets one once it is made solid.
+        e.builtFor = SolidSize{};
+    } else if (e.convex && SameSolid(e.builtFor, e.shape)) {
+        e.builtFor = SolidSize::Of(e.shape);
         LocalPlacement(e.shape, *e.object, _world.bounds(), e.builtOffset, e.builtRotation);
         ++e.shapeVersion;
     } else {
@@ -511,7 +579,7 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
 }
 
 void PhysicsWorld::InsertLeaves(ColliderEntry& e) {
-    e.treeLayer = TreeLayerOf(*e.object);
+    e.treeLayer = static_cast<uint8_t>(TreeLayerOf(*e.object));
     e.filed = FatVolume(e.shape);
     e.item = Grid(e.treeLayer).Insert(e.filed, &e);
     if (e.fields.isTrigger) AddTrigger(e);
@@ -560,7 +628,7 @@ void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
             break;
         }
     }
-    e.builtFor = s;
+    e.builtFor = SolidSize::Of(s);
     LocalPlacement(s, *e.object, _world.bounds(), e.builtOffset, e.builtRotation);
     ++e.shapeVersion;
 }
@@ -589,7 +657,7 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
     }
 
     _pairsDirty = true;
-    bool rebuild = !SameShapeSize(e.shape, e.builtFor);
+    bool rebuild = !e.fields.isTrigger && !SameShapeSize(e.shape, e.builtFor);
     BodyEntry* body = nullptr;
     if (!rebuild && e.onBodyObject) {
         // A body stands at its shape's centre, so a shape that moved within its object moves the
@@ -615,9 +683,9 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
         if (body && body->shapeSource == &e) RebuildBody(*body);
         return;
     }
-    if (e.solid) {
+    if (e.hasSolid) {
         e.solid->setWorldTransform(btTransform(ToBt(e.shape.rotation), ToBt(e.shape.centre)));
-        KeepBulletBoundsAround(*e.solid, moved, &e.builtFor, e.solidBox);
+        KeepBulletBoundsAround(*e.solid, e.solid->getWorldTransform(), moved, &e.builtFor, e.solidBox);
     }
 }
 
@@ -625,7 +693,8 @@ namespace {
 // A box that holds the bounds Bullet gives a convex built for `built` at `t`: its own sum over
 // the turned half extents, widened by far more than the rounding of either sum. The usual
 // placement, well inside the bounds held, is settled by this without reading Bullet's shape.
-Bounds OuterBulletBounds(const btTransform& t, const PhysicsShape& built) {
+template <class Size>
+Bounds OuterBulletBounds(const btTransform& t, const Size& built) {
     btVector3 h(0, 0, 0);
     switch (built.kind) {
         case PhysicsShape::Kind::Sphere: {
@@ -653,27 +722,69 @@ Bounds OuterBulletBounds(const btTransform& t, const PhysicsShape& built) {
 }
 }  // namespace
 
-void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, const PhysicsShape* built,
-                                          BulletBox& held) {
+namespace {
+// Bullet's broadphase keeps two trees: boxes refiled lately, which each step walks against both
+// trees to find new pairs, and still boxes, which it walks only against the first. What we place
+// (solids and kinematic walkers) pairs with dynamic bodies alone, never with itself, and a
+// dynamic body is refiled every step: its walk meets a box in the still tree as surely. Refiled
+// there, a horde that walks costs Bullet's pair search nothing but the thrown bodies' walks,
+// where refiled into the first tree it was walked against itself, dense as it is, to keep no
+// pair at all.
+void RefileStill(btDbvtBroadphase& broadphase, btBroadphaseProxy& handle, const btVector3& mn, const btVector3& mx) {
+    auto& proxy = static_cast<btDbvtProxy&>(handle);
+    btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
+    constexpr int kStill = btDbvtBroadphase::STAGECOUNT;
+    if (proxy.stage == kStill) {
+        broadphase.m_sets[1].update(proxy.leaf, volume);
+    } else {
+        // Off the list of its stage, onto the still one (the lists are Bullet's own, linked
+        // through the proxies), and into the still tree.
+        btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
+        if (proxy.links[0]) proxy.links[0]->links[1] = proxy.links[1];
+        else from = proxy.links[1];
+        if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+        btDbvtProxy*& still = broadphase.m_stageRoots[kStill];
+        proxy.links[0] = nullptr;
+        proxy.links[1] = still;
+        if (still) still->links[0] = &proxy;
+        still = &proxy;
+        broadphase.m_sets[0].remove(proxy.leaf);
+        proxy.leaf = broadphase.m_sets[1].insert(volume, &proxy);
+        proxy.stage = kStill;
+    }
+    proxy.m_aabbMin = mn;
+    proxy.m_aabbMax = mx;
+    // Pairs this box no longer meets are dropped by Bullet's own clean-up, as after any refile.
+    broadphase.m_needcleanup = true;
+}
+}  // namespace
+
+void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, const btTransform& at, Vec3 moved,
+                                          const SolidSize* built, BulletBox& held) {
+    // The usual placement, well inside the bounds held, reads nothing of Bullet's.
+    if (held.known && built) {
+        const Bounds outer = OuterBulletBounds(at, *built);
+        if (Contains(held.box, outer.min, outer.max)) return;
+    }
     btBroadphaseProxy* proxy = co.getBroadphaseHandle();
     if (!proxy) return;
     if (!held.known) {
         held.box = {FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax)};
         held.known = true;
-    }
-    if (built) {
-        const Bounds outer = OuterBulletBounds(co.getWorldTransform(), *built);
-        if (Contains(held.box, outer.min, outer.max)) return;
+        if (built) {
+            const Bounds outer = OuterBulletBounds(at, *built);
+            if (Contains(held.box, outer.min, outer.max)) return;
+        }
     }
     btVector3 mn, mx;
-    co.getCollisionShape()->getAabb(co.getWorldTransform(), mn, mx);
+    co.getCollisionShape()->getAabb(at, mn, mx);
     if (Contains(held.box, FromBt(mn), FromBt(mx))) return;
     const Vec3 margin{kBulletMargin, kBulletMargin, kBulletMargin};
     Bounds fat{FromBt(mn) - margin, FromBt(mx) + margin};
     Vec3 lead = Finite(moved) ? moved * kBulletLeadMoves : Vec3{};
     if (const float length = lead.Length(); length > kMaxBulletLead) lead = lead * (kMaxBulletLead / length);
     Lead(fat, lead);
-    _broadphase->setAabb(proxy, ToBt(fat.min), ToBt(fat.max), _dispatcher.get());
+    RefileStill(*_broadphase, *proxy, ToBt(fat.min), ToBt(fat.max));
     held.box = fat;
 }
 
@@ -689,6 +800,7 @@ void PhysicsWorld::AttachSolid(ColliderEntry& e) {
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     co->forceActivationState(ISLAND_SLEEPING);
     e.solid = std::move(co);
+    e.hasSolid = true;
     e.solidBox.known = false;
 }
 
@@ -696,6 +808,7 @@ void PhysicsWorld::DetachSolid(ColliderEntry& e) {
     if (!e.solid) return;
     _dynamics->removeCollisionObject(e.solid.get());
     e.solid.reset();
+    e.hasSolid = false;
 }
 
 // Decides what stands for the object in the dynamics world: its body, shaped by its first
@@ -747,7 +860,6 @@ void PhysicsWorld::AddBody(Rigidbody& r) {
     b.object = &r.object();
     b.index = _bodies.size();
     b.startVelocity = r._velocity;
-    b.settingsSeenAt = _stepCount - 1;
     ObjectEntryTable::Record& record = _objects->Add(*b.object);
     b.nextOnObject = record.body;
     record.body = &b;
@@ -827,7 +939,9 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
     info.m_angularDamping = DampingOf(s.angularDrag);
     info.m_friction = 0.6f;
     info.m_restitution = 0.0f;
-    auto rb = std::make_unique<btRigidBody>(info);
+    auto rb = std::make_unique<PlacedBody>(info, b);
+    b.placed = info.m_startWorldTransform;
+    b.placementPending = false;
     rb->setUserPointer(b.shapeSource);
     // A kinematic body sleeps, as a plain solid does: Bullet then leaves its bounds to us (a
     // box refiled only when the body walks out of it) instead of refiling a horde's bounds in
@@ -884,68 +998,75 @@ void PhysicsWorld::AddBodyForce(Rigidbody& r, Vec3 force) {
 
 void PhysicsWorld::PlaceBody(BodyEntry& b) {
     const btTransform placement = b.placement(_world.bounds());
-    const Vec3 moved = FromBt(placement.getOrigin() - b.rb->getWorldTransform().getOrigin());
-    // A teleport for a dynamic body: it keeps its velocity but does not sweep from where it
-    // was. A kinematic body is placed the same way, so Bullet gives it no velocity of its own.
-    b.rb->setWorldTransform(placement);
-    b.rb->setInterpolationWorldTransform(placement);
+    const Vec3 moved = FromBt(placement.getOrigin() - b.placed.getOrigin());
+    b.placed = placement;
     if (b.dynamic()) {
+        // A teleport: it keeps its velocity but does not sweep from where it was.
+        b.rb->setWorldTransform(placement);
+        b.rb->setInterpolationWorldTransform(placement);
         b.rb->activate(true);
         _dynamics->updateSingleAabb(b.rb.get());
-    } else {
-        const ColliderEntry* source = b.shapeSource;
-        const bool built = source && source->shapeVersion == b.shapeVersion;
-        KeepBulletBoundsAround(*b.rb, moved, built ? &source->builtFor : nullptr, b.rbBox);
+        return;
     }
+    // A kinematic body is handed its placement only once Bullet looks at it (PlacePending), as
+    // a teleport too, so that Bullet gives it no velocity of its own; its bounds are kept now,
+    // for Bullet's pair search.
+    b.placementPending = true;
+    const ColliderEntry* source = b.shapeSource;
+    const bool built = source && source->shapeVersion == b.shapeVersion;
+    KeepBulletBoundsAround(*b.rb, placement, moved, built ? &source->builtFor : nullptr, b.rbBox);
+}
+
+void PhysicsWorld::PlacePending(const btCollisionObject& co) {
+    if (co.getInternalType() != btCollisionObject::CO_RIGID_BODY) return;
+    BodyEntry& b = *static_cast<const PlacedBody&>(co).entry;
+    if (!b.placementPending) return;
+    b.placementPending = false;
+    b.rb->setWorldTransform(b.placed);
+    b.rb->setInterpolationWorldTransform(b.placed);
+}
+
+void PhysicsWorld::MeetPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    PlacePending(*static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    PlacePending(*static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 // --- Sync and step ------------------------------------------------------------------------
 
-namespace {
-// The first bytes of a Bullet body, which hold all that placing a kinematic body writes (its
-// transforms, their revision) and the handle of its broadphase bounds.
-constexpr size_t kPlacedBodyBytes = 384;
-}  // namespace
+void PhysicsWorld::SyncMoved() { SyncMovedList(false, false); }
 
-void PhysicsWorld::SyncMoved() { SyncMovedList(false, false, false); }
-
-void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields, bool seeSettings) {
+void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields) {
     auto& moved = WorldEngine::MovedBodies(_world);
     // A crowded frame syncs thousands of objects scattered over the heap, each a chain of
     // misses (object, its record, its entry, its collider): reading ahead along the list
-    // overlaps them. Far ahead, the object and its record's slot; nearer, the entry the record
-    // names (all the lines a sync reads and writes) and the collider that entry names. Each
-    // record is looked up once, kNear ahead, and kept in a ring until its object's turn:
-    // nothing in a sync adds or drops a record, so the pointers hold.
-    constexpr size_t kFar = 16, kNear = 8, kRing = 16;
-    static_assert(kNear < kRing && (kRing & (kRing - 1)) == 0);
+    // overlaps them. Far ahead, the object; then the record its object names; nearer, the
+    // entries the record names (all the lines a sync reads and writes) and the collider and
+    // grid item an entry names. Each record is looked up once, kNear ahead, and kept in a ring
+    // until its object's turn: nothing in a sync adds or drops a record, so the pointers hold.
+    constexpr size_t kFar = 16, kMid = 12, kNear = 8, kRing = 16;
+    static_assert(kNear < kMid && kMid < kFar && kNear < kRing && (kRing & (kRing - 1)) == 0);
     std::array<const ObjectEntryTable::Record*, kRing> ahead;
     const size_t count = moved.size();
     auto lookAhead = [&](size_t j) {
         const ObjectEntryTable::Record* r = _objects->Find(*moved[j]);
         ahead[j & (kRing - 1)] = r;
         if (!r) return;
-        if (r->body) __builtin_prefetch(r->body);
+        if (r->body) {
+            const char* body = reinterpret_cast<const char*>(r->body);
+            for (size_t line = 0; line < kHotBodyBytes; line += 64) __builtin_prefetch(body + line, 1);
+        }
         if (!r->firstCollider) return;
         const char* entry = reinterpret_cast<const char*>(r->firstCollider);
-        for (size_t line = 0; line < sizeof(ColliderEntry) && line < 256; line += 64) __builtin_prefetch(entry + line, 1);
+        for (size_t line = 0; line < kHotEntryBytes; line += 64) __builtin_prefetch(entry + line, 1);
     };
-    // Two turns ahead, what the entries read ahead name: the collider, the entry's grid item,
-    // and the lines of a Bullet body that a placement writes.
+    // Two turns ahead, the collider an entry read ahead names, for a sync that reads it. The
+    // entry's grid item is not asked for: most syncs move a box within its filed box, and a
+    // read ahead for each would take the place of one that is used.
     auto lookNear = [&](const ObjectEntryTable::Record* r) {
         if (!r) return;
         if (const ColliderEntry* e = r->firstCollider) {
-            if (!fromFields) {
-                __builtin_prefetch(&e->collider->shape);
-                __builtin_prefetch(&e->collider->isTrigger);
-            }
-            if (const ColliderGrid* grid = _grids[static_cast<size_t>(e->treeLayer)].get(); grid && e->item >= 0)
-                grid->Prefetch(e->item);
-        }
-        if (const BodyEntry* b = r->body; b && b->rb) {
-            __builtin_prefetch(b->body);
-            const char* rb = reinterpret_cast<const char*>(b->rb.get());
-            for (size_t line = 0; line < kPlacedBodyBytes; line += 64) __builtin_prefetch(rb + line, 1);
+            if (!fromFields) __builtin_prefetch(&e->collider->shape);
         }
     };
     for (size_t j = 0; j < count && j < kNear; ++j) lookAhead(j);
@@ -957,21 +1078,20 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields, bool s
             const char* t = reinterpret_cast<const char*>(&moved[i + kFar]->transform());
             for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line, 1);
             __builtin_prefetch(t + sizeof(Transform) - 1, 1);
-            _objects->Prefetch(*moved[i + kFar]);
         }
+        if (i + kMid < count) _objects->Prefetch(*moved[i + kMid]);
         if (i + kNear < count) lookAhead(i + kNear);
         if (i + 2 < count) lookNear(ahead[(i + 2) & (kRing - 1)]);
         SceneObject* o = moved[i];
         o->ClearMovedFlag();
         const ObjectEntryTable::Record* r = ahead[i & (kRing - 1)];
-        SyncObject(*o, r ? r->firstCollider : nullptr, r ? r->body : nullptr, skipDynamicBodies, fromFields,
-                   seeSettings);
+        SyncObject(*o, r ? r->firstCollider : nullptr, r ? r->body : nullptr, skipDynamicBodies, fromFields);
     }
     moved.clear();
 }
 
 void PhysicsWorld::SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntry* bodies, bool skipDynamicBodies,
-                              bool fromFields, bool seeSettings) {
+                              bool fromFields) {
     // Reading the placement refreshes the transform: a stale transform reports no further
     // moves, so every object taken off the moved list must leave it fresh.
     (void)o.transform().position();
@@ -980,7 +1100,6 @@ void PhysicsWorld::SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntr
     for (BodyEntry* b = bodies; b; b = b->nextOnObject) {
         if (!b->rb || (skipDynamicBodies && b->dynamic())) continue;
         PlaceBody(*b);
-        if (seeSettings && BodySettings::Of(*b->body) == b->applied) b->settingsSeenAt = _stepCount;
     }
 }
 
@@ -991,9 +1110,7 @@ void PhysicsWorld::TakeInColliderFields() {
     const size_t count = _watched.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) {
-            const Collider* ahead = _watched[i + kAhead].collider;
-            __builtin_prefetch(&ahead->shape);
-            __builtin_prefetch(&ahead->isTrigger);
+            __builtin_prefetch(&_watched[i + kAhead].collider->shape);
         }
         ColliderFields now = ColliderFields::Of(*_watched[i].collider);
         if (now == _watched[i].fields) [[likely]]
@@ -1013,8 +1130,15 @@ void PhysicsWorld::TakeInColliderFields() {
 }
 
 void PhysicsWorld::TakeInBodyChanges() {
-    for (auto& b : _bodies)
-        if (b->settingsSeenAt != _stepCount) TakeInBodySettings(*b);
+    // One flat walk over every body, as over the colliders' fields: each entry and then the
+    // component it names read a few ahead, so that the misses overlap.
+    constexpr size_t kAhead = 8;
+    const size_t count = _bodies.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count) __builtin_prefetch(_bodies[i + 2 * kAhead].get());
+        if (i + kAhead < count) __builtin_prefetch(&_bodies[i + kAhead]->body->isKinematic);
+        TakeInBodySettings(*_bodies[i]);
+    }
 }
 
 void PhysicsWorld::Step(float scaledDt) {
@@ -1024,11 +1148,9 @@ void PhysicsWorld::Step(float scaledDt) {
         ~Clock() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
     } clock{.seconds = _stepSeconds};
     // Colliders' fields are taken in first, so that the sync shapes moved colliders from the
-    // copies beside their entries. Body settings found as applied by the sync are not looked at
-    // again by the check that follows it: nothing runs between the two.
-    ++_stepCount;
+    // copies beside their entries; bodies' settings after it, as before any placement by Bullet.
     TakeInColliderFields();
-    SyncMovedList(false, true, true);
+    SyncMovedList(false, true);
     TakeInBodyChanges();
     if (!(scaledDt > 0)) return;
 
@@ -1053,7 +1175,7 @@ void PhysicsWorld::Step(float scaledDt) {
         WriteBackDynamicBodies();
         // The transforms just written come back through the moved list; their bodies are the
         // source, so only their colliders (and bodies of children that moved along) are synced.
-        SyncMovedList(true, true, false);
+        SyncMovedList(true, true);
     }
     // Pairs change only when a collider moved, joined or changed; leaving is handled at once.
     if (_pairsDirty) {
@@ -1158,20 +1280,22 @@ void PhysicsWorld::FindOverlapPairs() {
             }
         });
     }
-    std::sort(_newOverlaps.begin(), _newOverlaps.end());
-
+    // The lists of pairs keep room for twice the most found yet, so that a crowd whose pairs
+    // creep up grows them seldom.
+    if (_newOverlaps.size() * 3 > _newOverlaps.capacity() * 2) _newOverlaps.reserve(2 * _newOverlaps.size());
+    if (_newOverlaps.size() > _entries.capacity()) _entries.reserve(2 * _newOverlaps.size());
     _entries.clear();
-    auto old = _overlaps.begin();
+    _nextOverlapping->Reset(_newOverlaps.size());
     for (const Pair& p : _newOverlaps) {
-        while (old != _overlaps.end() && *old < p) ++old;
-        if (old != _overlaps.end() && old->lo == p.lo && old->hi == p.hi) continue;
+        // A pair met twice in one search enters once.
+        if (!_nextOverlapping->Insert(p.lo, p.hi) || _overlapping->Contains(p.lo, p.hi)) continue;
         bool aFirst = p.a->objectId != p.b->objectId ? p.a->objectId < p.b->objectId : p.a->serial < p.b->serial;
         ColliderEntry* first = aFirst ? p.a : p.b;
         ColliderEntry* second = aFirst ? p.b : p.a;
         _entries.push_back({first->objectId, second->objectId, first->serial, second->serial,
                             Ref<Collider>(first->collider), Ref<Collider>(second->collider)});
     }
-    std::swap(_overlaps, _newOverlaps);
+    std::swap(_overlapping, _nextOverlapping);
     std::sort(_entries.begin(), _entries.end(), [](const TriggerEntry& a, const TriggerEntry& b) {
         if (a.firstId != b.firstId) return a.firstId < b.firstId;
         if (a.secondId != b.secondId) return a.secondId < b.secondId;
@@ -1262,22 +1386,24 @@ bool PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint3
     return true;
 }
 
-namespace {
-
-struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+// What a character controller's sweep asks Bullet about each collider it passes, and what it
+// keeps of the first it touches.
+struct PhysicsWorld::SweepCallback final : btCollisionWorld::ConvexResultCallback {
     uint32_t mask;
     const SceneObject* ignore;
     btVector3 direction;
     btVector3 normal{0, 0, 0}, point{0, 0, 0};
-    PhysicsWorld::ColliderEntry* entry = nullptr;
+    ColliderEntry* entry = nullptr;
 
     SweepCallback(uint32_t m, const SceneObject& i, Vec3 dir) : mask(m), ignore(&i), direction(ToBt(dir)) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto* e = static_cast<const PhysicsWorld::ColliderEntry*>(co->getUserPointer());
+        const auto* e = static_cast<const ColliderEntry*>(co->getUserPointer());
         if (!e || e->fields.isTrigger || !(mask & LayerBit(*e->object))) return false;
-        return !e->object->transform().IsChildOf(ignore->transform());
+        if (e->object->transform().IsChildOf(ignore->transform())) return false;
+        PlacePending(*co);
+        return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -1287,12 +1413,12 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         normal = n;
         point = r.m_hitPointLocal;
-        entry = static_cast<PhysicsWorld::ColliderEntry*>(r.m_hitCollisionObject->getUserPointer());
+        entry = static_cast<ColliderEntry*>(r.m_hitCollisionObject->getUserPointer());
         return r.m_hitFraction;
     }
 };
 
-}  // namespace
+
 
 bool PhysicsWorld::SweepCapsule(const PhysicsShape& capsule, Vec3 motion, uint32_t layerMask,
                                 const SceneObject& ignore, SweepHit& hit) {

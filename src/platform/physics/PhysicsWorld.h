@@ -30,10 +30,13 @@
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
-class btBroadphaseInterface;
+struct btDbvtBroadphase;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btTransform;
+struct btBroadphasePair;
+struct btDispatcherInfo;
 
 namespace platform {
 
@@ -41,6 +44,7 @@ class World;
 class PhysicsWorld;
 class ColliderGrid;
 class ObjectEntryTable;
+class PairSet;
 class SceneObject;
 class Collider;
 class Rigidbody;
@@ -197,14 +201,16 @@ private:
 
     struct TriggerEntry;
     struct WatchedFields;
+    struct SolidSize;
+    struct PlacedBody;
+    struct SweepCallback;
     struct BulletBox;
 
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
                  const SceneObject* ignore, RaycastHit& hit);
     // fromFields: a step's sync, after the colliders' fields were taken in, which shapes each
-    // moved collider from the fields kept in its entry. seeSettings: the step's first sync,
-    // which also notes the bodies whose settings it found as applied (see settingsSeenAt).
-    void SyncMovedList(bool skipDynamicBodies, bool fromFields, bool seeSettings);
+    // moved collider from the fields kept in its entry.
+    void SyncMovedList(bool skipDynamicBodies, bool fromFields);
     // A collider's solid as the physics takes it in: worldShape() when that lies within the
     // world's bounds and is finite, else the solid with its object taken in by the bounds'
     // nearest point, its rotation and sizes finite.
@@ -216,7 +222,7 @@ private:
     void PutBackInside(BodyEntry& b, const Bounds& box, Vec3& origin, Quat& rotation);
     // An object off the moved list, with the heads of its chains of entries (null for none).
     void SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntry* bodies, bool skipDynamicBodies,
-                    bool fromFields, bool seeSettings);
+                    bool fromFields);
     void PlaceBody(BodyEntry& b);
     void BuildBulletShape(ColliderEntry& e);
     void UpdateColliderEntry(ColliderEntry& e, bool fromFields);
@@ -228,7 +234,13 @@ private:
     // Bullet's bounds of a solid or kinematic body, widened (and stretched ahead of `moved`, its
     // last move) and refiled only once the object stands outside them. `built`: the solid its
     // Bullet shape was built for (null: read the shape); `held`: the bounds Bullet holds for it.
-    void KeepBulletBoundsAround(btCollisionObject& co, Vec3 moved, const PhysicsShape* built, BulletBox& held);
+    // `at`: where the object stands now (a kinematic body's placement may not have reached Bullet).
+    void KeepBulletBoundsAround(btCollisionObject& co, const btTransform& at, Vec3 moved, const SolidSize* built,
+                                BulletBox& held);
+    // Hands a kinematic body its pending placement, for Bullet's callbacks: the near callback
+    // (MeetPair, for every pair Bullet's step looks at) and the sweeps' filter.
+    static void PlacePending(const btCollisionObject& co);
+    static void MeetPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     void DetachSolid(ColliderEntry& e);
     void TakeInBodySettings(BodyEntry& b);
     ColliderEntry& TakeSpare(const Collider& c);
@@ -252,7 +264,7 @@ private:
     Vec3 _gravity{0, -9.81f, 0};
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
     // Our own grids of colliders' fattened bounds, one per layer, made when a layer is first
@@ -273,13 +285,13 @@ private:
     // Beside _colliders, index for index: each collider's fields as last taken in, in one flat
     // array, so that the check of every collider each step reads no entry.
     std::vector<WatchedFields> _watched;
-    uint32_t _stepCount = 1;  // steps taken; a body's settingsSeenAt names one of them
     std::vector<ColliderEntry*> _spareColliders;  // left the physics, reused by AddCollider
     std::vector<std::unique_ptr<BodyEntry>> _bodies;
     uint64_t _nextSerial = 1;
     bool _pairsDirty = false;  // something moved, joined or changed since the last pair search
 
-    std::vector<Pair> _overlaps;      // pairs overlapping after the last step, sorted
+    // Pairs overlapping after the last search, and the set the next one fills.
+    std::unique_ptr<PairSet> _overlapping, _nextOverlapping;
     std::vector<Pair> _newOverlaps;
     std::vector<TriggerEntry> _entries;
     std::vector<ColliderEntry*> _candidates;

@@ -143,6 +143,7 @@ private:
     bool _hasBody = false;     // has a physics body that follows the transform
     bool _inMovedList = false;
     uint32_t _id = 0;
+    uint32_t _physicsSlot = kNoPhysicsSlot;  // see physicsSlot()
     // This object's index in the list that owns it: its parent's _ownedChildren, or its world's
     // roots. Either list can then let it go in O(1), which a pooled bullet does on every shot
     // and every return.
@@ -164,6 +165,11 @@ public:
     bool hasBody() const { return _hasBody; }
     // Called by the physics once it has synced this object's body from WorldEngine::MovedBodies.
     void ClearMovedFlag() { _inMovedList = false; }
+    // Where the physics keeps the record of this object's entries, so that the sync of a moved
+    // object finds it without a lookup; only the physics sets it.
+    static constexpr uint32_t kNoPhysicsSlot = 0xFFFFFFFFu;
+    uint32_t physicsSlot() const { return _physicsSlot; }
+    void SetPhysicsSlot(uint32_t slot) { _physicsSlot = slot; }
 };
 
 }  // namespace platform

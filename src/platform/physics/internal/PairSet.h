@@ -1,0 +1,36 @@
+#pragma once
+// The trigger pairs of one search, by the serials of their two colliders, so that the next
+// search asks of each pair it finds whether it was overlapping already: a hash lookup each,
+// where sorting every pair of a horde that stands in a stream of shots cost a sort of
+// thousands each frame. Open-addressed and probed linearly; each slot is stamped with the
+// filling it belongs to, so emptying the set costs nothing, and the table grows only when a
+// search finds more pairs than any before it.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class PairSet {
+public:
+    // Empties the set, with room for `count` pairs.
+    void Reset(size_t count);
+    // Adds the pair; false when it is there already.
+    bool Insert(uint64_t lo, uint64_t hi);
+    bool Contains(uint64_t lo, uint64_t hi) const;
+    size_t size() const { return _count; }
+
+private:
+    struct Slot {
+        uint64_t lo = 0, hi = 0;
+        uint32_t stamp = 0;  // the filling that wrote it; any other is an empty slot
+    };
+    size_t Home(uint64_t lo, uint64_t hi) const;
+
+    std::vector<Slot> _slots;  // a power of two long, at most half full
+    uint32_t _stamp = 1;
+    size_t _count = 0;
+};
+
+}  // namespace platform
