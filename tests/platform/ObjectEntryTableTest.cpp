@@ -55,7 +55,9 @@ TEST(ObjectEntryTable, EveryRecordLeftIsFoundAfterRemovalsInAnyOrderAndAcrossGro
     for (size_t i = 0; i < objects.size(); ++i) {
         const ObjectEntryTable::Record* r = table.Find(*objects[i]);
         ASSERT_EQ(r == nullptr, static_cast<bool>(removed[i])) << i;
-        if (r) EXPECT_EQ(r->object, objects[i].get());
+        if (r) {
+            EXPECT_EQ(r->object, objects[i].get());
+        }
     }
     for (auto& o : late) EXPECT_EQ(reinterpret_cast<SceneObject*>(table.Find(*o)->body), o.get());
 
