@@ -40,6 +40,7 @@ namespace {
 // heap). The game runs on one thread and frames are few, so plain free lists serve.
 constexpr std::size_t kFrameStep = 64;
 constexpr std::size_t kFrameClasses = 64;
+constexpr std::size_t kFramesPerBlock = 16;
 
 struct FreeFrame {
     FreeFrame* next;
@@ -57,12 +58,20 @@ void* Routine::promise_type::operator new(std::size_t size) {
     std::size_t cls = FrameClass(size);
     if (cls >= kFrameClasses) return ::operator new(size);
     FreeFrame*& head = FreeList(cls);
-    if (head) {
-        FreeFrame* f = head;
-        head = f->next;
-        return f;
+    if (!head) {
+        // Frames of a class are made a block at a time (and never given back, like every
+        // frame here), so a fight reaching a new high of blasts under way reaches the heap
+        // once a block rather than once a blast.
+        char* block = static_cast<char*>(::operator new(kFramesPerBlock * cls * kFrameStep));
+        for (std::size_t i = kFramesPerBlock; i-- > 0;) {
+            auto* f = reinterpret_cast<FreeFrame*>(block + i * cls * kFrameStep);
+            f->next = head;
+            head = f;
+        }
     }
-    return ::operator new(cls * kFrameStep);
+    FreeFrame* f = head;
+    head = f->next;
+    return f;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
