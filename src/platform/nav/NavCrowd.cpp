@@ -128,8 +128,7 @@ NavAgentHandle NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
         _agentCell.resize(n);
         _agentSlot.resize(n);
         _grid.Resize(n);
-        _hitSlots.resize(n);
-        _hitDist.resize(n + kMaxNeighbours);
+        _hitKeys.resize(n + kMaxNeighbours);
         _pushRead.resize(n);
     }
     Agent& a = _agents[i];
@@ -432,14 +431,17 @@ void NavCrowd::FindNeighbours(int i) {
     const int z0 = CellIndex((az - reachMax - _gridMinZ) * inv, 0, _gridDepth - 1);
     const int z1 = CellIndex((az + reachMax - _gridMinZ) * inv, 0, _gridDepth - 1);
     // Every candidate is written and only those within reach (and height) kept, without a
-    // branch on the test; there are fewer than agents, self excluded, so the buffers hold them.
+    // branch on the test; there are fewer than agents, self excluded, so the buffer holds them.
+    // A hit's key orders as the nearest-first order wants: the bits of its squared distance
+    // (never negative, so they order as the float does) above its place in the cell order,
+    // which rises through the search, so that of equal distances the first met comes first.
+    // The keys are all different.
     const float* gx = _grid.x.data();
     const float* gy = _grid.y.data();
     const float* gz = _grid.z.data();
     const float* gr = _grid.radius.data();
     const float* gh = _grid.halfHeight.data();
-    int* hitSlots = _hitSlots.data();
-    float* hitDist = _hitDist.data();
+    uint64_t* keys = _hitKeys.data();
     int hits = 0;
     for (int z = z0; z <= z1; ++z) {
         const int row = z * _gridWidth;
@@ -448,30 +450,25 @@ void NavCrowd::FindNeighbours(int i) {
             const float dx = gx[k] - ax, dz = gz[k] - az;
             const float d2 = dx * dx + dz * dz;
             const bool near = (d2 < reach * reach) & (std::fabs(gy[k] - ay) <= halfHeight + gh[k]) & (k != self);
-            hitSlots[hits] = k;
-            hitDist[hits] = d2;
+            keys[hits] = uint64_t{std::bit_cast<uint32_t>(d2)} << 32 | static_cast<uint32_t>(k);
             hits += near;
         }
     }
-    // Keep the nearest few, sorted by distance; of equal ones, the first met. Each hit becomes
-    // one key that orders the same way: the bits of its squared distance (never negative, so
-    // they order as the float does) above its place among the hits; the keys are all
-    // different. The first eight are sorted by a fixed network of min and max, padded with
-    // infinite distances past the last hit (every hit is nearer: it is within a finite reach);
-    // each later hit goes in by the same min and max at every place whatever its rank, with
-    // no branch: a place keeps the smaller of its own key and the larger of its left
-    // neighbour's and the hit's. A hit after the last kept changes nothing.
+    // Keep the nearest few, sorted. The first eight are sorted by a fixed network, padded with
+    // keys past every hit's; each later hit goes in at every place whatever its rank: a place
+    // keeps the smaller of its own key and the larger of its left neighbour's and the hit's. A
+    // hit after the last kept changes nothing. Every step picks by mask, not by branch: which
+    // of two keys is smaller is a coin toss in a crowd, and a mispredicted branch costs more
+    // than the whole exchange.
     static_assert(kMaxNeighbours == 8, "the sorting network below is for eight");
-    for (int k = 0; k < kMaxNeighbours; ++k) hitDist[hits + k] = std::numeric_limits<float>::infinity();
-    auto keyOf = [hitDist](int h) {
-        return uint64_t{std::bit_cast<uint32_t>(hitDist[h])} << 32 | static_cast<uint32_t>(h);
-    };
+    for (int k = 0; k < kMaxNeighbours; ++k) keys[hits + k] = ~uint64_t{0};
     uint64_t kept[kMaxNeighbours];
-    for (int k = 0; k < kMaxNeighbours; ++k) kept[k] = keyOf(k);
+    for (int k = 0; k < kMaxNeighbours; ++k) kept[k] = keys[k];
     auto order = [&kept](int lo, int hi) {
         const uint64_t a = kept[lo], b = kept[hi];
-        kept[lo] = std::min(a, b);
-        kept[hi] = std::max(a, b);
+        const uint64_t swap = (a ^ b) & (uint64_t{0} - static_cast<uint64_t>(b < a));
+        kept[lo] = a ^ swap;
+        kept[hi] = b ^ swap;
     };
     order(0, 2), order(1, 3), order(4, 6), order(5, 7);
     order(0, 4), order(1, 5), order(2, 6), order(3, 7);
@@ -479,18 +476,20 @@ void NavCrowd::FindNeighbours(int i) {
     order(2, 4), order(3, 5);
     order(1, 4), order(3, 6);
     order(1, 2), order(3, 4), order(5, 6);
+    auto smaller = [](uint64_t a, uint64_t b) { return b ^ ((a ^ b) & (uint64_t{0} - static_cast<uint64_t>(a < b))); };
+    auto larger = [](uint64_t a, uint64_t b) { return a ^ ((a ^ b) & (uint64_t{0} - static_cast<uint64_t>(a < b))); };
     for (int h = kMaxNeighbours; h < hits; ++h) {
-        const uint64_t key = keyOf(h);
-        for (int k = kMaxNeighbours - 1; k > 0; --k) kept[k] = std::min(kept[k], std::max(kept[k - 1], key));
-        kept[0] = std::min(kept[0], key);
+        const uint64_t key = keys[h];
+        for (int k = kMaxNeighbours - 1; k > 0; --k) kept[k] = smaller(kept[k], larger(kept[k - 1], key));
+        kept[0] = smaller(kept[0], key);
     }
     a.neighbourCount = std::min(hits, kMaxNeighbours);
     a.neighbourFrame = _frame;
     for (int k = 0; k < a.neighbourCount; ++k) {
-        const int h = static_cast<int>(static_cast<uint32_t>(kept[k]));
-        a.neighbourSlots[k] = hitSlots[h];
-        a.neighbours[k] = _grid.id[hitSlots[h]];
-        _nearDist[k] = hitDist[h];
+        const int slot = static_cast<int>(static_cast<uint32_t>(kept[k]));
+        a.neighbourSlots[k] = slot;
+        a.neighbours[k] = _grid.id[slot];
+        _nearDist[k] = std::bit_cast<float>(static_cast<uint32_t>(kept[k] >> 32));
     }
 }
 
@@ -689,16 +688,27 @@ void NavCrowd::Update(float dt) {
         const Vec3 goal = _box->Clamp(a.target + _push[i]);
         const float from[3] = {a.pos.x, a.pos.y, a.pos.z};
         const float to[3] = {goal.x, goal.y, goal.z};
-        float result[3];
-        int visitedCount = 0;
-        if (dtStatusFailed(_query->moveAlongSurface(a.poly, from, to, &_filter, result, visited, &visitedCount, 16)) ||
-            visitedCount == 0) {
-            a.moved = Vec3{};
-            continue;
+        float result[3] = {goal.x, goal.y, goal.z};
+        dtPolyRef poly = a.poly;
+        // A step that ends inside the polygon it starts on is the walk's first answer (the
+        // goal itself, that polygon alone visited), and a level polygon's height is known:
+        // the usual step of a packed horde asks the mesh nothing.
+        const bool within = a.polyIndex >= 0 && _graph.Contains(a.polyIndex, to);
+        if (!within) {
+            int visitedCount = 0;
+            if (dtStatusFailed(_query->moveAlongSurface(a.poly, from, to, &_filter, result, visited, &visitedCount, 16)) ||
+                visitedCount == 0) {
+                a.moved = Vec3{};
+                continue;
+            }
+            poly = visited[visitedCount - 1];
         }
-        const dtPolyRef poly = visited[visitedCount - 1];
+        const float level = within ? _graph.levelHeight(a.polyIndex) : std::numeric_limits<float>::quiet_NaN();
         float h;
-        if (dtStatusSucceed(_query->getPolyHeight(poly, result, &h))) result[1] = h;
+        if (!std::isnan(level))
+            result[1] = level;
+        else if (dtStatusSucceed(_query->getPolyHeight(poly, result, &h)))
+            result[1] = h;
         const Vec3 np = _box->Clamp({result[0], result[1], result[2]});
         a.moved = (np - a.pos) / dt;
         a.pos = np;

@@ -26,6 +26,7 @@
 // still ends. The neighbour grid holds at most 16 cells an agent (at least 2^10, at most 2^16);
 // agents spread wider get coarser cells.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -242,10 +243,10 @@ private:
     GridAgents _grid;
     std::vector<unsigned> _agentCell;
     std::vector<int> _agentSlot;  // by agent: its place in the cell order
-    // One search's candidates within reach, in the order it met them, and their squared
-    // distances, with room for padding past the last.
-    std::vector<int> _hitSlots;
-    std::vector<float> _hitDist;
+    // One search's candidates within reach, in the order it met them, each as one key: the
+    // bits of its squared distance above its place in the cell order. Room for padding past
+    // the last.
+    std::vector<uint64_t> _hitKeys;
     float _nearDist[kMaxNeighbours];  // the agent being steered: its neighbours' squared distances
     // What pushing overlaps apart reads of each agent, in cell order beside its grid copy,
     // written as the agent's step is settled.
