@@ -8,6 +8,10 @@
 
 #include <DetourNavMesh.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/scene/World.h"
 
 namespace platform {
@@ -52,7 +56,9 @@ inline int CellIndex(float v, int lo, int hi) {
 void NavCrowd::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 
 void NavCrowd::GridAgents::Resize(size_t n) {
-    for (std::vector<float>* v : {&x, &y, &z, &radius, &halfHeight, &destX, &destZ}) v->resize(n);
+    // Room past the last for a search's lanes that run over the end.
+    for (std::vector<float>* v : {&x, &y, &z, &radius, &halfHeight}) v->resize(n + kSearchLanes - 1);
+    for (std::vector<float>* v : {&destX, &destZ}) v->resize(n);
     id.resize(n);
     restsOn.resize(n);
 }
@@ -67,6 +73,39 @@ void NavCrowd::GridAgents::Copy(int slot, int agent, const Agent& a) {
     destZ[slot] = a.dest.z;
     id[slot] = agent;
     restsOn[slot] = a.restDepth >= 0 && a.restDepth < kMaxRestDepth && a.wantsDestination ? a.restDepth : -1;
+}
+
+void NavCrowd::NeighbourTerms::Work() {
+    // Each lane by the same operations in the same order as one neighbour alone: the same
+    // bits whichever way it is worked out.
+#if defined(__SSE2__)
+    for (int k = 0; k < kMaxNeighbours; k += 4) {
+        const __m128 sq = _mm_loadu_ps(dist + k);
+        const __m128 d = _mm_sqrt_ps(sq);
+        const __m128 sum = _mm_loadu_ps(sumRadius + k);
+        const __m128 reach = _mm_mul_ps(sum, _mm_set1_ps(kSeparationReach));
+        const __m128 apart = _mm_cmpgt_ps(d, _mm_set1_ps(1e-4f));
+        _mm_storeu_ps(awayX + k, _mm_and_ps(apart, _mm_div_ps(_mm_loadu_ps(dx + k), d)));
+        _mm_storeu_ps(awayZ + k, _mm_and_ps(apart, _mm_div_ps(_mm_loadu_ps(dz + k), d)));
+        _mm_storeu_ps(falloff + k, _mm_sub_ps(_mm_set1_ps(1.0f), _mm_div_ps(d, reach)));
+        const __m128 ox = _mm_loadu_ps(bx + k), oz = _mm_loadu_ps(bz + k);
+        const __m128 spot = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oz, oz)));
+        const int same = _mm_movemask_ps(_mm_cmplt_ps(spot, sum));
+        for (int l = 0; l < 4; ++l) sameSpot[k + l] = static_cast<unsigned char>((same >> l) & 1);
+        _mm_storeu_ps(dist + k, d);
+    }
+#else
+    for (int k = 0; k < kMaxNeighbours; ++k) {
+        const float d = std::sqrt(dist[k]);
+        const float reach = sumRadius[k] * kSeparationReach;
+        const bool apart = d > 1e-4f;
+        awayX[k] = apart ? dx[k] / d : 0.0f;
+        awayZ[k] = apart ? dz[k] / d : 0.0f;
+        falloff[k] = 1.0f - d / reach;
+        sameSpot[k] = std::sqrt(bx[k] * bx[k] + bz[k] * bz[k]) < sumRadius[k];
+        dist[k] = d;
+    }
+#endif
 }
 
 NavCrowd::NavCrowd()
@@ -443,16 +482,46 @@ void NavCrowd::FindNeighbours(int i) {
     const float* gh = _grid.halfHeight.data();
     uint64_t* keys = _hitKeys.data();
     int hits = 0;
+    auto keyOf = [](float d2, int k) { return uint64_t{std::bit_cast<uint32_t>(d2)} << 32 | static_cast<uint32_t>(k); };
     for (int z = z0; z <= z1; ++z) {
         const int row = z * _gridWidth;
-        for (int k = _cellStart[row + x0], end = _cellStart[row + x1 + 1]; k < end; ++k) {
+        int k = _cellStart[row + x0];
+        const int end = _cellStart[row + x1 + 1];
+#if defined(__SSE2__)
+        // Four candidates at a time, each lane worked out by the same operations in the same
+        // order as one candidate alone, so the keys are the same to the bit. Lanes past the
+        // run's end read the grid's padding (or the next run) and are masked off.
+        const __m128 vax = _mm_set1_ps(ax), vay = _mm_set1_ps(ay), vaz = _mm_set1_ps(az);
+        const __m128 vradius = _mm_set1_ps(radius), vhalf = _mm_set1_ps(halfHeight);
+        const __m128 vreach = _mm_set1_ps(kSeparationReach);
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        for (; k < end; k += 4) {
+            const __m128 reach = _mm_mul_ps(_mm_add_ps(vradius, _mm_loadu_ps(gr + k)), vreach);
+            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(gx + k), vax), dz = _mm_sub_ps(_mm_loadu_ps(gz + k), vaz);
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+            const __m128 dy = _mm_andnot_ps(sign, _mm_sub_ps(_mm_loadu_ps(gy + k), vay));
+            const __m128 near = _mm_and_ps(_mm_cmplt_ps(d2, _mm_mul_ps(reach, reach)),
+                                           _mm_cmple_ps(dy, _mm_add_ps(vhalf, _mm_loadu_ps(gh + k))));
+            const int inRun = end - k >= 4 ? 0xf : (1 << (end - k)) - 1;
+            const int notSelf = static_cast<unsigned>(self - k) < 4u ? ~(1 << (self - k)) : ~0;
+            const int mask = _mm_movemask_ps(near) & inRun & notSelf;
+            alignas(16) float d[4];
+            _mm_store_ps(d, d2);
+            for (int l = 0; l < 4; ++l) {
+                keys[hits] = keyOf(d[l], k + l);
+                hits += (mask >> l) & 1;
+            }
+        }
+#else
+        for (; k < end; ++k) {
             const float reach = (radius + gr[k]) * kSeparationReach;
             const float dx = gx[k] - ax, dz = gz[k] - az;
             const float d2 = dx * dx + dz * dz;
             const bool near = (d2 < reach * reach) & (std::fabs(gy[k] - ay) <= halfHeight + gh[k]) & (k != self);
-            keys[hits] = uint64_t{std::bit_cast<uint32_t>(d2)} << 32 | static_cast<uint32_t>(k);
+            keys[hits] = keyOf(d2, k);
             hits += near;
         }
+#endif
     }
     // Keep the nearest few, sorted. The first eight are sorted by a fixed network, padded with
     // keys past every hit's; each later hit goes in at every place whatever its rank: a place
@@ -566,27 +635,33 @@ Vec3 NavCrowd::Steer(int i, float dt) {
     int depth = arrived ? 0 : -1;
     const Vec3 heading = desired.Normalized();
     Vec3 separation;
-    const float* gx = _grid.x.data();
-    const float* gz = _grid.z.data();
-    const float* gr = _grid.radius.data();
-    for (int k = 0; k < a.neighbourCount; ++k) {
-        // All read from the grid's copies, in cell order, and the distance from the search (the
-        // same sum of the same squares).
-        const int s = a.neighbourSlots[k];
-        const float bRadius = gr[s];
-        const Vec3 d{a.pos.x - gx[s], 0, a.pos.z - gz[s]};
-        const float dist = std::sqrt(_nearDist[k]);
-        const float reach = (p.radius + bRadius) * kSeparationReach;
-        // Level, so its height is zero with no division.
-        const Vec3 away = dist > 1e-4f ? Vec3{d.x / dist, 0, d.z / dist} : Vec3{};
-        separation += away * (1.0f - dist / reach);
+    // What each neighbour asks for square roots and divisions is worked out first, all of
+    // them together; then the sums and the resting chain go through them in order, as the
+    // order of a float sum and the chain's rule want. All read from the grid's copies, in
+    // cell order, and the distance from the search (the same sum of the same squares).
+    NeighbourTerms t;
+    const int count = a.neighbourCount;
+    for (int k = 0; k < kMaxNeighbours; ++k) {
+        // Past the last: a far, harmless neighbour, never read back.
+        const int s = k < count ? a.neighbourSlots[k] : -1;
+        t.dx[k] = s >= 0 ? a.pos.x - _grid.x[s] : 1.0f;
+        t.dz[k] = s >= 0 ? a.pos.z - _grid.z[s] : 0.0f;
+        t.sumRadius[k] = p.radius + (s >= 0 ? _grid.radius[s] : 1.0f);
+        t.bx[k] = s >= 0 ? _grid.destX[s] - a.dest.x : 0.0f;
+        t.bz[k] = s >= 0 ? _grid.destZ[s] - a.dest.z : 0.0f;
+        t.dist[k] = k < count ? _nearDist[k] : 1.0f;
+    }
+    t.Work();
+    for (int k = 0; k < count; ++k) {
+        const float dist = t.dist[k];
+        const Vec3 away{t.awayX[k], 0, t.awayZ[k]};
+        separation += away * t.falloff[k];
         // Whether it rests on this one, worked out whole for every neighbour rather than
         // branched on, as the contacts ahead come and go unpredictably in a crowd.
         const bool aheadInContact =
-            !(dist >= (p.radius + bRadius) * 1.1f) & !(away.Dot(heading) >= -0.5f) & (depth != 0);
-        const int restsOn = _grid.restsOn[s];
-        const float bx = _grid.destX[s] - a.dest.x, bz = _grid.destZ[s] - a.dest.z;
-        const bool sameSpot = std::sqrt(bx * bx + bz * bz) < p.radius + bRadius;
+            !(dist >= t.sumRadius[k] * 1.1f) & !(away.Dot(heading) >= -0.5f) & (depth != 0);
+        const int restsOn = _grid.restsOn[a.neighbourSlots[k]];
+        const bool sameSpot = t.sameSpot[k] != 0;
         const bool restsHere = aheadInContact & (restsOn >= 0) & ((depth < 0) | (restsOn + 1 < depth)) & sameSpot;
         depth = restsHere ? restsOn + 1 : depth;
     }

@@ -144,6 +144,7 @@ public:
 
 private:
     static constexpr int kMaxNeighbours = 8;
+    static constexpr int kSearchLanes = 4;  // candidates a neighbour search tests at once
     static constexpr int kSteerCorners = 3;  // corners kept for steering between straightenings
     struct Agent {
         NavAgentParams params;
@@ -248,6 +249,19 @@ private:
     // the last.
     std::vector<uint64_t> _hitKeys;
     float _nearDist[kMaxNeighbours];  // the agent being steered: its neighbours' squared distances
+    // What steering makes of each neighbour of one agent (nearest first), filled in and then
+    // worked out in one go: the square roots and divisions, several neighbours at a time.
+    struct NeighbourTerms {
+        // In: its offset from the neighbour, the sum of their radii, how their destinations
+        // stand apart, and the squared distance, which Work turns into the distance.
+        alignas(16) float dx[kMaxNeighbours], dz[kMaxNeighbours], sumRadius[kMaxNeighbours];
+        alignas(16) float bx[kMaxNeighbours], bz[kMaxNeighbours], dist[kMaxNeighbours];
+        // Out: the level direction away from it (zero when on top of it), how strongly it
+        // pushes (1 at contact, 0 at the edge of reach), and whether both are bound for one spot.
+        alignas(16) float awayX[kMaxNeighbours], awayZ[kMaxNeighbours], falloff[kMaxNeighbours];
+        unsigned char sameSpot[kMaxNeighbours];
+        void Work();
+    };
     // What pushing overlaps apart reads of each agent, in cell order beside its grid copy,
     // written as the agent's step is settled.
     struct PushRead {
