@@ -163,7 +163,6 @@ NavAgentHandle NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
         _agents.emplace_back();
         _generations.push_back(1);
         const size_t n = _agents.size();
-        _push.resize(n);
         _agentCell.resize(n);
         _agentSlot.resize(n);
         _grid.Resize(n);
@@ -679,6 +678,45 @@ Vec3 NavCrowd::Steer(int i, float dt) {
     return a.vel + dv;
 }
 
+Vec3 NavCrowd::PushApart(int i) const {
+    // Overlaps left after steering are pushed apart half each (all of it against a stopped
+    // agent, which does not give way). Neighbours found this update are read beside each other
+    // in cell order; an agent back on the mesh this update still has those it had when it left
+    // it, read from their records.
+    const Agent& a = _agents[i];
+    const bool fresh = a.neighbourFrame == _frame;
+    Vec3 push;
+    for (int k = 0; k < a.neighbourCount; ++k) {
+        int j;
+        PushRead b;
+        if (fresh) {
+            b = _pushRead[a.neighbourSlots[k]];
+            j = -1;  // named only when needed
+        } else {
+            j = a.neighbours[k];
+            const Agent& other = _agents[j];
+            b = {other.target.x, other.target.z, other.params.radius, other.stopped || !other.poly ? 1.0f : 0.5f};
+        }
+        const float minDist = a.params.radius + b.radius;
+        Vec3 d{a.target.x - b.x, 0, a.target.z - b.z};
+        float dist = d.Length();
+        if (dist >= minDist) continue;
+        if (j < 0) j = a.neighbours[k];
+        if (dist < 1e-4f) {
+            // Standing on the same point: part along a direction fixed by the pair.
+            const float angle = static_cast<float>(std::min(i, j) * 7 + std::max(i, j)) * 2.39996f;
+            d = Vec3{std::cos(angle), 0, std::sin(angle)} * (i < j ? 1.0f : -1.0f);
+            dist = 0;
+        } else {
+            d = d / dist;
+        }
+        push += d * ((minDist - dist) * b.share);
+    }
+    const float pl = push.Length();
+    if (pl > a.params.radius) push = push * (a.params.radius / pl);
+    return push;
+}
+
 void NavCrowd::Update(float dt) {
     if (!(dt > 0) || !_mesh) return;
     ++_frame;
@@ -709,47 +747,8 @@ void NavCrowd::Update(float dt) {
         _pushRead[slot] = {a.target.x, a.target.z, a.params.radius, holdsFirm ? 1.0f : 0.5f};
     }
 
-    // Overlaps left after steering are pushed apart half each (all of it against a stopped
-    // agent, which does not give way). Neighbours found this update are read beside each other
-    // in cell order; an agent back on the mesh this update still has those it had when it left
-    // it, read from their records.
-    for (int i = 0; i < n; ++i) {
-        Agent& a = _agents[i];
-        _push[i] = Vec3{};
-        if (!a.used || !a.poly || a.stopped) continue;
-        const bool fresh = a.neighbourFrame == _frame;
-        Vec3 push;
-        for (int k = 0; k < a.neighbourCount; ++k) {
-            int j;
-            PushRead b;
-            if (fresh) {
-                b = _pushRead[a.neighbourSlots[k]];
-                j = -1;  // named only when needed
-            } else {
-                j = a.neighbours[k];
-                const Agent& other = _agents[j];
-                b = {other.target.x, other.target.z, other.params.radius, other.stopped || !other.poly ? 1.0f : 0.5f};
-            }
-            const float minDist = a.params.radius + b.radius;
-            Vec3 d{a.target.x - b.x, 0, a.target.z - b.z};
-            float dist = d.Length();
-            if (dist >= minDist) continue;
-            if (j < 0) j = a.neighbours[k];
-            if (dist < 1e-4f) {
-                // Standing on the same point: part along a direction fixed by the pair.
-                const float angle = static_cast<float>(std::min(i, j) * 7 + std::max(i, j)) * 2.39996f;
-                d = Vec3{std::cos(angle), 0, std::sin(angle)} * (i < j ? 1.0f : -1.0f);
-                dist = 0;
-            } else {
-                d = d / dist;
-            }
-            push += d * ((minDist - dist) * b.share);
-        }
-        const float pl = push.Length();
-        if (pl > a.params.radius) push = push * (a.params.radius / pl);
-        _push[i] = push;
-    }
-
+    // Each agent is pushed out of what overlaps it and then moved; its push reads only where
+    // the others' steps take them, which moving leaves as it is, so one pass does both.
     dtPolyRef visited[16];
     for (int i = 0; i < n; ++i) {
         Agent& a = _agents[i];
@@ -759,8 +758,9 @@ void NavCrowd::Update(float dt) {
             a.moved = Vec3{};
             continue;
         }
+        const Vec3 push = PushApart(i);
         // Within the box whatever the speed, the step or the push came to.
-        const Vec3 goal = _box->Clamp(a.target + _push[i]);
+        const Vec3 goal = _box->Clamp(a.target + push);
         const float from[3] = {a.pos.x, a.pos.y, a.pos.z};
         const float to[3] = {goal.x, goal.y, goal.z};
         float result[3] = {goal.x, goal.y, goal.z};

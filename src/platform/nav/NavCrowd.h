@@ -194,6 +194,9 @@ private:
     void FindNeighbours(int i);
     void RefreshCorners(int i);
     Vec3 Steer(int i, float dt);
+    // How far agent i is pushed out of its overlaps this update (at most its radius), once
+    // every agent's step is settled.
+    Vec3 PushApart(int i) const;
     int WalkCorridor(const Agent& a, int maxPolys, bool& reachesGoal) const;
 
     struct QueryDeleter {
@@ -218,7 +221,6 @@ private:
     mutable std::vector<float> _corners;
     mutable std::vector<unsigned char> _cornerFlags;
     mutable std::vector<dtPolyRef> _cornerRefs;
-    std::vector<Vec3> _push;
 
     // Grid over the agents' bounding box, rebuilt each update. Its cell count is capped so that
     // building it and searching it stay bounded however far apart the agents stand.
