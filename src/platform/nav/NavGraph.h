@@ -41,7 +41,7 @@ public:
     // outline's vertices as the mesh holds them (x and z only). Never for a polygon that is
     // not ground.
     bool Contains(int i, const float* p) const {
-        return dtPointInPolygon(p, &_outline[3 * _outlineStart[i]], _outlineStart[i + 1] - _outlineStart[i]);
+        return dtPointInPolygon(p, _outline.data() + 3 * _outlineStart[i], _outlineStart[i + 1] - _outlineStart[i]);
     }
     // The height of a level polygon: its outline and its detail mesh all at this one height,
     // so that the mesh answers it for any point inside. NaN for any other polygon.
