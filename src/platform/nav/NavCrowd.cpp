@@ -8,6 +8,10 @@
 
 #include <DetourNavMesh.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/scene/World.h"
 
 namespace platform {
@@ -52,7 +56,9 @@ inline int CellIndex(float v, int lo, int hi) {
 void NavCrowd::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 
 void NavCrowd::GridAgents::Resize(size_t n) {
-    for (std::vector<float>* v : {&x, &y, &z, &radius, &halfHeight, &destX, &destZ}) v->resize(n);
+    // Room past the last for a search's lanes that run over the end.
+    for (std::vector<float>* v : {&x, &y, &z, &radius, &halfHeight}) v->resize(n + kSearchLanes - 1);
+    for (std::vector<float>* v : {&destX, &destZ}) v->resize(n);
     id.resize(n);
     restsOn.resize(n);
 }
@@ -67,6 +73,39 @@ void NavCrowd::GridAgents::Copy(int slot, int agent, const Agent& a) {
     destZ[slot] = a.dest.z;
     id[slot] = agent;
     restsOn[slot] = a.restDepth >= 0 && a.restDepth < kMaxRestDepth && a.wantsDestination ? a.restDepth : -1;
+}
+
+void NavCrowd::NeighbourTerms::Work() {
+    // Each lane by the same operations in the same order as one neighbour alone: the same
+    // bits whichever way it is worked out.
+#if defined(__SSE2__)
+    for (int k = 0; k < kMaxNeighbours; k += 4) {
+        const __m128 sq = _mm_loadu_ps(dist + k);
+        const __m128 d = _mm_sqrt_ps(sq);
+        const __m128 sum = _mm_loadu_ps(sumRadius + k);
+        const __m128 reach = _mm_mul_ps(sum, _mm_set1_ps(kSeparationReach));
+        const __m128 apart = _mm_cmpgt_ps(d, _mm_set1_ps(1e-4f));
+        _mm_storeu_ps(awayX + k, _mm_and_ps(apart, _mm_div_ps(_mm_loadu_ps(dx + k), d)));
+        _mm_storeu_ps(awayZ + k, _mm_and_ps(apart, _mm_div_ps(_mm_loadu_ps(dz + k), d)));
+        _mm_storeu_ps(falloff + k, _mm_sub_ps(_mm_set1_ps(1.0f), _mm_div_ps(d, reach)));
+        const __m128 ox = _mm_loadu_ps(bx + k), oz = _mm_loadu_ps(bz + k);
+        const __m128 spot = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oz, oz)));
+        const int same = _mm_movemask_ps(_mm_cmplt_ps(spot, sum));
+        for (int l = 0; l < 4; ++l) sameSpot[k + l] = static_cast<unsigned char>((same >> l) & 1);
+        _mm_storeu_ps(dist + k, d);
+    }
+#else
+    for (int k = 0; k < kMaxNeighbours; ++k) {
+        const float d = std::sqrt(dist[k]);
+        const float reach = sumRadius[k] * kSeparationReach;
+        const bool apart = d > 1e-4f;
+        awayX[k] = apart ? dx[k] / d : 0.0f;
+        awayZ[k] = apart ? dz[k] / d : 0.0f;
+        falloff[k] = 1.0f - d / reach;
+        sameSpot[k] = std::sqrt(bx[k] * bx[k] + bz[k] * bz[k]) < sumRadius[k];
+        dist[k] = d;
+    }
+#endif
 }
 
 NavCrowd::NavCrowd()
@@ -124,12 +163,10 @@ NavAgentHandle NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
         _agents.emplace_back();
         _generations.push_back(1);
         const size_t n = _agents.size();
-        _push.resize(n);
         _agentCell.resize(n);
         _agentSlot.resize(n);
         _grid.Resize(n);
-        _hitSlots.resize(n);
-        _hitDist.resize(n + kMaxNeighbours);
+        _hitKeys.resize(n + kMaxNeighbours);
         _pushRead.resize(n);
     }
     Agent& a = _agents[i];
@@ -432,46 +469,74 @@ void NavCrowd::FindNeighbours(int i) {
     const int z0 = CellIndex((az - reachMax - _gridMinZ) * inv, 0, _gridDepth - 1);
     const int z1 = CellIndex((az + reachMax - _gridMinZ) * inv, 0, _gridDepth - 1);
     // Every candidate is written and only those within reach (and height) kept, without a
-    // branch on the test; there are fewer than agents, self excluded, so the buffers hold them.
+    // branch on the test; there are fewer than agents, self excluded, so the buffer holds them.
+    // A hit's key orders as the nearest-first order wants: the bits of its squared distance
+    // (never negative, so they order as the float does) above its place in the cell order,
+    // which rises through the search, so that of equal distances the first met comes first.
+    // The keys are all different.
     const float* gx = _grid.x.data();
     const float* gy = _grid.y.data();
     const float* gz = _grid.z.data();
     const float* gr = _grid.radius.data();
     const float* gh = _grid.halfHeight.data();
-    int* hitSlots = _hitSlots.data();
-    float* hitDist = _hitDist.data();
+    uint64_t* keys = _hitKeys.data();
     int hits = 0;
+    auto keyOf = [](float d2, int k) { return uint64_t{std::bit_cast<uint32_t>(d2)} << 32 | static_cast<uint32_t>(k); };
     for (int z = z0; z <= z1; ++z) {
         const int row = z * _gridWidth;
-        for (int k = _cellStart[row + x0], end = _cellStart[row + x1 + 1]; k < end; ++k) {
+        int k = _cellStart[row + x0];
+        const int end = _cellStart[row + x1 + 1];
+#if defined(__SSE2__)
+        // Four candidates at a time, each lane worked out by the same operations in the same
+        // order as one candidate alone, so the keys are the same to the bit. Lanes past the
+        // run's end read the grid's padding (or the next run) and are masked off.
+        const __m128 vax = _mm_set1_ps(ax), vay = _mm_set1_ps(ay), vaz = _mm_set1_ps(az);
+        const __m128 vradius = _mm_set1_ps(radius), vhalf = _mm_set1_ps(halfHeight);
+        const __m128 vreach = _mm_set1_ps(kSeparationReach);
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        for (; k < end; k += 4) {
+            const __m128 reach = _mm_mul_ps(_mm_add_ps(vradius, _mm_loadu_ps(gr + k)), vreach);
+            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(gx + k), vax), dz = _mm_sub_ps(_mm_loadu_ps(gz + k), vaz);
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+            const __m128 dy = _mm_andnot_ps(sign, _mm_sub_ps(_mm_loadu_ps(gy + k), vay));
+            const __m128 near = _mm_and_ps(_mm_cmplt_ps(d2, _mm_mul_ps(reach, reach)),
+                                           _mm_cmple_ps(dy, _mm_add_ps(vhalf, _mm_loadu_ps(gh + k))));
+            const int inRun = end - k >= 4 ? 0xf : (1 << (end - k)) - 1;
+            const int notSelf = static_cast<unsigned>(self - k) < 4u ? ~(1 << (self - k)) : ~0;
+            const int mask = _mm_movemask_ps(near) & inRun & notSelf;
+            alignas(16) float d[4];
+            _mm_store_ps(d, d2);
+            for (int l = 0; l < 4; ++l) {
+                keys[hits] = keyOf(d[l], k + l);
+                hits += (mask >> l) & 1;
+            }
+        }
+#else
+        for (; k < end; ++k) {
             const float reach = (radius + gr[k]) * kSeparationReach;
             const float dx = gx[k] - ax, dz = gz[k] - az;
             const float d2 = dx * dx + dz * dz;
             const bool near = (d2 < reach * reach) & (std::fabs(gy[k] - ay) <= halfHeight + gh[k]) & (k != self);
-            hitSlots[hits] = k;
-            hitDist[hits] = d2;
+            keys[hits] = keyOf(d2, k);
             hits += near;
         }
+#endif
     }
-    // Keep the nearest few, sorted by distance; of equal ones, the first met. Each hit becomes
-    // one key that orders the same way: the bits of its squared distance (never negative, so
-    // they order as the float does) above its place among the hits; the keys are all
-    // different. The first eight are sorted by a fixed network of min and max, padded with
-    // infinite distances past the last hit (every hit is nearer: it is within a finite reach);
-    // each later hit goes in by the same min and max at every place whatever its rank, with
-    // no branch: a place keeps the smaller of its own key and the larger of its left
-    // neighbour's and the hit's. A hit after the last kept changes nothing.
+    // Keep the nearest few, sorted. The first eight are sorted by a fixed network, padded with
+    // keys past every hit's; each later hit goes in at every place whatever its rank: a place
+    // keeps the smaller of its own key and the larger of its left neighbour's and the hit's. A
+    // hit after the last kept changes nothing. Every step picks by mask, not by branch: which
+    // of two keys is smaller is a coin toss in a crowd, and a mispredicted branch costs more
+    // than the whole exchange.
     static_assert(kMaxNeighbours == 8, "the sorting network below is for eight");
-    for (int k = 0; k < kMaxNeighbours; ++k) hitDist[hits + k] = std::numeric_limits<float>::infinity();
-    auto keyOf = [hitDist](int h) {
-        return uint64_t{std::bit_cast<uint32_t>(hitDist[h])} << 32 | static_cast<uint32_t>(h);
-    };
+    for (int k = 0; k < kMaxNeighbours; ++k) keys[hits + k] = ~uint64_t{0};
     uint64_t kept[kMaxNeighbours];
-    for (int k = 0; k < kMaxNeighbours; ++k) kept[k] = keyOf(k);
+    for (int k = 0; k < kMaxNeighbours; ++k) kept[k] = keys[k];
     auto order = [&kept](int lo, int hi) {
         const uint64_t a = kept[lo], b = kept[hi];
-        kept[lo] = std::min(a, b);
-        kept[hi] = std::max(a, b);
+        const uint64_t swap = (a ^ b) & (uint64_t{0} - static_cast<uint64_t>(b < a));
+        kept[lo] = a ^ swap;
+        kept[hi] = b ^ swap;
     };
     order(0, 2), order(1, 3), order(4, 6), order(5, 7);
     order(0, 4), order(1, 5), order(2, 6), order(3, 7);
@@ -479,18 +544,20 @@ void NavCrowd::FindNeighbours(int i) {
     order(2, 4), order(3, 5);
     order(1, 4), order(3, 6);
     order(1, 2), order(3, 4), order(5, 6);
+    auto smaller = [](uint64_t a, uint64_t b) { return b ^ ((a ^ b) & (uint64_t{0} - static_cast<uint64_t>(a < b))); };
+    auto larger = [](uint64_t a, uint64_t b) { return a ^ ((a ^ b) & (uint64_t{0} - static_cast<uint64_t>(a < b))); };
     for (int h = kMaxNeighbours; h < hits; ++h) {
-        const uint64_t key = keyOf(h);
-        for (int k = kMaxNeighbours - 1; k > 0; --k) kept[k] = std::min(kept[k], std::max(kept[k - 1], key));
-        kept[0] = std::min(kept[0], key);
+        const uint64_t key = keys[h];
+        for (int k = kMaxNeighbours - 1; k > 0; --k) kept[k] = smaller(kept[k], larger(kept[k - 1], key));
+        kept[0] = smaller(kept[0], key);
     }
     a.neighbourCount = std::min(hits, kMaxNeighbours);
     a.neighbourFrame = _frame;
     for (int k = 0; k < a.neighbourCount; ++k) {
-        const int h = static_cast<int>(static_cast<uint32_t>(kept[k]));
-        a.neighbourSlots[k] = hitSlots[h];
-        a.neighbours[k] = _grid.id[hitSlots[h]];
-        _nearDist[k] = hitDist[h];
+        const int slot = static_cast<int>(static_cast<uint32_t>(kept[k]));
+        a.neighbourSlots[k] = slot;
+        a.neighbours[k] = _grid.id[slot];
+        _nearDist[k] = std::bit_cast<float>(static_cast<uint32_t>(kept[k] >> 32));
     }
 }
 
@@ -567,27 +634,33 @@ Vec3 NavCrowd::Steer(int i, float dt) {
     int depth = arrived ? 0 : -1;
     const Vec3 heading = desired.Normalized();
     Vec3 separation;
-    const float* gx = _grid.x.data();
-    const float* gz = _grid.z.data();
-    const float* gr = _grid.radius.data();
-    for (int k = 0; k < a.neighbourCount; ++k) {
-        // All read from the grid's copies, in cell order, and the distance from the search (the
-        // same sum of the same squares).
-        const int s = a.neighbourSlots[k];
-        const float bRadius = gr[s];
-        const Vec3 d{a.pos.x - gx[s], 0, a.pos.z - gz[s]};
-        const float dist = std::sqrt(_nearDist[k]);
-        const float reach = (p.radius + bRadius) * kSeparationReach;
-        // Level, so its height is zero with no division.
-        const Vec3 away = dist > 1e-4f ? Vec3{d.x / dist, 0, d.z / dist} : Vec3{};
-        separation += away * (1.0f - dist / reach);
+    // What each neighbour asks for square roots and divisions is worked out first, all of
+    // them together; then the sums and the resting chain go through them in order, as the
+    // order of a float sum and the chain's rule want. All read from the grid's copies, in
+    // cell order, and the distance from the search (the same sum of the same squares).
+    NeighbourTerms t;
+    const int count = a.neighbourCount;
+    for (int k = 0; k < kMaxNeighbours; ++k) {
+        // Past the last: a far, harmless neighbour, never read back.
+        const int s = k < count ? a.neighbourSlots[k] : -1;
+        t.dx[k] = s >= 0 ? a.pos.x - _grid.x[s] : 1.0f;
+        t.dz[k] = s >= 0 ? a.pos.z - _grid.z[s] : 0.0f;
+        t.sumRadius[k] = p.radius + (s >= 0 ? _grid.radius[s] : 1.0f);
+        t.bx[k] = s >= 0 ? _grid.destX[s] - a.dest.x : 0.0f;
+        t.bz[k] = s >= 0 ? _grid.destZ[s] - a.dest.z : 0.0f;
+        t.dist[k] = k < count ? _nearDist[k] : 1.0f;
+    }
+    t.Work();
+    for (int k = 0; k < count; ++k) {
+        const float dist = t.dist[k];
+        const Vec3 away{t.awayX[k], 0, t.awayZ[k]};
+        separation += away * t.falloff[k];
         // Whether it rests on this one, worked out whole for every neighbour rather than
         // branched on, as the contacts ahead come and go unpredictably in a crowd.
         const bool aheadInContact =
-            !(dist >= (p.radius + bRadius) * 1.1f) & !(away.Dot(heading) >= -0.5f) & (depth != 0);
-        const int restsOn = _grid.restsOn[s];
-        const float bx = _grid.destX[s] - a.dest.x, bz = _grid.destZ[s] - a.dest.z;
-        const bool sameSpot = std::sqrt(bx * bx + bz * bz) < p.radius + bRadius;
+            !(dist >= t.sumRadius[k] * 1.1f) & !(away.Dot(heading) >= -0.5f) & (depth != 0);
+        const int restsOn = _grid.restsOn[a.neighbourSlots[k]];
+        const bool sameSpot = t.sameSpot[k] != 0;
         const bool restsHere = aheadInContact & (restsOn >= 0) & ((depth < 0) | (restsOn + 1 < depth)) & sameSpot;
         depth = restsHere ? restsOn + 1 : depth;
     }
@@ -603,6 +676,45 @@ Vec3 NavCrowd::Steer(int i, float dt) {
     const float dvLen = dv.Length();
     if (dvLen > maxDv) dv = dv * (maxDv / dvLen);
     return a.vel + dv;
+}
+
+Vec3 NavCrowd::PushApart(int i) const {
+    // Overlaps left after steering are pushed apart half each (all of it against a stopped
+    // agent, which does not give way). Neighbours found this update are read beside each other
+    // in cell order; an agent back on the mesh this update still has those it had when it left
+    // it, read from their records.
+    const Agent& a = _agents[i];
+    const bool fresh = a.neighbourFrame == _frame;
+    Vec3 push;
+    for (int k = 0; k < a.neighbourCount; ++k) {
+        int j;
+        PushRead b;
+        if (fresh) {
+            b = _pushRead[a.neighbourSlots[k]];
+            j = -1;  // named only when needed
+        } else {
+            j = a.neighbours[k];
+            const Agent& other = _agents[j];
+            b = {other.target.x, other.target.z, other.params.radius, other.stopped || !other.poly ? 1.0f : 0.5f};
+        }
+        const float minDist = a.params.radius + b.radius;
+        Vec3 d{a.target.x - b.x, 0, a.target.z - b.z};
+        float dist = d.Length();
+        if (dist >= minDist) continue;
+        if (j < 0) j = a.neighbours[k];
+        if (dist < 1e-4f) {
+            // Standing on the same point: part along a direction fixed by the pair.
+            const float angle = static_cast<float>(std::min(i, j) * 7 + std::max(i, j)) * 2.39996f;
+            d = Vec3{std::cos(angle), 0, std::sin(angle)} * (i < j ? 1.0f : -1.0f);
+            dist = 0;
+        } else {
+            d = d / dist;
+        }
+        push += d * ((minDist - dist) * b.share);
+    }
+    const float pl = push.Length();
+    if (pl > a.params.radius) push = push * (a.params.radius / pl);
+    return push;
 }
 
 void NavCrowd::Update(float dt) {
@@ -635,47 +747,8 @@ void NavCrowd::Update(float dt) {
         _pushRead[slot] = {a.target.x, a.target.z, a.params.radius, holdsFirm ? 1.0f : 0.5f};
     }
 
-    // Overlaps left after steering are pushed apart half each (all of it against a stopped
-    // agent, which does not give way). Neighbours found this update are read beside each other
-    // in cell order; an agent back on the mesh this update still has those it had when it left
-    // it, read from their records.
-    for (int i = 0; i < n; ++i) {
-        Agent& a = _agents[i];
-        _push[i] = Vec3{};
-        if (!a.used || !a.poly || a.stopped) continue;
-        const bool fresh = a.neighbourFrame == _frame;
-        Vec3 push;
-        for (int k = 0; k < a.neighbourCount; ++k) {
-            int j;
-            PushRead b;
-            if (fresh) {
-                b = _pushRead[a.neighbourSlots[k]];
-                j = -1;  // named only when needed
-            } else {
-                j = a.neighbours[k];
-                const Agent& other = _agents[j];
-                b = {other.target.x, other.target.z, other.params.radius, other.stopped || !other.poly ? 1.0f : 0.5f};
-            }
-            const float minDist = a.params.radius + b.radius;
-            Vec3 d{a.target.x - b.x, 0, a.target.z - b.z};
-            float dist = d.Length();
-            if (dist >= minDist) continue;
-            if (j < 0) j = a.neighbours[k];
-            if (dist < 1e-4f) {
-                // Standing on the same point: part along a direction fixed by the pair.
-                const float angle = static_cast<float>(std::min(i, j) * 7 + std::max(i, j)) * 2.39996f;
-                d = Vec3{std::cos(angle), 0, std::sin(angle)} * (i < j ? 1.0f : -1.0f);
-                dist = 0;
-            } else {
-                d = d / dist;
-            }
-            push += d * ((minDist - dist) * b.share);
-        }
-        const float pl = push.Length();
-        if (pl > a.params.radius) push = push * (a.params.radius / pl);
-        _push[i] = push;
-    }
-
+    // Each agent is pushed out of what overlaps it and then moved; its push reads only where
+    // the others' steps take them, which moving leaves as it is, so one pass does both.
     dtPolyRef visited[16];
     for (int i = 0; i < n; ++i) {
         Agent& a = _agents[i];
@@ -685,20 +758,32 @@ void NavCrowd::Update(float dt) {
             a.moved = Vec3{};
             continue;
         }
+        const Vec3 push = PushApart(i);
         // Within the box whatever the speed, the step or the push came to.
-        const Vec3 goal = _box->Clamp(a.target + _push[i]);
+        const Vec3 goal = _box->Clamp(a.target + push);
         const float from[3] = {a.pos.x, a.pos.y, a.pos.z};
         const float to[3] = {goal.x, goal.y, goal.z};
-        float result[3];
-        int visitedCount = 0;
-        if (dtStatusFailed(_query->moveAlongSurface(a.poly, from, to, &_filter, result, visited, &visitedCount, 16)) ||
-            visitedCount == 0) {
-            a.moved = Vec3{};
-            continue;
+        float result[3] = {goal.x, goal.y, goal.z};
+        dtPolyRef poly = a.poly;
+        // A step that ends inside the polygon it starts on is the walk's first answer (the
+        // goal itself, that polygon alone visited), and a level polygon's height is known:
+        // the usual step of a packed horde asks the mesh nothing.
+        const bool within = a.polyIndex >= 0 && _graph.Contains(a.polyIndex, to);
+        if (!within) {
+            int visitedCount = 0;
+            if (dtStatusFailed(_query->moveAlongSurface(a.poly, from, to, &_filter, result, visited, &visitedCount, 16)) ||
+                visitedCount == 0) {
+                a.moved = Vec3{};
+                continue;
+            }
+            poly = visited[visitedCount - 1];
         }
-        const dtPolyRef poly = visited[visitedCount - 1];
+        const float level = within ? _graph.levelHeight(a.polyIndex) : std::numeric_limits<float>::quiet_NaN();
         float h;
-        if (dtStatusSucceed(_query->getPolyHeight(poly, result, &h))) result[1] = h;
+        if (!std::isnan(level))
+            result[1] = level;
+        else if (dtStatusSucceed(_query->getPolyHeight(poly, result, &h)))
+            result[1] = h;
         const Vec3 np = _box->Clamp({result[0], result[1], result[2]});
         a.moved = (np - a.pos) / dt;
         a.pos = np;

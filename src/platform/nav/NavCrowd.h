@@ -26,6 +26,7 @@
 // still ends. The neighbour grid holds at most 16 cells an agent (at least 2^10, at most 2^16);
 // agents spread wider get coarser cells.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -143,6 +144,7 @@ public:
 
 private:
     static constexpr int kMaxNeighbours = 8;
+    static constexpr int kSearchLanes = 4;  // candidates a neighbour search tests at once
     static constexpr int kSteerCorners = 3;  // corners kept for steering between straightenings
     struct Agent {
         NavAgentParams params;
@@ -192,6 +194,9 @@ private:
     void FindNeighbours(int i);
     void RefreshCorners(int i);
     Vec3 Steer(int i, float dt);
+    // How far agent i is pushed out of its overlaps this update (at most its radius), once
+    // every agent's step is settled.
+    Vec3 PushApart(int i) const;
     int WalkCorridor(const Agent& a, int maxPolys, bool& reachesGoal) const;
 
     struct QueryDeleter {
@@ -216,7 +221,6 @@ private:
     mutable std::vector<float> _corners;
     mutable std::vector<unsigned char> _cornerFlags;
     mutable std::vector<dtPolyRef> _cornerRefs;
-    std::vector<Vec3> _push;
 
     // Grid over the agents' bounding box, rebuilt each update. Its cell count is capped so that
     // building it and searching it stay bounded however far apart the agents stand.
@@ -242,11 +246,24 @@ private:
     GridAgents _grid;
     std::vector<unsigned> _agentCell;
     std::vector<int> _agentSlot;  // by agent: its place in the cell order
-    // One search's candidates within reach, in the order it met them, and their squared
-    // distances, with room for padding past the last.
-    std::vector<int> _hitSlots;
-    std::vector<float> _hitDist;
+    // One search's candidates within reach, in the order it met them, each as one key: the
+    // bits of its squared distance above its place in the cell order. Room for padding past
+    // the last.
+    std::vector<uint64_t> _hitKeys;
     float _nearDist[kMaxNeighbours];  // the agent being steered: its neighbours' squared distances
+    // What steering makes of each neighbour of one agent (nearest first), filled in and then
+    // worked out in one go: the square roots and divisions, several neighbours at a time.
+    struct NeighbourTerms {
+        // In: its offset from the neighbour, the sum of their radii, how their destinations
+        // stand apart, and the squared distance, which Work turns into the distance.
+        alignas(16) float dx[kMaxNeighbours], dz[kMaxNeighbours], sumRadius[kMaxNeighbours];
+        alignas(16) float bx[kMaxNeighbours], bz[kMaxNeighbours], dist[kMaxNeighbours];
+        // Out: the level direction away from it (zero when on top of it), how strongly it
+        // pushes (1 at contact, 0 at the edge of reach), and whether both are bound for one spot.
+        alignas(16) float awayX[kMaxNeighbours], awayZ[kMaxNeighbours], falloff[kMaxNeighbours];
+        unsigned char sameSpot[kMaxNeighbours];
+        void Work();
+    };
     // What pushing overlaps apart reads of each agent, in cell order beside its grid copy,
     // written as the agent's step is settled.
     struct PushRead {

@@ -1,6 +1,33 @@
 #include "platform/nav/NavGraph.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace platform {
+
+namespace {
+
+// The one height every vertex of a ground polygon and of its detail mesh shares, else NaN.
+// Interpolating between equal heights gives that height back exactly, whatever the weights,
+// except for negative zero (a sum with +0 turns it positive), which therefore never counts.
+float LevelHeightOf(const dtMeshTile& tile, const dtPoly& poly, int p) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount == 0) return nan;
+    const float y = tile.verts[poly.verts[0] * 3 + 1];
+    if (!std::isfinite(y) || std::bit_cast<uint32_t>(y) == std::bit_cast<uint32_t>(-0.0f)) return nan;
+    auto same = [y](float h) { return std::bit_cast<uint32_t>(h) == std::bit_cast<uint32_t>(y); };
+    for (int v = 0; v < poly.vertCount; ++v)
+        if (!same(tile.verts[poly.verts[v] * 3 + 1])) return nan;
+    if (!tile.detailMeshes) return nan;
+    const dtPolyDetail& detail = tile.detailMeshes[p];
+    for (unsigned v = 0; v < detail.vertCount; ++v)
+        if (!same(tile.detailVerts[(detail.vertBase + v) * 3 + 1])) return nan;
+    return y;
+}
+
+}  // namespace
 
 void NavGraph::Clear() {
     _mesh = nullptr;
@@ -10,6 +37,9 @@ void NavGraph::Clear() {
     _edgeStart.assign(1, 0);
     _edgeTo.clear();
     _edgeMid.clear();
+    _outlineStart.assign(1, 0);
+    _outline.clear();
+    _levelHeight.clear();
 }
 
 void NavGraph::Build(const dtNavMesh& mesh) {
@@ -28,6 +58,8 @@ void NavGraph::Build(const dtNavMesh& mesh) {
     }
 
     _edgeStart.reserve(_refs.size() + 1);
+    _outlineStart.reserve(_refs.size() + 1);
+    _levelHeight.reserve(_refs.size());
     for (int t = 0; t < maxTiles; ++t) {
         const dtMeshTile* tile = mesh.getTile(t);
         if (!tile || !tile->header) continue;
@@ -53,6 +85,11 @@ void NavGraph::Build(const dtNavMesh& mesh) {
                 }
             }
             _edgeStart.push_back(static_cast<int>(_edgeTo.size()));
+            if (poly.getType() == DT_POLYTYPE_GROUND)
+                for (int v = 0; v < poly.vertCount; ++v)
+                    for (int c = 0; c < 3; ++c) _outline.push_back(tile->verts[poly.verts[v] * 3 + c]);
+            _outlineStart.push_back(static_cast<int>(_outline.size() / 3));
+            _levelHeight.push_back(LevelHeightOf(*tile, poly, p));
         }
     }
 }

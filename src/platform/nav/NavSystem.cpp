@@ -86,6 +86,7 @@ void NavSystem::Register(NavAgent& agent) {
     if (handle.index() >= _slots.size()) _slots.resize(handle.index() + 1);
     Slot& s = _slots[handle.index()];
     s.agent = &agent;
+    s.transform = &agent.transform();
     s.handle = handle;
     agent._state.handle = handle;
     agent._state.system = this;
@@ -123,9 +124,9 @@ void NavSystem::WriteBack(NavAgentHandle handle, float dt) {
     WriteBackOnMesh(s, a, dt);
 }
 
-void NavSystem::WriteBackOnMesh(Slot& s, NavAgent& a, float dt) {
+void NavSystem::WriteBackOnMesh(Slot& s, const NavAgent& a, float dt) {
     const NavAgentHandle handle = s.handle;
-    Transform& t = a.transform();
+    Transform& t = *s.transform;
     // The offset may lift the object out of the box the crowd keeps the feet in.
     const Vec3 p = _world.bounds().Clamp(_crowd.position(handle) + Vec3::Up() * a.baseOffset);
     const Vec3 v = _crowd.velocity(handle);
@@ -168,8 +169,8 @@ void NavSystem::Step(float dt) {
         __builtin_prefetch(a);
     }
     for (size_t k = 0; k < n; ++k) {
-        if (k + kTransformsAhead < n)
-            if (const NavAgent* ahead = _stepAgents[k + kTransformsAhead]) __builtin_prefetch(&ahead->transform());
+        if (k + kTransformsAhead < n && _stepAgents[k + kTransformsAhead])
+            __builtin_prefetch(_slots[k + kTransformsAhead].transform);
         Slot& s = _slots[k];
         NavAgent* a = _stepAgents[k];
         if (!a) {
@@ -178,13 +179,13 @@ void NavSystem::Step(float dt) {
             s.handle = NavAgentHandle{};
             continue;
         }
-        Vec3 now = a->transform().position();
+        Vec3 now = s.transform->position();
         // Put outside the box (NaN included) by game code: the object is taken in, and left,
         // at the box's nearest point.
         const bool outside = !box.Contains(now);
         if (outside) {
             now = box.Clamp(now);
-            a->transform().SetPosition(now);
+            s.transform->SetPosition(now);
         }
         const Vec3 moved = now - s.written;
         if (outside || moved.SqrLength() > kMovedTolerance * kMovedTolerance) {
@@ -198,8 +199,8 @@ void NavSystem::Step(float dt) {
     _crowd.Update(dt);
     for (size_t k = 0; k < n; ++k) {
         if (k + kAgentsAhead < n) __builtin_prefetch(_stepAgents[k + kAgentsAhead]);
-        if (k + kTransformsAhead < n)
-            if (const NavAgent* ahead = _stepAgents[k + kTransformsAhead]) __builtin_prefetch(&ahead->transform());
+        if (k + kTransformsAhead < n && _stepAgents[k + kTransformsAhead])
+            __builtin_prefetch(_slots[k + kTransformsAhead].transform);
         NavAgent* a = _stepAgents[k];
         if (a && !a->isStopped && _crowd.onMesh(_slots[k].handle)) WriteBackOnMesh(_slots[k], *a, dt);
     }

@@ -27,6 +27,7 @@ namespace platform {
 
 class World;
 class NavAgent;
+class Transform;
 
 class NavSystem {
 public:
@@ -75,10 +76,14 @@ private:
     void AttachMesh(NavMeshPtr mesh);
     struct Slot;
     // WriteBack for an agent known to be registered and on the mesh.
-    void WriteBackOnMesh(Slot& s, NavAgent& a, float dt);
+    void WriteBackOnMesh(Slot& s, const NavAgent& a, float dt);
 
     struct Slot {
         Ref<NavAgent> agent;
+        // The agent's object's transform, read only while agent reads non-null: an object
+        // holds one transform for its whole life, so the step reaches it without asking the
+        // component for its object each time.
+        Transform* transform = nullptr;
         NavAgentHandle handle;  // null while the crowd slot is free
         Vec3 written;           // the object's world position as the agent last left it
     };
