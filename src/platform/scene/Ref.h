@@ -35,8 +35,8 @@ public:
     static size_t liveCount() { return slots().size() - freeSlots().size(); }
 
 private:
-    // Made on first use, so that they outlive every handled thing made before or after.
-    // Inline: every Ref read asks for the slots.
+    // Made by the first Acquire, so the table outlives every handled thing. Inline: every Ref
+    // read asks for it.
     static std::vector<uint32_t>& slots() {
         static std::vector<uint32_t> s;
         return s;
