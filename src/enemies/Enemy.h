@@ -51,20 +51,22 @@ public:
     bool _isBoss = false;
     bool _immortal = false;  // cannot be burnt to death; still takes damage
 
-    // --- Linked at set-up ---------------------------------------------------------------------
-    platform::Ref<Hero> _hero;
-    platform::Ref<GameManager> _gameManager;
-    platform::Ref<platform::Transform> _target;  // the hero's transform
-    platform::Ref<platform::Collider> _capsuleCollider;
-    platform::Ref<platform::NavAgent> _navMeshAgent;
-    platform::Ref<platform::Animator> _animator;  // on child 0
-
     // --- State ----------------------------------------------------------------------------------
+    // Ahead of the links, and the agent first of those, so that what IntervalAttack reads of
+    // every enemy each frame (the reach above, this state, the agent) lies together.
     float _counterAttack = 0;  // attack countdown, seconds
     float _maxHealth = 0;      // health after the set-up scaling: the boss bar's full value
     bool _alive = false;       // false before set-up and from death on
     bool _stopRun = false;     // "Run" has been set to 0 since the enemy last set off
     bool _attack = true;       // no hit under way
+
+    // --- Linked at set-up ---------------------------------------------------------------------
+    platform::Ref<platform::NavAgent> _navMeshAgent;
+    platform::Ref<Hero> _hero;
+    platform::Ref<GameManager> _gameManager;
+    platform::Ref<platform::Transform> _target;  // the hero's transform
+    platform::Ref<platform::Collider> _capsuleCollider;
+    platform::Ref<platform::Animator> _animator;  // on child 0
 
     bool isBoss() const { return _isBoss; }
 
@@ -83,8 +85,9 @@ public:
     // Kills at once: blood, then the object is destroyed. Ignored while dead.
     virtual void Death();
 
-    // The frame dispatcher, each frame of play: the attack countdown while within reach.
-    virtual void IntervalAttack();
+    // The frame dispatcher, each frame of play: the attack countdown while within reach. Not
+    // virtual (no kind changes it), so the dispatcher's call reads nothing of the enemy first.
+    void IntervalAttack();
 
     static void Describe(platform::Describer<Enemy>& d);
 

@@ -17,7 +17,9 @@
 namespace game {
 
 void Bullet::Update() {
-    platform::Transform& t = transform();
+    // Through the object, whose accessors inline here, rather than the component's calls.
+    platform::SceneObject& o = object();
+    platform::Transform& t = o.transform();
     const platform::Vec3 position = t.position();
     // The distance taken as MoveTowards takes it (target minus position), so the two share it.
     if (_targetV != platform::Vec3::Zero() && platform::Distance(_targetV, position) > kArrivalDistance) {
@@ -26,7 +28,7 @@ void Bullet::Update() {
             _facing = _targetV;
             _hasFacing = true;
         }
-        const float step = 2.0f * _weaponSO.speedBullet * world().time().dt;
+        const float step = 2.0f * _weaponSO.speedBullet * o.world()->time().dt;
         t.SetPosition(platform::MoveTowards(position, _targetV, step));
         return;
     }

@@ -4,6 +4,9 @@
 // hits on the other side, goes back to its list (ActiveSelf) and ends in its explosion.
 // Copied from the bullet template of a weapon record by PoolBullet::BulletInstan only.
 
+#include <cstddef>
+#include <span>
+
 #include "data/WeaponSO.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
@@ -47,6 +50,12 @@ public:
     void ActiveSelf(TypeOfExplosion typeOfExplosion);
 
     static void Describe(platform::Describer<Bullet>& d);
+    // What a flight step reads of the bullet: the speed, the point and the facing, together.
+    static std::span<const std::byte> UpdateReads(const Bullet& b) {
+        const auto* first = reinterpret_cast<const std::byte*>(&b._weaponSO.speedBullet);
+        const auto* end = reinterpret_cast<const std::byte*>(&b._hasFacing + 1);
+        return {first, end};
+    }
 
 private:
     // The point it last turned to face: flying straight at it, it keeps facing it, so the

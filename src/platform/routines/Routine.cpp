@@ -237,6 +237,10 @@ void RoutineScheduler::ResumeDue() {
     // Routines started during the pass ran their first step already; they wait for a later frame.
     const size_t n = _routines.size();
     for (size_t i = 0; i < n; ++i) {
+        // Each state and its owner's handle slot are lines nothing could predict: the state
+        // is asked for some way ahead, its owner's slot once the state has had time to arrive.
+        if (i + kPrefetchStates < n) __builtin_prefetch(_routines[i + kPrefetchStates]);
+        if (i + kPrefetchOwners < n) HandleTable::Prefetch(_routines[i + kPrefetchOwners]->ownerKey);
         RoutineState& s = *_routines[i];
         if (!s.handle || s.running) continue;
         if (!HandleTable::Alive(s.ownerKey)) {

@@ -70,21 +70,24 @@ struct RoutineHandle {
 
 enum class WaitKind { None, ScaledSeconds, RealSeconds, Frame, Until, Routine };
 
-struct RoutineState {
+// What the routines phase reads of every routine each frame (whether it is due, and whether its
+// owner lives) comes first and fits one cache line with the rest of the hot fields; a state
+// starts a line of its own, so a horde of waiting routines costs a line each.
+struct alignas(64) RoutineState {
     std::coroutine_handle<Routine::promise_type> handle;
-    uint32_t slot = 0;  // in the scheduler's table of live routines
-    RoutineScheduler* scheduler = nullptr;
-    Component* owner = nullptr;
     HandleTable::Key ownerKey;
-    uint64_t id = 0;
-    WaitKind wait = WaitKind::None;
     double waitStart = 0;      // clock reading when the wait began (scaled or real seconds)
     double waitSeconds = 0;
     int64_t waitFrame = 0;     // frame in which the wait began; resumes only in a later one
-    std::function<bool()> until;
-    uint64_t waitFor = 0;      // routine id awaited
+    WaitKind wait = WaitKind::None;
+    uint32_t slot = 0;  // in the scheduler's table of live routines
     bool stopped = false;
     bool running = false;
+    RoutineScheduler* scheduler = nullptr;
+    Component* owner = nullptr;
+    uint64_t id = 0;
+    std::function<bool()> until;
+    uint64_t waitFor = 0;      // routine id awaited
 };
 
 // Awaitables. Each names its clock.
@@ -153,6 +156,10 @@ private:
     void GrowStates();
 
     static constexpr size_t kStatesPerBlock = 64;
+    // How far ahead of the routines phase's walk (routines) a state and its owner's slot are
+    // asked for.
+    static constexpr size_t kPrefetchStates = 12;
+    static constexpr size_t kPrefetchOwners = 6;
 
     const Time& _time;
     std::vector<std::unique_ptr<RoutineState[]>> _blocks;  // own every state

@@ -19,6 +19,7 @@
 //   more is served in the same end of frame. Only then is the memory freed, children first.
 //   A component destroyed on its own goes after the objects destroyed in the same round.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ class Transform;
 class World;
 class Collider;
 struct ComponentInfo;
+class Component;
+template <class T>
+void NoteUpdateReads(Component& c, const T& concrete);
 
 // One address per concrete component class: telling a final class apart by it is a pointer
 // compare, where a dynamic_cast walks the class's type information (and compares type names
@@ -116,7 +120,15 @@ private:
     friend class SceneObject;
     friend class World;
     friend class RoutineScheduler;
+    template <class T>
+    friend void NoteUpdateReads(Component& c, const T& concrete);
 
+    // Where (bytes from the start of the component) the fields an Update of the concrete class
+    // reads begin, and how many bytes they span, for the update phase to ask for them ahead;
+    // 0 bytes when the class names none (NoteUpdateReads). Declared first, they sit in the
+    // first cache line with the class and the object, which that phase reads anyway.
+    uint16_t _updateReadsAt = 0;
+    uint16_t _updateReadsBytes = 0;
     SceneObject* _object = nullptr;
     bool _enabled = true;
     bool _awoken = false;
@@ -137,6 +149,19 @@ private:
     mutable bool _infoLooked = false;
     std::unique_ptr<Component> (*_clone)(const Component&) = nullptr;
 };
+
+// A class whose Update reads a few fields each frame, in one stretch away from the start of the
+// object, names them with `static std::span<const std::byte> UpdateReads(const T&)`; the
+// update phase then asks for them while it runs the components before.
+template <class T>
+void NoteUpdateReads(Component& c, const T& concrete) {
+    if constexpr (requires { T::UpdateReads(concrete); }) {
+        const auto reads = T::UpdateReads(concrete);
+        const auto* base = reinterpret_cast<const std::byte*>(&c);
+        c._updateReadsAt = static_cast<uint16_t>(reads.data() - base);
+        c._updateReadsBytes = static_cast<uint16_t>(reads.size());
+    }
+}
 
 // Which hooks T overrides: a hook T inherits unchanged keeps Component's member type.
 template <class T>

@@ -2,11 +2,6 @@
 
 namespace platform {
 
-std::vector<uint32_t>& HandleTable::slots() {
-    static std::vector<uint32_t> s;
-    return s;
-}
-
 std::vector<uint32_t>& HandleTable::freeSlots() {
     static std::vector<uint32_t> f;
     return f;

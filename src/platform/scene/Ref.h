@@ -24,12 +24,23 @@ public:
         const auto& s = slots();
         return key.generation != 0 && key.slot < s.size() && s[key.slot] == key.generation;
     }
+    // Asks for the memory an Alive(key) will read, ahead of a walk that checks many keys. Forced
+    // inline: GCC drops an out-of-line part whose only effect is a prefetch.
+    [[gnu::always_inline]] static void Prefetch(Key key) {
+        const auto& s = slots();
+        if (key.slot < s.size()) __builtin_prefetch(s.data() + key.slot);
+    }
     // Slots held now, one for each live thing a Ref can point at (objects, components and the
     // rest); a run that leaks none of them holds it flat.
     static size_t liveCount() { return slots().size() - freeSlots().size(); }
 
 private:
-    static std::vector<uint32_t>& slots();
+    // Made by the first Acquire, so the table outlives every handled thing. Inline: every Ref
+    // read asks for it.
+    static std::vector<uint32_t>& slots() {
+        static std::vector<uint32_t> s;
+        return s;
+    }
     static std::vector<uint32_t>& freeSlots();
 };
 

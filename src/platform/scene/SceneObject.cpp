@@ -156,6 +156,8 @@ Component& SceneObject::AttachCopy(const Component& original) {
     copy->_typeKey = original._typeKey;
     copy->_clone = original._clone;
     copy->_info = original._info;
+    copy->_updateReadsAt = original._updateReadsAt;
+    copy->_updateReadsBytes = original._updateReadsBytes;
     Component& ref = *copy;
     Attach(std::move(copy));
     return ref;

@@ -56,6 +56,7 @@ public:
         T& c = *owned;
         owned->_hooks = HooksOf<T>();
         owned->_typeKey = ComponentTypeKey<T>();
+        NoteUpdateReads(*owned, c);
         owned->_clone = [](const Component& src) -> std::unique_ptr<Component> {
             return std::make_unique<T>(static_cast<const T&>(src));
         };

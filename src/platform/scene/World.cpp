@@ -124,6 +124,31 @@ void World::Step(double realSeconds) {
     _phase = Phase::Idle;
 }
 
+// Forced inline: GCC splits the guarded prefetches into a part of their own, reads that part
+// as having no effect and drops its calls.
+[[gnu::always_inline]] inline void World::PrefetchAhead(Component* const* list, size_t n, size_t at) {
+    // A hook's first reads are its component's class, its fields and its object's placement,
+    // each a cache line of its own that nothing before it could predict. Asked for far enough
+    // ahead, a list of ten thousand bullets waits on none of them: the component's first line
+    // first; its fields and its object's lines (found through that line, by then at hand) later.
+    if (at + kPrefetchComponents < n) {
+        const char* c = reinterpret_cast<const char*>(list[at + kPrefetchComponents]);
+        __builtin_prefetch(c);
+        __builtin_prefetch(c + sizeof(void*) * 4 - 1);  // the class and the object, wherever the line breaks
+    }
+    if (at + kPrefetchObjects < n) {
+        const Component& c = *list[at + kPrefetchObjects];
+        const char* o = reinterpret_cast<const char*>(c._object);
+        for (size_t line = 0; line < kPrefetchObjectBytes; line += 64) __builtin_prefetch(o + line);
+        __builtin_prefetch(o + kPrefetchObjectBytes - 1);
+        if (c._updateReadsBytes != 0) {
+            const char* fields = reinterpret_cast<const char*>(&c) + c._updateReadsAt;
+            __builtin_prefetch(fields);
+            __builtin_prefetch(fields + c._updateReadsBytes - 1);
+        }
+    }
+}
+
 template <class Hook>
 void World::RunUpdateList(const std::vector<Component*>& list, const std::vector<uint64_t>& runnable, Hook hook) {
     // The entries listed when the phase begins, in list order. A hook may change any bit (or
@@ -137,6 +162,7 @@ void World::RunUpdateList(const std::vector<Component*>& list, const std::vector
         for (uint64_t live; (live = runnable[w] & ahead) != 0;) {
             const unsigned bit = static_cast<unsigned>(std::countr_zero(live));
             ahead &= ~((uint64_t{2} << bit) - 1);  // bit 63: shifts out to zero, leaving none
+            PrefetchAhead(list.data(), n, base + bit);  // read again: a hook may grow the list
             hook(*list[base + bit]);
         }
     }

@@ -155,6 +155,14 @@ private:
                            uint32_t Component::*slot);
     template <class Hook>
     void RunUpdateList(const std::vector<Component*>& list, const std::vector<uint64_t>& runnable, Hook hook);
+    // RunUpdateList, before the hook of entry `at` of the `n` listed as the phase began: the
+    // memory of the entries some way ahead.
+    static void PrefetchAhead(Component* const* list, size_t n, size_t at);
+    // How far ahead (entries) a component's first line is asked for, and its fields and its
+    // object's placement (the object's first bytes) once that line has had time to arrive.
+    static constexpr size_t kPrefetchComponents = 16;
+    static constexpr size_t kPrefetchObjects = 8;
+    static constexpr size_t kPrefetchObjectBytes = 112;
     void RegisterTree(SceneObject& root);
     // A root leaves its slot empty (a hole) rather than closing the gap, so taking one out costs
     // the same with ten roots or ten thousand; the world closes the holes at the end of a frame.
