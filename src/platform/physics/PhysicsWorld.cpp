@@ -128,10 +128,12 @@ bool SameShapeSize(const PhysicsShape& a, const Size& b) {
     return false;
 }
 
-// Takes an object off the world's moved list. It stands there at most once (its flag keeps it
-// from being added twice), and one that leaves the physics has mostly just moved, so it is
-// looked for from the end: a bullet leaving mid-frame costs a few compares, not the list.
+// Takes an object off the world's moved list. It stands there at most once and only while its
+// flag says so: most that leave the physics (a shot coming home) have not moved since the last
+// sync, and cost no look at the list. One that has mostly just moved, so it is looked for from
+// the end: a bullet leaving mid-frame costs a few compares, not the list.
 void TakeOffMovedList(World& world, const SceneObject* o) {
+    if (!o->onMovedList()) return;
     auto& moved = WorldEngine::MovedBodies(world);
     if (auto at = std::find(moved.rbegin(), moved.rend(), o); at != moved.rend()) moved.erase(std::next(at).base());
 }

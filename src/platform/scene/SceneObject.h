@@ -166,6 +166,7 @@ public:
     bool hasBody() const { return _hasBody; }
     // Called by the physics once it has synced this object's body from WorldEngine::MovedBodies.
     void ClearMovedFlag() { _inMovedList = false; }
+    bool onMovedList() const { return _inMovedList; }
     // Where the physics keeps the record of this object's entries, so that the sync of a moved
     // object finds it without a lookup; only the physics sets it.
     static constexpr uint32_t kNoPhysicsSlot = 0xFFFFFFFFu;
