@@ -52,11 +52,6 @@ void Transform::SetLocalScale(Vec3 s) {
     MarkStale();
 }
 
-Vec3 Transform::lossyScale() const {
-    Refresh();
-    return _worldScale;
-}
-
 static Vec3 SafeInverseScale(Vec3 s) {
     auto inv = [](float v) { return std::fabs(v) > 1e-9f ? 1.0f / v : 0.0f; };
     return {inv(s.x), inv(s.y), inv(s.z)};

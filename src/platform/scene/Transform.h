@@ -42,7 +42,10 @@ public:
         return _worldRotation;
     }
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const {
+        if (_stale) Refresh();
+        return _worldScale;
+    }
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);
     void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
