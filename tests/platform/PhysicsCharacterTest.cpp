@@ -9,6 +9,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
@@ -163,6 +164,23 @@ TEST(CharacterController, IsPushedOutOfAWallThatMovesIntoIt) {
     a.world.Step(kFrame);
     EXPECT_FALSE(a.TouchesAnySolid());
     EXPECT_LT(a.feet().z, 0.3f - kRadius + 1e-3f);
+}
+
+// A wall that game code moved into the path blocks at its new place, whether it is a plain
+// solid or a kinematic body (as an enemy is), which Bullet is handed its placement only once a
+// sweep or a thrown body looks at it.
+TEST(CharacterController, AWallMovedIntoItsPathBlocksWhereItStandsNow) {
+    for (const bool body : {false, true}) {
+        Arena a({0, 0.02f, 0});
+        Collider& wall = SpawnBox(a.world, "wall", {10, 1, 10}, {20, 2, 1});
+        if (body) wall.object().AddComponent<Rigidbody>().isKinematic = true;
+        for (int i = 0; i < 5; ++i) a.world.Step(kFrame);
+        wall.transform().SetPosition({0, 1, 2});  // face at z = 1.5
+        // Two metres a frame: a sweep that missed the wall would carry the capsule through it.
+        a.walker->velocity = {0, 0, 120};
+        for (int i = 0; i < 10; ++i) a.world.Step(kFrame);
+        EXPECT_NEAR(a.feet().z, 1.5f - kRadius - a.controller->skinWidth, 0.01f) << (body ? "body" : "solid");
+    }
 }
 
 TEST(CharacterController, OnlySolidCollidersOnItsMaskBlockIt) {
