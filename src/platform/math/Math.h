@@ -127,6 +127,11 @@ struct Bounds {
     bool Contains(Vec3 p) const {
         return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
     }
+    // The smallest box holding this one and `o`.
+    Bounds Including(const Bounds& o) const {
+        return {{std::min(min.x, o.min.x), std::min(min.y, o.min.y), std::min(min.z, o.min.z)},
+                {std::max(max.x, o.max.x), std::max(max.y, o.max.y), std::max(max.z, o.max.z)}};
+    }
     // The nearest point of the box (a NaN coordinate comes back as the box's minimum).
     Vec3 Clamp(Vec3 p) const {
         auto one = [](float v, float lo, float hi) { return v >= lo ? (v <= hi ? v : hi) : lo; };

@@ -36,7 +36,7 @@ public:
     // Posts one request at volume × master volume × the player's volume (volume clamped to 0..1).
     void Play(std::string_view clip, float volume = 1, uint32_t objectId = 0);
 
-    // The requests posted since the last drain, oldest first, moved out; for tests.
+    // The requests posted since the last drain, oldest first, as a list of their own; for tests.
     std::vector<SoundRequest> DrainRequests();
     // The same into `out` (cleared first), for the front-end's frame: copies into the storage
     // `out` already has.

@@ -114,24 +114,11 @@ void Lead(Bounds& b, Vec3 lead) {
 // Bullet damping is a fraction lost per second: (1 - d)^t = e^(-drag t).
 float DampingOf(float drag) { return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); }
 
-template <class Size>
-bool SameShapeSize(const PhysicsShape& a, const Size& b) {
-    if (a.kind != b.kind) return false;
-    auto near = [](float x, float y) { return std::fabs(x - y) <= kShapeTolerance; };
-    switch (a.kind) {
-        case PhysicsShape::Kind::Sphere: return near(a.radius, b.radius);
-        case PhysicsShape::Kind::Capsule: return near(a.radius, b.radius) && near(a.halfSegment, b.halfSegment);
-        case PhysicsShape::Kind::Box:
-            return near(a.halfExtents.x, b.halfExtents.x) && near(a.halfExtents.y, b.halfExtents.y) &&
-                   near(a.halfExtents.z, b.halfExtents.z);
-    }
-    return false;
-}
 
 // Takes an object off the world's moved list. It stands there at most once and only while its
 // flag says so: most that leave the physics (a shot coming home) have not moved since the last
-// sync, and cost no look at the list. One that has mostly just moved, so it is looked for from
-// the end: a bullet leaving mid-frame costs a few compares, not the list.
+// sync, and cost no look at the list. One that is on it has mostly just moved, so it is looked
+// for from the end: a bullet leaving mid-frame costs a few compares, not the list.
 void TakeOffMovedList(World& world, const SceneObject* o) {
     if (!o->onMovedList()) return;
     auto& moved = WorldEngine::MovedBodies(world);
@@ -186,6 +173,56 @@ struct PhysicsWorld::SolidSize {
     float radius = -1, halfSegment = 0;  // a radius below zero: no copy built, no solid matches
     Vec3 halfExtents;
     static SolidSize Of(const PhysicsShape& s) { return {s.kind, s.radius, s.halfSegment, s.halfExtents}; }
+
+    // Whether the copy still serves s: the same kind, and the sizes that kind has within
+    // kShapeTolerance, below which a change keeps the copy.
+    bool Fits(const PhysicsShape& s) const {
+        if (s.kind != kind) return false;
+        auto near = [](float x, float y) { return std::fabs(x - y) <= kShapeTolerance; };
+        switch (kind) {
+            case PhysicsShape::Kind::Sphere: return near(s.radius, radius);
+            case PhysicsShape::Kind::Capsule: return near(s.radius, radius) && near(s.halfSegment, halfSegment);
+            case PhysicsShape::Kind::Box:
+                return near(s.halfExtents.x, halfExtents.x) && near(s.halfExtents.y, halfExtents.y) &&
+                       near(s.halfExtents.z, halfExtents.z);
+        }
+        return false;
+    }
+    // Whether a copy built for this size serves another solid as it is: a spare entry's copy
+    // taken over by a collider joining.
+    bool Is(const PhysicsShape& s) const {
+        constexpr float kSame = 1e-6f;
+        return kind == s.kind && std::fabs(radius - s.radius) < kSame && std::fabs(halfSegment - s.halfSegment) < kSame &&
+               (halfExtents - s.halfExtents).SqrLength() < kSame * kSame;
+    }
+    // A box that holds the bounds Bullet gives a copy of this size at `t`: its own sum over the
+    // turned half extents, widened by far more than the rounding of either sum. The usual
+    // placement, well inside the bounds held, is settled by this without reading Bullet's shape.
+    Bounds OuterBulletBounds(const btTransform& t) const {
+        btVector3 h(0, 0, 0);
+        switch (kind) {
+            case PhysicsShape::Kind::Sphere: {
+                const float r = std::max(radius, 1e-3f);
+                h = {r, r, r};
+                break;
+            }
+            case PhysicsShape::Kind::Capsule: {
+                const float r = std::max(radius, 1e-3f);
+                h = {r, r + halfSegment, r};
+                break;
+            }
+            case PhysicsShape::Kind::Box:
+                h = {std::max(halfExtents.x, 1e-3f), std::max(halfExtents.y, 1e-3f), std::max(halfExtents.z, 1e-3f)};
+                break;
+        }
+        const btMatrix3x3 turn = t.getBasis().absolute();
+        btVector3 extent = h.dot3(turn[0], turn[1], turn[2]);
+        const btVector3& o = t.getOrigin();
+        const float slack = 1e-3f + 1e-5f * (std::fabs(o.x()) + std::fabs(o.y()) + std::fabs(o.z()) + extent.x() +
+                                             extent.y() + extent.z());
+        extent += btVector3(slack, slack, slack);
+        return {FromBt(o - extent), FromBt(o + extent)};
+    }
 };
 
 // A crowded frame syncs thousands of moved colliders scattered over the heap: all that a sync
@@ -389,16 +426,6 @@ namespace {
 constexpr int kSpareSearch = 32;  // spares looked at for one of the same kind before any is taken
 constexpr size_t kFirstBlock = 64;  // collider entries made at once, at the least
 
-// Whether a Bullet shape built for one solid serves another: the same kind and size.
-template <class Size>
-bool SameSolid(const Size& a, const PhysicsShape& b) {
-    constexpr float kSame = 1e-6f;
-    return a.kind == b.kind && std::fabs(a.radius - b.radius) < kSame &&
-           std::fabs(a.halfSegment - b.halfSegment) < kSame && (a.halfExtents - b.halfExtents).SqrLength() < kSame * kSame;
-}
-}  // namespace
-
-namespace {
 // The solid that `at` gives for an object's placement, taken in by the world's bounds as
 // TakeShape has it.
 template <class ShapeAt>
@@ -463,12 +490,14 @@ PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
     // A solid takes one of the same kind and size, which keeps its Bullet shape; a trigger,
     // which needs none, takes the spare that left last.
     size_t pick = _spareColliders.size() - 1;
-    const PhysicsShape wanted = c.isTrigger ? PhysicsShape{} : TakeShape(c);
-    for (size_t n = 0; !c.isTrigger && n < _spareColliders.size() && n < kSpareSearch; ++n) {
-        const ColliderEntry& s = *_spareColliders[_spareColliders.size() - 1 - n];
-        if (s.convex && SameSolid(s.builtFor, wanted)) {
-            pick = _spareColliders.size() - 1 - n;
-            break;
+    if (!c.isTrigger) {
+        const PhysicsShape wanted = TakeShape(c);
+        for (size_t n = 0; n < _spareColliders.size() && n < kSpareSearch; ++n) {
+            const ColliderEntry& s = *_spareColliders[_spareColliders.size() - 1 - n];
+            if (s.convex && s.builtFor.Is(wanted)) {
+                pick = _spareColliders.size() - 1 - n;
+                break;
+            }
         }
     }
     ColliderEntry& e = *_spareColliders[pick];
@@ -497,7 +526,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
         // joining would otherwise build one whenever the spare it took was of another size.
         // Marked as built for no size, it gets one once it is made solid.
         e.builtFor = SolidSize{};
-    } else if (e.convex && SameSolid(e.builtFor, e.shape)) {
+    } else if (e.convex && e.builtFor.Is(e.shape)) {
         e.builtFor = SolidSize::Of(e.shape);
         LocalPlacement(e.shape, *e.object, _world.bounds(), e.builtOffset, e.builtRotation);
         ++e.shapeVersion;
@@ -659,7 +688,7 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
     }
 
     _pairsDirty = true;
-    bool rebuild = !e.fields.isTrigger && !SameShapeSize(e.shape, e.builtFor);
+    bool rebuild = !e.fields.isTrigger && !e.builtFor.Fits(e.shape);
     BodyEntry* body = nullptr;
     if (!rebuild && e.onBodyObject) {
         // A body stands at its shape's centre, so a shape that moved within its object moves the
@@ -690,39 +719,6 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
         KeepBulletBoundsAround(*e.solid, e.solid->getWorldTransform(), moved, &e.builtFor, e.solidBox);
     }
 }
-
-namespace {
-// A box that holds the bounds Bullet gives a convex built for `built` at `t`: its own sum over
-// the turned half extents, widened by far more than the rounding of either sum. The usual
-// placement, well inside the bounds held, is settled by this without reading Bullet's shape.
-template <class Size>
-Bounds OuterBulletBounds(const btTransform& t, const Size& built) {
-    btVector3 h(0, 0, 0);
-    switch (built.kind) {
-        case PhysicsShape::Kind::Sphere: {
-            const float r = std::max(built.radius, 1e-3f);
-            h = {r, r, r};
-            break;
-        }
-        case PhysicsShape::Kind::Capsule: {
-            const float r = std::max(built.radius, 1e-3f);
-            h = {r, r + built.halfSegment, r};
-            break;
-        }
-        case PhysicsShape::Kind::Box:
-            h = {std::max(built.halfExtents.x, 1e-3f), std::max(built.halfExtents.y, 1e-3f),
-                 std::max(built.halfExtents.z, 1e-3f)};
-            break;
-    }
-    const btMatrix3x3 turn = t.getBasis().absolute();
-    btVector3 extent = h.dot3(turn[0], turn[1], turn[2]);
-    const btVector3& o = t.getOrigin();
-    const float slack = 1e-3f + 1e-5f * (std::fabs(o.x()) + std::fabs(o.y()) + std::fabs(o.z()) + extent.x() +
-                                         extent.y() + extent.z());
-    extent += btVector3(slack, slack, slack);
-    return {FromBt(o - extent), FromBt(o + extent)};
-}
-}  // namespace
 
 namespace {
 // Bullet's broadphase keeps two trees: boxes refiled lately, which each step walks against both
@@ -765,7 +761,7 @@ void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, const btTransfo
                                           const SolidSize* built, BulletBox& held) {
     // The usual placement, well inside the bounds held, reads nothing of Bullet's.
     if (held.known && built) {
-        const Bounds outer = OuterBulletBounds(at, *built);
+        const Bounds outer = built->OuterBulletBounds(at);
         if (Contains(held.box, outer.min, outer.max)) return;
     }
     btBroadphaseProxy* proxy = co.getBroadphaseHandle();
@@ -774,7 +770,7 @@ void PhysicsWorld::KeepBulletBoundsAround(btCollisionObject& co, const btTransfo
         held.box = {FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax)};
         held.known = true;
         if (built) {
-            const Bounds outer = OuterBulletBounds(at, *built);
+            const Bounds outer = built->OuterBulletBounds(at);
             if (Contains(held.box, outer.min, outer.max)) return;
         }
     }
@@ -1043,8 +1039,8 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields) {
     // A crowded frame syncs thousands of objects scattered over the heap, each a chain of
     // misses (object, its record, its entry, its collider): reading ahead along the list
     // overlaps them. Far ahead, the object; then the record its object names; nearer, the
-    // entries the record names (all the lines a sync reads and writes) and the collider and
-    // grid item an entry names. Each record is looked up once, kNear ahead, and kept in a ring
+    // entries the record names (all the lines a sync reads and writes) and the collider an
+    // entry names. Each record is looked up once, kNear ahead, and kept in a ring
     // until its object's turn: nothing in a sync adds or drops a record, so the pointers hold.
     constexpr size_t kFar = 16, kMid = 12, kNear = 8, kRing = 16;
     static_assert(kNear < kMid && kMid < kFar && kNear < kRing && (kRing & (kRing - 1)) == 0);
@@ -1250,13 +1246,7 @@ void PhysicsWorld::FindOverlapPairs() {
         const ColliderGrid& own = *_grids[static_cast<size_t>(a)];
         own.ForEachMarkedCell(_group, [&](const std::vector<int>& group) {
             Bounds around = own.box(group[0]);
-            for (size_t k = 1; k < group.size(); ++k) {
-                const Bounds& box = own.box(group[k]);
-                around = {{std::min(around.min.x, box.min.x), std::min(around.min.y, box.min.y),
-                           std::min(around.min.z, box.min.z)},
-                          {std::max(around.max.x, box.max.x), std::max(around.max.y, box.max.y),
-                           std::max(around.max.z, box.max.z)}};
-            }
+            for (size_t k = 1; k < group.size(); ++k) around = around.Including(own.box(group[k]));
             for (size_t g = 0; g < count; ++g) {
                 _nearby.clear();
                 searched[g]->QueryBoxes(around, [&](const Bounds& box, void* found) {
@@ -1419,8 +1409,6 @@ struct PhysicsWorld::SweepCallback final : btCollisionWorld::ConvexResultCallbac
         return r.m_hitFraction;
     }
 };
-
-
 
 bool PhysicsWorld::SweepCapsule(const PhysicsShape& capsule, Vec3 motion, uint32_t layerMask,
                                 const SceneObject& ignore, SweepHit& hit) {

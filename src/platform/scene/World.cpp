@@ -265,10 +265,7 @@ void World::RegisterTree(SceneObject& root) {
             c->_sequence = _nextSequence++;
             ListForUpdates(*c);
         }
-        if (o._hasBody && !o._inMovedList) {
-            o._inMovedList = true;
-            _movedBodies.push_back(&o);
-        }
+        o.ReportMoved();
     });
 }
 

@@ -39,8 +39,8 @@ void ColliderGrid::Move(int item, const Bounds& box) {
     const Vec3 c = box.center();
     it.box = box;
     if (!large && it.bucket >= 0 && CellOf(c.x) == it.cellX && CellOf(c.z) == it.cellZ) {
-        _extent = {Min(_extent.min, box.min), Max(_extent.max, box.max)};
-        _smallExtent = {Min(_smallExtent.min, box.min), Max(_smallExtent.max, box.max)};
+        _extent = _extent.Including(box);
+        _smallExtent = _smallExtent.Including(box);
         return;
     }
     Unfile(item);
@@ -59,14 +59,14 @@ void ColliderGrid::Remove(int item) {
 
 void ColliderGrid::File(int item) {
     Item& it = _items[static_cast<size_t>(item)];
-    _extent = {Min(_extent.min, it.box.min), Max(_extent.max, it.box.max)};
+    _extent = _extent.Including(it.box);
     if (it.box.max.x - it.box.min.x > kCellSize || it.box.max.z - it.box.min.z > kCellSize) {
         it.bucket = -1;
         it.slot = static_cast<int>(_large.size());
         _large.push_back(item);
         return;
     }
-    _smallExtent = _smallCount == 0 ? it.box : Bounds{Min(_smallExtent.min, it.box.min), Max(_smallExtent.max, it.box.max)};
+    _smallExtent = _smallCount == 0 ? it.box : _smallExtent.Including(it.box);
     ++_smallCount;
     const Vec3 c = it.box.center();
     it.cellX = CellOf(c.x);

@@ -84,8 +84,6 @@ private:
         const float c = std::floor(v * (1.0f / kCellSize));
         return static_cast<int32_t>(c >= -kMaxCell ? (c <= kMaxCell ? c : kMaxCell) : -kMaxCell);
     }
-    static Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-    static Vec3 Max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
     int BucketOf(int32_t cx, int32_t cz) const;
     void File(int item);
     void Unfile(int item);
