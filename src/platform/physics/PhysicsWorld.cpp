@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -344,6 +345,33 @@ public:
         m_orderFrictionConstraintPool.reserve(2 * kSolverContacts);
     }
 };
+
+// The dispatcher's list of contact manifolds grows the same way, one thrown body at a time.
+class PresizedDispatcher final : public btCollisionDispatcher {
+public:
+    explicit PresizedDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+        m_manifoldsPtr.reserve(kSolverContacts);
+    }
+};
+
+// Bullet's pair cache sizes its hash table to its list of pairs and grows both together, only
+// as pairs are added. Pairs between stand-in proxies, added and removed at once, leave both
+// with room for kSolverContacts pairs; a pair is found and kept in the same order whatever
+// the table's size.
+void PresizePairCache(btOverlappingPairCache& cache) {
+    constexpr int kProxies = 92;  // 92 * 91 / 2 pairs, past kSolverContacts
+    static_assert(kProxies * (kProxies - 1) / 2 >= 2 * kSolverContacts);
+    std::vector<btBroadphaseProxy> proxies(kProxies);
+    for (int i = 0; i < kProxies; ++i) {
+        btBroadphaseProxy& p = proxies[static_cast<size_t>(i)];
+        p.m_uniqueId = -1 - i;
+        p.m_collisionFilterGroup = p.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    for (int i = 0; i < kProxies; ++i)
+        for (int j = i + 1; j < kProxies; ++j) cache.addOverlappingPair(&proxies[i], &proxies[j]);
+    for (int i = 0; i < kProxies; ++i)
+        for (int j = i + 1; j < kProxies; ++j) cache.removeOverlappingPair(&proxies[i], &proxies[j], nullptr);
+}
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(World& world)
@@ -358,7 +386,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     info.m_defaultMaxPersistentManifoldPoolSize = 4096;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
     _configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
-    _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
+    _dispatcher = std::make_unique<PresizedDispatcher>(_configuration.get());
     _dispatcher->setNearCallback(&PhysicsWorld::MeetPair);
     _broadphase = std::make_unique<btDbvtBroadphase>();
     btDbvtBroadphase* broadphase = _broadphase.get();
@@ -370,6 +398,9 @@ PhysicsWorld::PhysicsWorld(World& world)
     _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                           _configuration.get());
     _dynamics->setGravity(ToBt(_gravity));
+    PresizePairCache(*_broadphase->getOverlappingPairCache());
+    // The islands' working list, one element per moving body, made as large as the solver's.
+    _dynamics->getSimulationIslandManager()->getUnionFind().allocate(kSolverBodies);
     // Colliders that do not move are left asleep and their bounds are updated by us when they
     // do, so a step costs nothing for the still ones.
     _dynamics->setForceUpdateAllAabbs(false);
