@@ -59,11 +59,14 @@ public:
         if (frame == 70) Throw(12);                  // a walker becomes a dynamic body
         if (frame == 100) Remove(kWalkers + 4);      // a crate leaves
         if (frame == 130) {
+            // A crate lands on a walker made after it: the walker is the second body of
+            // their contact.
+            AddBody(btVector3(8, 1.9f, 8), crateShape, 1, DISABLE_DEACTIVATION);
             AddSolid(btVector3(3, 0.5f, 4), crateShape);  // joins, then is put to sleep
-            AddWalker(btVector3(-5, 0.6f, 4));
+            AddWalker(btVector3(8, 0.6f, 8));
             lateWalker = objects.size() - 1;
         }
-        if (frame == 160) Throw(lateWalker);         // the walker that joined late, thrown too
+        if (frame == 200) Throw(lateWalker);         // the walker that joined late, thrown too
         world->stepSimulation(h, 0, h);
     }
 

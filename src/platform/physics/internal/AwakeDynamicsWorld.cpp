@@ -7,6 +7,10 @@
 namespace platform {
 
 namespace {
+// Room for a blast's worth of thrown bodies, and for the walkers they touch in a dense horde
+// (some 300 among 2,000), so that a frame that throws them reaches the heap only past that.
+constexpr size_t kSteppedRoom = 256, kTouchedRoom = 1024;
+
 bool ByWorldIndex(const btCollisionObject* a, const btCollisionObject* b) {
     return a->getWorldArrayIndex() < b->getWorldArrayIndex();
 }
@@ -54,7 +58,10 @@ void MarkUnsolved(btCollisionObject& o) {
 
 AwakeDynamicsWorld::AwakeDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                                        btConstraintSolver* solver, btCollisionConfiguration* configuration)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {}
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    _stepped.reserve(kSteppedRoom);
+    _touched.reserve(kTouchedRoom);
+}
 
 int AwakeDynamicsWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
     JudgeJoined();
@@ -238,9 +245,14 @@ void AwakeDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
     m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
 
     // The solver gives a kinematic body of a contact or a constraint a companion id while it
-    // solves; these are the objects Bullet's next walk would reset.
+    // solves and leaves it at -1, where every other static or kinematic object holds the -2 of
+    // the last walk: those at -1 are the ones Bullet's next walk would reset. Each is listed
+    // once, marked -3 while the list is made.
     auto touch = [this](const btCollisionObject* o) {
-        if (o->isStaticOrKinematicObject()) _touched.push_back(const_cast<btCollisionObject*>(o));
+        if (!o->isStaticOrKinematicObject() || o->getCompanionId() != -1) return;
+        auto* touched = const_cast<btCollisionObject*>(o);
+        touched->setCompanionId(-3);
+        _touched.push_back(touched);
     };
     for (int i = 0; i < _islandManifolds.size(); ++i) {
         touch(_islandManifolds[i]->getBody0());
@@ -250,6 +262,7 @@ void AwakeDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
         touch(&_sortedConstraints[i]->getRigidBodyA());
         touch(&_sortedConstraints[i]->getRigidBodyB());
     }
+    for (btCollisionObject* o : _touched) o->setCompanionId(-1);
 }
 
 // btSimulationIslandManager::buildIslands, over our list.
