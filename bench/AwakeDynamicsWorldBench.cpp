@@ -107,6 +107,7 @@ void BM_DynamicsStepAmongSleepers(benchmark::State& state) {
 BENCHMARK(BM_DynamicsStepAmongSleepers)
     ->ArgNames({"ours", "walkers"})
     ->ArgsProduct({{0, 1}, {500, 2000}})
+    ->Iterations(600)  // the same five seconds of flight and landing in both worlds
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -100,7 +100,8 @@ void AwakeDynamicsWorld::JudgeJoined() {
     const bool stepped = !o->isStaticOrKinematicObject() || (btRigidBody::upcast(o) && !o->isStaticObject()) ||
                          o->getActivationState() != ISLAND_SLEEPING;
     if (!stepped) {
-        // Written once here rather than before every solve: nothing but a solve changes them.
+        // Written once here rather than before every solve: only a solve, or a continuous step,
+        // changes them.
         MarkUnsolved(*o);
         return;
     }

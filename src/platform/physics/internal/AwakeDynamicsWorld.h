@@ -13,8 +13,9 @@
 // judged asleep or awake once, when the next object joins or the world steps, whichever comes
 // first (so an object may be put to sleep right after it joins); one woken after that must
 // leave and join again, and no object's static or kinematic flags change while it is in the
-// world. Bullet's own step never wakes a static or kinematic object (activate() without force
-// passes them by, and its island code sets states only of objects that are neither).
+// world. Bullet's own step wakes no static or kinematic object off the list: activate()
+// without force passes them by, its island code sets states only of objects that are neither,
+// and its deactivation walk reads only its moving bodies, which are all on the list.
 //
 // Bullet 3.24's discrete step is followed line by line (btDiscreteDynamicsWorld,
 // btSimulationIslandManager with its static-island optimisation); a world that forces every
