@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsMemory.h"
 #include "platform/physics/PhysicsShape.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/AwakeDynamicsWorld.h"
 #include "platform/physics/internal/ColliderGrid.h"
 #include "platform/physics/internal/ObjectEntryTable.h"
 #include "platform/physics/internal/PairSet.h"
@@ -395,8 +396,9 @@ PhysicsWorld::PhysicsWorld(World& world)
     // thrown, so searching at each placement cost a tree walk per enemy for pairs nothing used.
     broadphase->m_deferedcollide = true;
     _solver = std::make_unique<PresizedSolver>();
-    _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                          _configuration.get());
+    // Bullet's step walks only the bodies that can move, not the sleeping horde beside them.
+    _dynamics = std::make_unique<AwakeDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                     _configuration.get());
     _dynamics->setGravity(ToBt(_gravity));
     PresizePairCache(*_broadphase->getOverlappingPairCache());
     // The islands' working list, one element per moving body, made as large as the solver's.
