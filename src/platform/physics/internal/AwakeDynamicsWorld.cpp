@@ -10,6 +10,9 @@ namespace {
 // Room for a blast's worth of thrown bodies, and for the walkers they touch in a dense horde
 // (some 300 among 2,000), so that a frame that throws them reaches the heap only past that.
 constexpr size_t kSteppedRoom = 256, kTouchedRoom = 1024;
+// Room for as many manifolds as the world's pool holds (PhysicsWorld makes it 4,096 deep): a
+// horde thrown into a dense crowd meets a thousand or more boxes at once.
+constexpr int kManifoldRoom = 4096;
 
 bool ByWorldIndex(const btCollisionObject* a, const btCollisionObject* b) {
     return a->getWorldArrayIndex() < b->getWorldArrayIndex();
@@ -61,6 +64,14 @@ AwakeDynamicsWorld::AwakeDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInt
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
     _stepped.reserve(kSteppedRoom);
     _touched.reserve(kTouchedRoom);
+    // The islands' and batches' lists grow to each new high of a thrown horde as well.
+    constexpr int kBodyRoom = static_cast<int>(kSteppedRoom);
+    _islandManifolds.reserve(kManifoldRoom);
+    _islandBodies.reserve(kBodyRoom);
+    _batchBodies.reserve(kBodyRoom);
+    _batchManifolds.reserve(kManifoldRoom);
+    _batchConstraints.reserve(kBodyRoom);
+    m_nonStaticRigidBodies.reserve(kBodyRoom);
 }
 
 int AwakeDynamicsWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
