@@ -557,6 +557,24 @@ TEST(PhysicsBodies, AnExplosionPushesDynamicBodiesByDistanceOnly) {
     }
 }
 
+TEST(PhysicsBodies, AForceLeftWhenABodyTurnsKinematicIsNotAppliedWhenItIsThrownAgain) {
+    World w;
+    SceneObject& o = Spawn(w, "body", {0, 0, 0}, [](SceneObject& s) {
+        Sphere(0.25f)(s);
+        auto& rb = s.AddComponent<Rigidbody>();
+        rb.useGravity = false;
+        rb.mass = 2;
+    });
+    auto& rb = *o.GetComponent<Rigidbody>();
+    rb.AddForce({600, 0, 0});
+    rb.isKinematic = true;  // before the step that would have applied it
+    w.Step(kFrame);
+    rb.isKinematic = false;
+    Frames(w, 3);
+    EXPECT_NEAR(rb.velocity().Length(), 0, 1e-6);
+    EXPECT_NEAR(Distance(o.transform().position(), {0, 0, 0}), 0, 1e-6);
+}
+
 TEST(PhysicsBodies, AThrownEnemyLandsAndThenFollowsItsTransformAgain) {
     // A ball centred on its object, and a capsule standing on its object's origin (the feet)
     // as enemy templates have it: the body must not add the offset twice, nor lose it.

@@ -403,6 +403,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     PresizePairCache(*_broadphase->getOverlappingPairCache());
     // The islands' working list, one element per moving body, made as large as the solver's.
     _dynamics->getSimulationIslandManager()->getUnionFind().allocate(kSolverBodies);
+    _dynamicBodies.reserve(kSolverBodies);
     // Colliders that do not move are left asleep and their bounds are updated by us when they
     // do, so a step costs nothing for the still ones.
     _dynamics->setForceUpdateAllAabbs(false);
@@ -944,6 +945,8 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
     }
     b.startVelocity = {};
     b.applied = BodySettings::Of(*b.body);
+    // Forces are for dynamic bodies; one made kinematic keeps none for a later throw.
+    if (b.applied.kinematic) b.pendingForce = {};
 
     // The body's origin is its shape's centre, with the shape's rotation; the object sits at an
     // offset from it. Wrapping an off-centre shape in a compound instead made every contact of
@@ -1168,7 +1171,9 @@ void PhysicsWorld::TakeInBodyChanges() {
     for (size_t i = 0; i < count; ++i) {
         if (i + 2 * kAhead < count) __builtin_prefetch(_bodies[i + 2 * kAhead].get());
         if (i + kAhead < count) __builtin_prefetch(&_bodies[i + kAhead]->body->isKinematic);
-        TakeInBodySettings(*_bodies[i]);
+        BodyEntry& b = *_bodies[i];
+        TakeInBodySettings(b);
+        if (b.dynamic()) _dynamicBodies.push_back(&b);
     }
 }
 
@@ -1182,13 +1187,16 @@ void PhysicsWorld::Step(float scaledDt) {
     // copies beside their entries; bodies' settings after it, as before any placement by Bullet.
     TakeInColliderFields();
     SyncMovedList(false, true);
+    // The thrown bodies, in the order of _bodies, listed by the walk that takes in the bodies'
+    // settings: the substeps read only them, not a horde of kinematic walkers. The list holds
+    // until the bodies are written back; nothing in between adds, drops or rebuilds a body.
+    _dynamicBodies.clear();
     TakeInBodyChanges();
     if (!(scaledDt > 0)) return;
 
     // Without a dynamic body there is nothing for Bullet to move: everything else follows its
     // transform, which the sync has already applied.
-    bool anyDynamic = std::any_of(_bodies.begin(), _bodies.end(), [](auto& b) { return b->dynamic(); });
-    if (anyDynamic) {
+    if (!_dynamicBodies.empty()) {
         // Counted in float, where a step of any length has a count: past kMaxSubsteps the
         // frame runs that many full substeps and the rest of its time is dropped.
         const float wanted = std::ceil(scaledDt / kMaxSubstep - 1e-3f);
@@ -1197,13 +1205,14 @@ void PhysicsWorld::Step(float scaledDt) {
         const float h = whole ? scaledDt / static_cast<float>(steps) : kMaxSubstep;
         for (int i = 0; i < steps; ++i) {
             // Bullet clears forces after each of its steps; ours last for the whole frame.
-            for (auto& b : _bodies)
-                if (b->dynamic() && b->pendingForce.SqrLength() > 0 && Finite(b->pendingForce))
+            for (BodyEntry* b : _dynamicBodies)
+                if (b->pendingForce.SqrLength() > 0 && Finite(b->pendingForce))
                     b->rb->applyCentralForce(ToBt(b->pendingForce));
             _dynamics->stepSimulation(h, 0, h);
         }
-        for (auto& b : _bodies) b->pendingForce = {};
+        for (BodyEntry* b : _dynamicBodies) b->pendingForce = {};
         WriteBackDynamicBodies();
+        _dynamicBodies.clear();
         // The transforms just written come back through the moved list; their bodies are the
         // source, so only their colliders (and bodies of children that moved along) are synced.
         SyncMovedList(true, true);
@@ -1218,8 +1227,7 @@ void PhysicsWorld::Step(float scaledDt) {
 
 void PhysicsWorld::WriteBackDynamicBodies() {
     const Bounds& box = _world.bounds();
-    for (auto& b : _bodies) {
-        if (!b->dynamic()) continue;
+    for (BodyEntry* b : _dynamicBodies) {
         const btTransform t = b->rb->getWorldTransform() * b->shapeOffset.inverse();
         Vec3 origin = FromBt(t.getOrigin());
         Quat rotation = FromBt(t.getRotation()).Normalized();

@@ -287,6 +287,7 @@ private:
     std::vector<WatchedFields> _watched;
     std::vector<ColliderEntry*> _spareColliders;  // left the physics, reused by AddCollider
     std::vector<std::unique_ptr<BodyEntry>> _bodies;
+    std::vector<BodyEntry*> _dynamicBodies;  // during a step: the dynamic ones, in _bodies' order
     uint64_t _nextSerial = 1;
     bool _pairsDirty = false;  // something moved, joined or changed since the last pair search
 
