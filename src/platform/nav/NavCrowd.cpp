@@ -383,13 +383,17 @@ float NavCrowd::RemainingDistance(NavAgentHandle agent) const {
     return length;
 }
 
-bool NavCrowd::RemainingDistanceAtMost(NavAgentHandle agent, float metres) const {
+float NavCrowd::ReachFloor(NavAgentHandle agent) const {
     const Agent* a = Find(agent);
-    if (a && a->remainingFrame != _frame && HasPath(static_cast<int>(agent.index()))) {
-        // The straightened path is a chain of segments from the agent to its destination; the
-        // margin covers the rounding of their sum.
-        if (Distance(a->pos, a->dest) * (1.0f - 1e-3f) > metres) return false;
-    }
+    if (!a || a->remainingFrame == _frame || !HasPath(static_cast<int>(agent.index())))
+        return -std::numeric_limits<float>::infinity();
+    // The straightened path is a chain of segments from the agent to its destination; the
+    // margin covers the rounding of their sum.
+    return Distance(a->pos, a->dest) * (1.0f - 1e-3f);
+}
+
+bool NavCrowd::RemainingDistanceAtMost(NavAgentHandle agent, float metres) const {
+    if (ReachFloor(agent) > metres) return false;
     return RemainingDistance(agent) <= metres;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include <DetourNavMesh.h>
 
@@ -30,6 +31,13 @@ NavAgentParams ParamsOf(const NavAgent& a) {
     p.acceleration = a.acceleration;
     p.stoppingDistance = a.stoppingDistance;
     return p;
+}
+
+// Asks for the lines holding what a step reads of an agent: its authored fields, which sit
+// past the component's own and may straddle two lines.
+inline void PrefetchFields(const NavAgent& a) {
+    __builtin_prefetch(&a.speed);
+    __builtin_prefetch(&a.isStopped);
 }
 
 }  // namespace
@@ -92,6 +100,7 @@ void NavSystem::Register(NavAgent& agent) {
     agent._state.system = this;
     _crowd.SetStopped(handle, agent.isStopped);
     if (agent._state.hasDestination) _crowd.SetDestination(handle, agent._state.destination);
+    agent._state.reachFloor = _crowd.ReachFloor(handle);
     // The object is left where it is until the first step: during a scene load the mesh up
     // now is still the last scene's.
     s.written = agent.transform().position();
@@ -104,6 +113,7 @@ void NavSystem::Unregister(NavAgent& agent) {
     _slots[handle.index()] = Slot{};
     agent._state.handle = NavAgentHandle{};
     agent._state.system = nullptr;
+    agent._state.reachFloor = -std::numeric_limits<float>::infinity();
 }
 
 size_t NavSystem::agentCount() const {
@@ -119,6 +129,7 @@ void NavSystem::WriteBack(NavAgentHandle handle, float dt) {
     NavAgent& a = *s.agent;
     if (!_crowd.onMesh(handle)) {
         s.written = a.transform().position();
+        a._state.reachFloor = _crowd.ReachFloor(handle);
         return;
     }
     WriteBackOnMesh(s, a, dt);
@@ -146,6 +157,7 @@ void NavSystem::WriteBackOnMesh(Slot& s, const NavAgent& a, float dt) {
         t.SetPosition(p);
     }
     s.written = p;
+    a._state.reachFloor = _crowd.ReachFloor(handle);
 }
 
 void NavSystem::Step(float dt) {
@@ -166,7 +178,7 @@ void NavSystem::Step(float dt) {
     for (size_t k = 0; k < n; ++k) {
         NavAgent* a = _slots[k].agent.get();
         _stepAgents[k] = a;
-        __builtin_prefetch(a);
+        if (a) PrefetchFields(*a);
     }
     for (size_t k = 0; k < n; ++k) {
         if (k + kTransformsAhead < n && _stepAgents[k + kTransformsAhead])
@@ -198,11 +210,15 @@ void NavSystem::Step(float dt) {
     }
     _crowd.Update(dt);
     for (size_t k = 0; k < n; ++k) {
-        if (k + kAgentsAhead < n) __builtin_prefetch(_stepAgents[k + kAgentsAhead]);
+        if (k + kAgentsAhead < n && _stepAgents[k + kAgentsAhead]) PrefetchFields(*_stepAgents[k + kAgentsAhead]);
         if (k + kTransformsAhead < n && _stepAgents[k + kTransformsAhead])
             __builtin_prefetch(_slots[k + kTransformsAhead].transform);
         NavAgent* a = _stepAgents[k];
-        if (a && !a->isStopped && _crowd.onMesh(_slots[k].handle)) WriteBackOnMesh(_slots[k], *a, dt);
+        if (!a) continue;
+        if (!a->isStopped && _crowd.onMesh(_slots[k].handle))
+            WriteBackOnMesh(_slots[k], *a, dt);
+        else
+            a->_state.reachFloor = -std::numeric_limits<float>::infinity();
     }
 }
 
