@@ -40,6 +40,12 @@ inline void PrefetchFields(const NavAgent& a) {
     __builtin_prefetch(&a.isStopped);
 }
 
+// Asks for the first two lines of a transform, where it keeps what a step reads and writes.
+inline void PrefetchPlacement(const Transform* t) {
+    __builtin_prefetch(t);
+    __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+}
+
 }  // namespace
 
 NavSystem::NavSystem(World& world) : _world(world) { _crowd.KeepWithin(&world.bounds()); }
@@ -168,21 +174,23 @@ void NavSystem::Step(float dt) {
     } clock{.seconds = _stepSeconds};
     if (!(dt > 0)) return;
     const Bounds& box = _world.bounds();
-    // The agents' objects lie scattered over the heap: asking early for the agents a few slots
-    // ahead, then for their transforms, overlaps their cache misses with the work on this one.
-    // Every agent is looked up first (the lookups read only the compact handle table), so
-    // that the agents are asked for well ahead of their transforms.
-    constexpr size_t kAgentsAhead = 8, kTransformsAhead = 4;
+    // The agents and their objects lie scattered over the heap, and the rest of the frame has
+    // pushed them out of the nearer caches. Every agent is looked up first (the lookups read
+    // only the compact handle table) and asked for with its transform as it is found, so that
+    // they are on their way long before the pass that reads them; the crowd's update between
+    // that pass and the writing back pushes them out again, so that one asks well ahead.
+    constexpr size_t kAhead = 16;
     const size_t n = _slots.size();
     _stepAgents.resize(n);
     for (size_t k = 0; k < n; ++k) {
         NavAgent* a = _slots[k].agent.get();
         _stepAgents[k] = a;
-        if (a) PrefetchFields(*a);
+        if (a) {
+            PrefetchFields(*a);
+            PrefetchPlacement(_slots[k].transform);
+        }
     }
     for (size_t k = 0; k < n; ++k) {
-        if (k + kTransformsAhead < n && _stepAgents[k + kTransformsAhead])
-            __builtin_prefetch(_slots[k + kTransformsAhead].transform);
         Slot& s = _slots[k];
         NavAgent* a = _stepAgents[k];
         if (!a) {
@@ -210,9 +218,10 @@ void NavSystem::Step(float dt) {
     }
     _crowd.Update(dt);
     for (size_t k = 0; k < n; ++k) {
-        if (k + kAgentsAhead < n && _stepAgents[k + kAgentsAhead]) PrefetchFields(*_stepAgents[k + kAgentsAhead]);
-        if (k + kTransformsAhead < n && _stepAgents[k + kTransformsAhead])
-            __builtin_prefetch(_slots[k + kTransformsAhead].transform);
+        if (k + kAhead < n && _stepAgents[k + kAhead]) {
+            PrefetchFields(*_stepAgents[k + kAhead]);
+            PrefetchPlacement(_slots[k + kAhead].transform);
+        }
         NavAgent* a = _stepAgents[k];
         if (!a) continue;
         if (!a->isStopped && _crowd.onMesh(_slots[k].handle))
