@@ -505,6 +505,39 @@ TEST(NavAgent, WarpMovesItAndItsObjectOntoTheMeshOrNowhere) {
     EXPECT_LT(FlatDistance(At(agent), goal), 0.2f);
 }
 
+TEST(NavAgent, AReachCheckFollowsAWarpANewDestinationOrAMoveAtOnce) {
+    const Vec3 start{-6, 0, -6}, goal{6, 0, -6};
+    struct Case {
+        const char* what;
+        void (*change)(Arena&, NavAgent&);
+    };
+    const Case cases[] = {
+        {"warped beside its destination", [](Arena&, NavAgent& a) { a.Warp({5.5f, 0, -6}); }},
+        {"given a destination beside it", [](Arena&, NavAgent& a) { a.SetDestination(At(a) + Vec3{0.5f, 0, 0}); }},
+        {"moved beside its destination by game code",
+         [](Arena& arena, NavAgent& a) {
+             a.transform().SetPosition({5.5f, 0, -6});
+             arena.world.Step(kDt);
+         }},
+        {"enabled again beside its destination",
+         [](Arena&, NavAgent& a) {
+             a.SetEnabled(false);
+             a.transform().SetPosition({5.5f, 0, -6});
+             a.SetEnabled(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        Arena arena;
+        NavAgent& agent = arena.Agent(start);
+        ASSERT_TRUE(agent.SetDestination(goal));
+        arena.Run(0.2f);
+        ASSERT_FALSE(agent.remainingDistanceAtMost(1.0f)) << c.what;
+        c.change(arena, agent);
+        EXPECT_TRUE(agent.remainingDistanceAtMost(1.0f)) << c.what;
+        EXPECT_LE(agent.remainingDistance(), 1.0f) << c.what;
+    }
+}
+
 TEST(NavAgent, ASceneWithoutStaticGeometryHasNoMeshAndItsAgentsNoPath) {
     Arena arena(/*floor=*/false, /*block=*/false);
     EXPECT_FALSE(arena.world.navigation().hasMesh());

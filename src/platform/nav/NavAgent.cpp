@@ -26,7 +26,10 @@ bool NavAgent::SetDestination(Vec3 target) {
     _state.hasDestination = true;
     _state.destination = target;
     if (!_state.handle) return false;
-    return _state.system->crowd().SetDestination(_state.handle, target).complete();
+    NavCrowd& crowd = _state.system->crowd();
+    const bool complete = crowd.SetDestination(_state.handle, target).complete();
+    _state.reachFloor = crowd.ReachFloor(_state.handle);
+    return complete;
 }
 
 Vec3 NavAgent::destination() const {
@@ -37,6 +40,7 @@ Vec3 NavAgent::destination() const {
 
 void NavAgent::ResetPath() {
     _state.hasDestination = false;
+    _state.reachFloor = -std::numeric_limits<float>::infinity();
     if (_state.handle) _state.system->crowd().ResetPath(_state.handle);
 }
 
@@ -53,11 +57,14 @@ NavStatus NavAgent::pathStatus() const {
 
 float NavAgent::remainingDistance() const {
     if (!_state.handle) return std::numeric_limits<float>::infinity();
+    // The crowd now answers reach checks from the rest it has just worked out.
+    _state.reachFloor = -std::numeric_limits<float>::infinity();
     return _state.system->crowd().RemainingDistance(_state.handle);
 }
 
 bool NavAgent::remainingDistanceAtMost(float metres) const {
     if (!_state.handle) return std::numeric_limits<float>::infinity() <= metres;
+    if (_state.reachFloor > metres) return false;
     return _state.system->crowd().RemainingDistanceAtMost(_state.handle, metres);
 }
 

@@ -10,6 +10,8 @@
 // object); once re-enabled, or at the next step when the object is found away from where the
 // agent left it, the agent snaps to the nearest mesh point under the object and carries on.
 
+#include <limits>
+
 #include "platform/math/Math.h"
 #include "platform/nav/NavAgentHandle.h"
 #include "platform/nav/NavStatus.h"
@@ -74,6 +76,11 @@ private:
         // The system holding the handle, set and cleared with it: the reads made every frame
         // go straight to its crowd rather than through the object and its world.
         NavSystem* system = nullptr;
+        // NavCrowd::ReachFloor as the system or this agent last read it, kept beside the handle
+        // so that a reach check made every frame reads nothing else while it is out of reach.
+        // Read again after every step and every call that may change the agent's path, and
+        // minus infinity whenever it may no longer hold.
+        mutable float reachFloor = -std::numeric_limits<float>::infinity();
         bool hasDestination = false;
         Vec3 destination;
         State() = default;

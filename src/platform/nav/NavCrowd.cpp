@@ -383,13 +383,17 @@ float NavCrowd::RemainingDistance(NavAgentHandle agent) const {
     return length;
 }
 
-bool NavCrowd::RemainingDistanceAtMost(NavAgentHandle agent, float metres) const {
+float NavCrowd::ReachFloor(NavAgentHandle agent) const {
     const Agent* a = Find(agent);
-    if (a && a->remainingFrame != _frame && HasPath(static_cast<int>(agent.index()))) {
-        // The straightened path is a chain of segments from the agent to its destination; the
-        // margin covers the rounding of their sum.
-        if (Distance(a->pos, a->dest) * (1.0f - 1e-3f) > metres) return false;
-    }
+    if (!a || a->remainingFrame == _frame || !HasPath(static_cast<int>(agent.index())))
+        return -std::numeric_limits<float>::infinity();
+    // The straightened path is a chain of segments from the agent to its destination; the
+    // margin covers the rounding of their sum.
+    return Distance(a->pos, a->dest) * (1.0f - 1e-3f);
+}
+
+bool NavCrowd::RemainingDistanceAtMost(NavAgentHandle agent, float metres) const {
+    if (ReachFloor(agent) > metres) return false;
     return RemainingDistance(agent) <= metres;
 }
 
@@ -530,8 +534,10 @@ void NavCrowd::FindNeighbours(int i) {
     // than the whole exchange.
     static_assert(kMaxNeighbours == 8, "the sorting network below is for eight");
     for (int k = 0; k < kMaxNeighbours; ++k) keys[hits + k] = ~uint64_t{0};
+    // Read back one key at a time, as they were written: a wider read of keys just stored one
+    // by one waits for those stores to finish rather than taking their values on the way.
     uint64_t kept[kMaxNeighbours];
-    for (int k = 0; k < kMaxNeighbours; ++k) kept[k] = keys[k];
+    for (int k = 0; k < kMaxNeighbours; ++k) kept[k] = __atomic_load_n(&keys[k], __ATOMIC_RELAXED);
     auto order = [&kept](int lo, int hi) {
         const uint64_t a = kept[lo], b = kept[hi];
         const uint64_t swap = (a ^ b) & (uint64_t{0} - static_cast<uint64_t>(b < a));

@@ -133,6 +133,12 @@ public:
     // without straightening the corridor when that line alone is longer: no path the agent
     // could walk there is shorter. For reach checks made of every agent every frame.
     bool RemainingDistanceAtMost(NavAgentHandle agent, float metres) const;
+    // The length RemainingDistanceAtMost answers false below without straightening anything,
+    // for as long as the agent, its destination and its path stay as they are now and the
+    // update does not move on; minus infinity when it would straighten the corridor (no path,
+    // no agent, or the rest worked out already this update). Lets a caller that asks every
+    // frame keep the answer beside its own data.
+    float ReachFloor(NavAgentHandle agent) const;
     // At its destination (within its stopping distance), or resting against one who is. No
     // agent: false.
     bool resting(NavAgentHandle agent) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include <DetourNavMesh.h>
 
@@ -30,6 +31,19 @@ NavAgentParams ParamsOf(const NavAgent& a) {
     p.acceleration = a.acceleration;
     p.stoppingDistance = a.stoppingDistance;
     return p;
+}
+
+// Asks for the lines holding what a step reads of an agent: its authored fields, which sit
+// past the component's own and may straddle two lines.
+inline void PrefetchFields(const NavAgent& a) {
+    __builtin_prefetch(&a.speed);
+    __builtin_prefetch(&a.isStopped);
+}
+
+// Asks for the first two lines of a transform, where it keeps what a step reads and writes.
+inline void PrefetchPlacement(const Transform* t) {
+    __builtin_prefetch(t);
+    __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
 }
 
 }  // namespace
@@ -92,6 +106,7 @@ void NavSystem::Register(NavAgent& agent) {
     agent._state.system = this;
     _crowd.SetStopped(handle, agent.isStopped);
     if (agent._state.hasDestination) _crowd.SetDestination(handle, agent._state.destination);
+    agent._state.reachFloor = _crowd.ReachFloor(handle);
     // The object is left where it is until the first step: during a scene load the mesh up
     // now is still the last scene's.
     s.written = agent.transform().position();
@@ -104,6 +119,7 @@ void NavSystem::Unregister(NavAgent& agent) {
     _slots[handle.index()] = Slot{};
     agent._state.handle = NavAgentHandle{};
     agent._state.system = nullptr;
+    agent._state.reachFloor = -std::numeric_limits<float>::infinity();
 }
 
 size_t NavSystem::agentCount() const {
@@ -119,6 +135,7 @@ void NavSystem::WriteBack(NavAgentHandle handle, float dt) {
     NavAgent& a = *s.agent;
     if (!_crowd.onMesh(handle)) {
         s.written = a.transform().position();
+        a._state.reachFloor = _crowd.ReachFloor(handle);
         return;
     }
     WriteBackOnMesh(s, a, dt);
@@ -146,6 +163,7 @@ void NavSystem::WriteBackOnMesh(Slot& s, const NavAgent& a, float dt) {
         t.SetPosition(p);
     }
     s.written = p;
+    a._state.reachFloor = _crowd.ReachFloor(handle);
 }
 
 void NavSystem::Step(float dt) {
@@ -156,21 +174,23 @@ void NavSystem::Step(float dt) {
     } clock{.seconds = _stepSeconds};
     if (!(dt > 0)) return;
     const Bounds& box = _world.bounds();
-    // The agents' objects lie scattered over the heap: asking early for the agents a few slots
-    // ahead, then for their transforms, overlaps their cache misses with the work on this one.
-    // Every agent is looked up first (the lookups read only the compact handle table), so
-    // that the agents are asked for well ahead of their transforms.
-    constexpr size_t kAgentsAhead = 8, kTransformsAhead = 4;
+    // The agents and their objects lie scattered over the heap, and the rest of the frame has
+    // pushed them out of the nearer caches. Every agent is looked up first (the lookups read
+    // only the compact handle table) and asked for with its transform as it is found, so that
+    // they are on their way long before the pass that reads them; the crowd's update between
+    // that pass and the writing back pushes them out again, so that one asks well ahead.
+    constexpr size_t kAhead = 16;
     const size_t n = _slots.size();
     _stepAgents.resize(n);
     for (size_t k = 0; k < n; ++k) {
         NavAgent* a = _slots[k].agent.get();
         _stepAgents[k] = a;
-        __builtin_prefetch(a);
+        if (a) {
+            PrefetchFields(*a);
+            PrefetchPlacement(_slots[k].transform);
+        }
     }
     for (size_t k = 0; k < n; ++k) {
-        if (k + kTransformsAhead < n && _stepAgents[k + kTransformsAhead])
-            __builtin_prefetch(_slots[k + kTransformsAhead].transform);
         Slot& s = _slots[k];
         NavAgent* a = _stepAgents[k];
         if (!a) {
@@ -198,11 +218,16 @@ void NavSystem::Step(float dt) {
     }
     _crowd.Update(dt);
     for (size_t k = 0; k < n; ++k) {
-        if (k + kAgentsAhead < n) __builtin_prefetch(_stepAgents[k + kAgentsAhead]);
-        if (k + kTransformsAhead < n && _stepAgents[k + kTransformsAhead])
-            __builtin_prefetch(_slots[k + kTransformsAhead].transform);
+        if (k + kAhead < n && _stepAgents[k + kAhead]) {
+            PrefetchFields(*_stepAgents[k + kAhead]);
+            PrefetchPlacement(_slots[k + kAhead].transform);
+        }
         NavAgent* a = _stepAgents[k];
-        if (a && !a->isStopped && _crowd.onMesh(_slots[k].handle)) WriteBackOnMesh(_slots[k], *a, dt);
+        if (!a) continue;
+        if (!a->isStopped && _crowd.onMesh(_slots[k].handle))
+            WriteBackOnMesh(_slots[k], *a, dt);
+        else
+            a->_state.reachFloor = -std::numeric_limits<float>::infinity();
     }
 }
 
