@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "core/CheckedMath.h"
 #include "core/GameManager.h"
@@ -32,6 +33,26 @@ constexpr float kHitRecovery = 0.3f;       // seconds after the hit before the n
 constexpr float kHitReachSlack = 1.0f;     // metres beyond reach at which the hit still lands
 constexpr float kFireDeathSeconds = 3.0f;  // burning before the object goes
 constexpr float kNumberAboveMetres = 0.4f;  // over the top of the body, where a hit's number starts
+
+// The enemies in the order the frame dispatcher calls them (the order they joined it), so that
+// each call can ask ahead for the enemies a few calls later: a horde's records lie scattered,
+// and reached one after the other every read would wait on memory. Only a hint: an order
+// that no longer matches the dispatcher's costs speed, never a result. A leaver leaves a hole,
+// and the holes are closed once they are half the order.
+struct DispatchOrder {
+    std::vector<platform::Ref<Enemy>> enemies;
+    size_t holes = 0;
+};
+
+DispatchOrder& Order() {
+    // Never destroyed: a world that outlives the statics still sends its enemies' OnDestroy here.
+    static auto* order = new DispatchOrder;
+    return *order;
+}
+
+// Calls ahead: far enough to cover a read from memory, near enough for the lines to stay.
+constexpr size_t kPrefetchEnemies = 8;  // the enemy's own fields
+constexpr size_t kPrefetchAgents = 4;   // its nav agent, found through those fields
 
 // Where what happens to an enemy shows: over its body, else over its object.
 platform::Vec3 Above(const platform::Collider* body, const platform::Transform& t) {
@@ -64,8 +85,50 @@ void Enemy::InitLink() {
     _capsuleCollider = object().GetComponent<platform::Collider>();
 
     _maxHealth = _floatingValue.health;
+    DispatchOrder& order = Order();
+    if (UpdateManager::onUpdate.empty()) {  // a cleared dispatcher starts the order afresh
+        order.enemies.clear();
+        order.holes = 0;
+    }
+    _dispatchSlot = static_cast<uint32_t>(order.enemies.size());
+    order.enemies.emplace_back(this);
     UpdateManager::AddAction({Action::Bind<&Enemy::IntervalAttack>(*this)});
     _linked = true;
+}
+
+void Enemy::LeaveDispatchOrder() {
+    DispatchOrder& order = Order();
+    const size_t slot = _dispatchSlot;
+    _dispatchSlot = UINT32_MAX;
+    if (slot >= order.enemies.size() || order.enemies[slot].get() != this) return;
+    order.enemies[slot].Reset();
+    if (++order.holes * 2 < order.enemies.size()) return;
+    size_t kept = 0;
+    for (const platform::Ref<Enemy>& ref : order.enemies) {
+        Enemy* e = ref.get();
+        if (!e) continue;
+        e->_dispatchSlot = static_cast<uint32_t>(kept);
+        order.enemies[kept++] = ref;
+    }
+    order.enemies.resize(kept);
+    order.holes = 0;
+}
+
+void Enemy::PrefetchLater() const {
+    const std::vector<platform::Ref<Enemy>>& order = Order().enemies;
+    const size_t at = _dispatchSlot;
+    if (at + kPrefetchEnemies < order.size()) {
+        if (const Enemy* e = order[at + kPrefetchEnemies].get()) {
+            // From the reach to the agent's link: what the call reads, in two or three lines.
+            const char* first = reinterpret_cast<const char*>(&e->_floatingValue);
+            const char* last = reinterpret_cast<const char*>(&e->_navMeshAgent + 1) - 1;
+            for (const char* p = first; p < last; p += 64) __builtin_prefetch(p);
+            __builtin_prefetch(last);
+        }
+    }
+    if (at + kPrefetchAgents < order.size()) {
+        if (const Enemy* e = order[at + kPrefetchAgents].get()) e->_navMeshAgent.Prefetch(sizeof(platform::NavAgent));
+    }
 }
 
 void Enemy::Start() {
@@ -104,6 +167,7 @@ platform::Routine Enemy::CheckTarget() {
 }
 
 void Enemy::IntervalAttack() {
+    PrefetchLater();
     if (!UIManager::PlayGame || !_alive || !_attack) return;
     platform::NavAgent* agent = _navMeshAgent.get();
     // The reach check first: most of a horde is out of reach, and it answers them cheaply.
@@ -174,7 +238,10 @@ void Enemy::OnDestroy() {
     }
     if (auto* gm = _gameManager.get()) gm->DeadEnemy(_isBoss, _floatingValue.gold);
     if (auto* ui = UIManager::Singleton.get()) ui->UpdateAmountEnemies();
-    if (_linked) UpdateManager::RemoveAction({Action::Bind<&Enemy::IntervalAttack>(*this)});
+    if (_linked) {
+        UpdateManager::RemoveAction({Action::Bind<&Enemy::IntervalAttack>(*this)});
+        LeaveDispatchOrder();
+    }
 }
 
 void Enemy::ExplosionIce() { StartRoutine(Ice()); }
