@@ -40,7 +40,12 @@ constexpr float kNumberAboveMetres = 0.4f;  // over the top of the body, where a
 // that no longer matches the dispatcher's costs speed, never a result. A leaver leaves a hole,
 // and the holes are closed once they are half the order.
 struct DispatchOrder {
-    std::vector<platform::Ref<Enemy>> enemies;
+    // The agent beside its enemy, so that asking for both reads nothing of the enemy first.
+    struct Entry {
+        platform::Ref<Enemy> enemy;
+        platform::Ref<platform::NavAgent> agent;
+    };
+    std::vector<Entry> enemies;
     size_t holes = 0;
 };
 
@@ -51,8 +56,7 @@ DispatchOrder& Order() {
 }
 
 // Calls ahead: far enough to cover a read from memory, near enough for the lines to stay.
-constexpr size_t kPrefetchEnemies = 8;  // the enemy's own fields
-constexpr size_t kPrefetchAgents = 4;   // its nav agent, found through those fields
+constexpr size_t kPrefetchEnemies = 8;
 
 // Where what happens to an enemy shows: over its body, else over its object.
 platform::Vec3 Above(const platform::Collider* body, const platform::Transform& t) {
@@ -91,7 +95,7 @@ void Enemy::InitLink() {
         order.holes = 0;
     }
     _dispatchSlot = static_cast<uint32_t>(order.enemies.size());
-    order.enemies.emplace_back(this);
+    order.enemies.push_back({this, _navMeshAgent});
     UpdateManager::AddAction({Action::Bind<&Enemy::IntervalAttack>(*this)});
     _linked = true;
 }
@@ -100,35 +104,30 @@ void Enemy::LeaveDispatchOrder() {
     DispatchOrder& order = Order();
     const size_t slot = _dispatchSlot;
     _dispatchSlot = UINT32_MAX;
-    if (slot >= order.enemies.size() || order.enemies[slot].get() != this) return;
-    order.enemies[slot].Reset();
+    if (slot >= order.enemies.size() || order.enemies[slot].enemy.get() != this) return;
+    order.enemies[slot] = {};
     if (++order.holes * 2 < order.enemies.size()) return;
     size_t kept = 0;
-    for (const platform::Ref<Enemy>& ref : order.enemies) {
-        Enemy* e = ref.get();
+    for (const DispatchOrder::Entry& entry : order.enemies) {
+        Enemy* e = entry.enemy.get();
         if (!e) continue;
         e->_dispatchSlot = static_cast<uint32_t>(kept);
-        order.enemies[kept++] = ref;
+        order.enemies[kept++] = entry;
     }
     order.enemies.resize(kept);
     order.holes = 0;
 }
 
 void Enemy::PrefetchLater() const {
-    const std::vector<platform::Ref<Enemy>>& order = Order().enemies;
-    const size_t at = _dispatchSlot;
-    if (at + kPrefetchEnemies < order.size()) {
-        if (const Enemy* e = order[at + kPrefetchEnemies].get()) {
-            // From the reach to the agent's link: what the call reads, in two or three lines.
-            const char* first = reinterpret_cast<const char*>(&e->_floatingValue);
-            const char* last = reinterpret_cast<const char*>(&e->_navMeshAgent + 1) - 1;
-            for (const char* p = first; p < last; p += 64) __builtin_prefetch(p);
-            __builtin_prefetch(last);
-        }
-    }
-    if (at + kPrefetchAgents < order.size()) {
-        if (const Enemy* e = order[at + kPrefetchAgents].get()) e->_navMeshAgent.Prefetch(sizeof(platform::NavAgent));
-    }
+    const std::vector<DispatchOrder::Entry>& order = Order().enemies;
+    const size_t at = _dispatchSlot + kPrefetchEnemies;
+    if (at >= order.size()) return;
+    // From the reach to the agent's link: what the call reads of the enemy, in two lines or three.
+    const auto* self = reinterpret_cast<const char*>(this);
+    const auto from = static_cast<size_t>(reinterpret_cast<const char*>(&_floatingValue) - self);
+    const auto to = static_cast<size_t>(reinterpret_cast<const char*>(&_navMeshAgent + 1) - self);
+    order[at].enemy.Prefetch(from, to - from);
+    order[at].agent.Prefetch(0, sizeof(platform::NavAgent));
 }
 
 void Enemy::Start() {

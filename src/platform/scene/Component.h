@@ -54,7 +54,8 @@ public:
     Component() = default;
     // A copy (template instantiation) takes the field values; it is not awake, not started
     // and owns no routine.
-    Component(const Component& other) : Handled(other), _enabled(other._enabled) {}
+    Component(const Component& other)
+        : Handled(other), _enabled(other._enabled), _frameHooksPaused(other._frameHooksPaused) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -81,6 +82,14 @@ public:
     void SetEnabled(bool on);
     // Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+
+protected:
+    // For a class whose Update and LateUpdate would do nothing for a while (an effect not
+    // playing): the frame skips them until they are resumed, as it skips a disabled component,
+    // without the enable and disable hooks. The copy of a template keeps the pause.
+    void PauseFrameHooks(bool paused);
+
+public:
 
     // Routines owned by this component: the first step runs now, up to the first wait.
     RoutineHandle StartRoutine(Routine routine);
@@ -158,6 +167,7 @@ private:
     uint16_t _updateReadsBytes = 0;
     SceneObject* _object = nullptr;
     bool _enabled = true;
+    bool _frameHooksPaused = false;
     bool _awoken = false;
     bool _started = false;
     bool _startQueued = false;

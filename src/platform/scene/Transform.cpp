@@ -45,30 +45,31 @@ void Transform::Refresh() const {
 }
 
 void Transform::LocalChanged() {
-    if (KeepsWorldFresh()) {
-        _worldPosition = _localPosition;
-        _worldRotation = _localRotation;
-        _worldScale = _localScale;
-        MarkMoved();
-        return;
-    }
     _stale = false;  // force the walk: a clean node must report its subtree
     MarkStale();
 }
 
+// On a fresh root only the value set is written: the others are still their local values, and
+// a bullet's flight then reads and writes no line of its transform beyond its position.
 void Transform::SetLocalPosition(Vec3 p) {
     _localPosition = p;
-    LocalChanged();
+    if (!KeepsWorldFresh()) return LocalChanged();
+    _worldPosition = p;
+    MarkMoved();
 }
 
 void Transform::SetLocalRotation(Quat q) {
     _localRotation = q.Normalized();
-    LocalChanged();
+    if (!KeepsWorldFresh()) return LocalChanged();
+    _worldRotation = _localRotation;
+    MarkMoved();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
     _localScale = s;
-    LocalChanged();
+    if (!KeepsWorldFresh()) return LocalChanged();
+    _worldScale = s;
+    MarkMoved();
 }
 
 static Vec3 SafeInverseScale(Vec3 s) {
@@ -95,6 +96,11 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     } else {
         _localRotation = q.Normalized();
         _localPosition = p;
+        if (KeepsWorldFresh()) {
+            _worldRotation = _localRotation;
+            _worldPosition = p;
+            return MarkMoved();
+        }
     }
     LocalChanged();
 }

@@ -78,7 +78,7 @@ private:
     // Reports the move and marks the children stale, this node's own world values aside.
     void MarkMoved();
     bool KeepsWorldFresh() const;
-    // After a local value changed: the world values follow, now or at the next read.
+    // After a local value changed: the world values follow at the next read.
     void LocalChanged();
     void Refresh() const;
 
