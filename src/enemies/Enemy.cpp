@@ -127,7 +127,12 @@ void Enemy::PrefetchLater() const {
     const auto from = static_cast<size_t>(reinterpret_cast<const char*>(&_floatingValue) - self);
     const auto to = static_cast<size_t>(reinterpret_cast<const char*>(&_navMeshAgent + 1) - self);
     order[at].enemy.Prefetch(from, to - from);
-    order[at].agent.Prefetch(0, sizeof(platform::NavAgent));
+    // Of the agent, what follows its stop flag: the flag and the agent's place in the crowd.
+    if (const platform::NavAgent* own = _navMeshAgent.get()) {
+        const auto* agent = reinterpret_cast<const char*>(own);
+        const auto stop = static_cast<size_t>(reinterpret_cast<const char*>(&own->isStopped) - agent);
+        order[at].agent.Prefetch(stop, sizeof(platform::NavAgent) - stop);
+    }
 }
 
 void Enemy::Start() {
