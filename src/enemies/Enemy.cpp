@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "core/CheckedMath.h"
 #include "core/GameManager.h"
@@ -32,6 +33,30 @@ constexpr float kHitRecovery = 0.3f;       // seconds after the hit before the n
 constexpr float kHitReachSlack = 1.0f;     // metres beyond reach at which the hit still lands
 constexpr float kFireDeathSeconds = 3.0f;  // burning before the object goes
 constexpr float kNumberAboveMetres = 0.4f;  // over the top of the body, where a hit's number starts
+
+// The enemies in the order the frame dispatcher calls them (the order they joined it), so that
+// each call can ask ahead for the enemies a few calls later: a horde's records lie scattered,
+// and reached one after the other every read would wait on memory. Only a hint: an order
+// that no longer matches the dispatcher's costs speed, never a result. A leaver leaves a hole,
+// and the holes are closed once they are half the order.
+struct DispatchOrder {
+    // The agent beside its enemy, so that asking for both reads nothing of the enemy first.
+    struct Entry {
+        platform::Ref<Enemy> enemy;
+        platform::Ref<platform::NavAgent> agent;
+    };
+    std::vector<Entry> enemies;
+    size_t holes = 0;
+};
+
+DispatchOrder& Order() {
+    // Never destroyed: a world that outlives the statics still sends its enemies' OnDestroy here.
+    static auto* order = new DispatchOrder;
+    return *order;
+}
+
+// Calls ahead: far enough to cover a read from memory, near enough for the lines to stay.
+constexpr size_t kPrefetchEnemies = 8;
 
 // Where what happens to an enemy shows: over its body, else over its object.
 platform::Vec3 Above(const platform::Collider* body, const platform::Transform& t) {
@@ -64,8 +89,50 @@ void Enemy::InitLink() {
     _capsuleCollider = object().GetComponent<platform::Collider>();
 
     _maxHealth = _floatingValue.health;
+    DispatchOrder& order = Order();
+    if (UpdateManager::onUpdate.empty()) {  // a cleared dispatcher starts the order afresh
+        order.enemies.clear();
+        order.holes = 0;
+    }
+    _dispatchSlot = static_cast<uint32_t>(order.enemies.size());
+    order.enemies.push_back({this, _navMeshAgent});
     UpdateManager::AddAction({Action::Bind<&Enemy::IntervalAttack>(*this)});
     _linked = true;
+}
+
+void Enemy::LeaveDispatchOrder() {
+    DispatchOrder& order = Order();
+    const size_t slot = _dispatchSlot;
+    _dispatchSlot = UINT32_MAX;
+    if (slot >= order.enemies.size() || order.enemies[slot].enemy.get() != this) return;
+    order.enemies[slot] = {};
+    if (++order.holes * 2 < order.enemies.size()) return;
+    size_t kept = 0;
+    for (const DispatchOrder::Entry& entry : order.enemies) {
+        Enemy* e = entry.enemy.get();
+        if (!e) continue;
+        e->_dispatchSlot = static_cast<uint32_t>(kept);
+        order.enemies[kept++] = entry;
+    }
+    order.enemies.resize(kept);
+    order.holes = 0;
+}
+
+void Enemy::PrefetchLater() const {
+    const std::vector<DispatchOrder::Entry>& order = Order().enemies;
+    const size_t at = _dispatchSlot + kPrefetchEnemies;
+    if (at >= order.size()) return;
+    // From the reach to the agent's link: what the call reads of the enemy, in two lines or three.
+    const auto* self = reinterpret_cast<const char*>(this);
+    const auto from = static_cast<size_t>(reinterpret_cast<const char*>(&_floatingValue) - self);
+    const auto to = static_cast<size_t>(reinterpret_cast<const char*>(&_navMeshAgent + 1) - self);
+    order[at].enemy.Prefetch(from, to - from);
+    // Of the agent, what follows its stop flag: the flag and the agent's place in the crowd.
+    if (const platform::NavAgent* own = _navMeshAgent.get()) {
+        const auto* agent = reinterpret_cast<const char*>(own);
+        const auto stop = static_cast<size_t>(reinterpret_cast<const char*>(&own->isStopped) - agent);
+        order[at].agent.Prefetch(stop, sizeof(platform::NavAgent) - stop);
+    }
 }
 
 void Enemy::Start() {
@@ -104,6 +171,7 @@ platform::Routine Enemy::CheckTarget() {
 }
 
 void Enemy::IntervalAttack() {
+    PrefetchLater();
     if (!UIManager::PlayGame || !_alive || !_attack) return;
     platform::NavAgent* agent = _navMeshAgent.get();
     // The reach check first: most of a horde is out of reach, and it answers them cheaply.
@@ -174,7 +242,10 @@ void Enemy::OnDestroy() {
     }
     if (auto* gm = _gameManager.get()) gm->DeadEnemy(_isBoss, _floatingValue.gold);
     if (auto* ui = UIManager::Singleton.get()) ui->UpdateAmountEnemies();
-    if (_linked) UpdateManager::RemoveAction({Action::Bind<&Enemy::IntervalAttack>(*this)});
+    if (_linked) {
+        UpdateManager::RemoveAction({Action::Bind<&Enemy::IntervalAttack>(*this)});
+        LeaveDispatchOrder();
+    }
 }
 
 void Enemy::ExplosionIce() { StartRoutine(Ice()); }

@@ -59,6 +59,7 @@ public:
     bool _alive = false;       // false before set-up and from death on
     bool _stopRun = false;     // "Run" has been set to 0 since the enemy last set off
     bool _attack = true;       // no hit under way
+    uint32_t _dispatchSlot = UINT32_MAX;  // place in the dispatch order, while linked
 
     // --- Linked at set-up ---------------------------------------------------------------------
     platform::Ref<platform::NavAgent> _navMeshAgent;
@@ -99,6 +100,9 @@ protected:
 
 private:
     void InitLink();
+    // Asks ahead for what IntervalAttack reads of the enemies dispatched after this one.
+    void PrefetchLater() const;
+    void LeaveDispatchOrder();
     platform::Routine Ice();
     bool _linked = false;  // InitLink ran: the dispatcher holds IntervalAttack
 };

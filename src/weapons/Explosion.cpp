@@ -143,8 +143,9 @@ void Explosion::BlastEnemies(platform::Vec3 pos, float radius, uint32_t mask, bo
             if (auto* hero = o.GetComponent<Hero>()) hero->DoDamage(-kBlastDamage);
         }
         auto* enemy = o.GetComponent<Enemy>();
+        if (!enemy) continue;  // most of what a blast finds near the hero is shots
         auto* body = o.GetComponent<platform::Rigidbody>();
-        if (!enemy || !body) continue;
+        if (!body) continue;
         body->isKinematic = false;
         body->useGravity = true;
         body->AddExplosionForce(_power, pos, radius);

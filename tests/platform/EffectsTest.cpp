@@ -150,6 +150,39 @@ TEST(ParticleEffect, PlaysForItsDurationOfScaledTime) {
     EXPECT_FALSE(fx.isPlaying());
 }
 
+TEST(ParticleEffect, AnIdleCopyPlayedMidFrameKeepsTheClockOfAnEffectPlayedBeforeTheFrame) {
+    // An idle effect is left out of the frame until it plays. Copies of an idle template, one
+    // played before a frame and one played from a component's Update earlier in the same
+    // frame, each end after their duration: the frame's own tick of the second still counts.
+    struct Starter final : platform::Component {
+        platform::Ref<ParticleEffect> effect;
+        bool fire = false;
+        void Update() override {
+            if (fire && effect) effect->Play();
+            fire = false;
+        }
+    };
+    World world;
+    auto& starter = world.CreateObject("starter").AddComponent<Starter>();
+    SceneObject idle("fx");
+    auto& model = idle.AddComponent<ParticleEffect>();
+    model.duration = 0.5f;
+    model.playOnAwake = false;
+    ParticleEffect& before = *world.Instantiate(idle).GetComponent<ParticleEffect>();
+    ParticleEffect& during = *world.Instantiate(idle).GetComponent<ParticleEffect>();
+    Frames(world, 3);
+    EXPECT_FALSE(before.isPlaying());
+    before.Play();
+    starter.effect = &during;
+    starter.fire = true;
+    Frames(world, 29);
+    EXPECT_TRUE(before.isPlaying());
+    EXPECT_TRUE(during.isPlaying());
+    Frames(world, 1);
+    EXPECT_FALSE(before.isPlaying());
+    EXPECT_FALSE(during.isPlaying()) << "played in the frame's update, it ticked in that frame too";
+}
+
 TEST(ParticleEffect, PlayRestartsItAndALoopPlaysUntilStopped) {
     World world;
     auto& once = Spawn<ParticleEffect>(world, [](ParticleEffect& p) { p.duration = 0.5f; });

@@ -128,3 +128,33 @@ TEST(Transform, ABodyBelowAMovedAncestorIsReportedOncePerSync) {
         sync();
     }
 }
+
+TEST(Transform, PositionAndRotationTogetherEqualRotationThenPositionBitForBit) {
+    // Under a turned, scaled parent and at the root, one read between or none: the placement
+    // set in one call is the one the two calls leave, to the last bit.
+    platform::World world;
+    auto& parent = world.CreateObject("parent");
+    parent.transform().SetPosition({1.5f, -2, 0.25f});
+    parent.transform().SetEulerAngles({10, 35, -5});
+    parent.transform().SetLocalScale({1.5f, 0.5f, 2});
+    const Vec3 p{3.1f, 0.7f, -4.3f};
+    const Quat q = Quat::Euler({0, 71.3f, 4});
+    for (platform::SceneObject* above : {&parent, static_cast<platform::SceneObject*>(nullptr)}) {
+        for (bool readFirst : {false, true}) {
+            auto& together = world.CreateObject("together", above);
+            auto& apart = world.CreateObject("apart", above);
+            if (readFirst) {
+                (void)together.transform().position();
+                (void)apart.transform().position();
+            }
+            together.transform().SetPositionAndRotation(p, q);
+            apart.transform().SetRotation(q);
+            apart.transform().SetPosition(p);
+            const char* where = above ? "under the parent" : "at the root";
+            EXPECT_EQ(together.transform().localPosition(), apart.transform().localPosition()) << where;
+            EXPECT_EQ(together.transform().localRotation(), apart.transform().localRotation()) << where;
+            EXPECT_EQ(together.transform().position(), apart.transform().position()) << where;
+            EXPECT_EQ(together.transform().rotation(), apart.transform().rotation()) << where;
+        }
+    }
+}

@@ -19,6 +19,7 @@ void ParticleEffect::Play() {
     // An inactive effect cannot be seen and its Update would never end it.
     if (inWorld() && !isActiveAndEnabled()) return;
     _playing = true;
+    PauseFrameHooks(false);
     _elapsed = 0;
     ++_playCount;
     if (inWorld())
@@ -27,6 +28,7 @@ void ParticleEffect::Play() {
 
 void ParticleEffect::Stop() {
     _playing = false;
+    PauseFrameHooks(true);  // Update keeps the clock of a play only
     _elapsed = 0;
 }
 

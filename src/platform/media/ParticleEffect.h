@@ -15,6 +15,7 @@ namespace platform {
 
 class ParticleEffect final : public Component {
 public:
+    ParticleEffect() { PauseFrameHooks(true); }
     std::string kind;          // what the effect is, for people and the console (e.g. "fire"); no look hangs on it
     float duration = 1;        // seconds of scaled time per play
     bool loop = false;         // plays again at the end until stopped

@@ -26,6 +26,12 @@ void Component::SetEnabled(bool on) {
     else world().DisableComponent(*this);
 }
 
+void Component::PauseFrameHooks(bool paused) {
+    if (_frameHooksPaused == paused) return;
+    _frameHooksPaused = paused;
+    if (inWorld()) world().RefreshRunnable(*this);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
     // As on an inactive object nothing would ever resume it, such a start is refused.
     if (!inWorld() || !_object->activeInHierarchy() || _destroyPending) {

@@ -54,7 +54,8 @@ public:
     Component() = default;
     // A copy (template instantiation) takes the field values; it is not awake, not started
     // and owns no routine.
-    Component(const Component& other) : Handled(other), _enabled(other._enabled) {}
+    Component(const Component& other)
+        : Handled(other), _enabled(other._enabled), _frameHooksPaused(other._frameHooksPaused) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -82,6 +83,14 @@ public:
     // Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
 
+protected:
+    // For a class whose Update and LateUpdate would do nothing for a while (an effect not
+    // playing): the frame skips them until they are resumed, as it skips a disabled component,
+    // without the enable and disable hooks. The copy of a template keeps the pause.
+    void PauseFrameHooks(bool paused);
+
+public:
+
     // Routines owned by this component: the first step runs now, up to the first wait.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
@@ -104,12 +113,22 @@ public:
     };
     uint32_t hooks() const { return _hooks; }
 
-    // This component as a T, or null: a pointer compare for a final class, a dynamic_cast
-    // otherwise.
+    // This component as a T, or null: a pointer compare for a final class. For any other, a
+    // dynamic_cast the first time a concrete class is asked, and after that the answer kept
+    // for that class (a failed cast walks the type information and compares names, and a
+    // blast or a hit asks it of every component on what it touches).
     template <class T>
     T* As() {
         if constexpr (std::is_final_v<T>) {
             return _typeKey == ComponentTypeKey<T>() ? static_cast<T*>(this) : nullptr;
+        } else if constexpr (requires(Component* c) { static_cast<T*>(c); }) {
+            if (!_typeKey) return dynamic_cast<T*>(this);
+            CastAnswer& answer = CastAnswers<T>()[CastAnswerSlot(_typeKey)];
+            if (answer.key != _typeKey) {
+                answer.key = _typeKey;
+                answer.is = dynamic_cast<T*>(this) != nullptr;
+            }
+            return answer.is ? static_cast<T*>(this) : nullptr;
         } else {
             return dynamic_cast<T*>(this);
         }
@@ -117,6 +136,23 @@ public:
     const void* typeKey() const { return _typeKey; }
 
 private:
+    // Whether a concrete class (by its key) derives a class asked for; one small table per
+    // class asked for and per thread, a slot per key, a clash only asking again.
+    struct CastAnswer {
+        const void* key = nullptr;
+        bool is = false;
+    };
+    static constexpr size_t kCastAnswers = 16;
+    static size_t CastAnswerSlot(const void* key) {
+        const auto k = reinterpret_cast<uintptr_t>(key);
+        return (k ^ (k >> 4) ^ (k >> 8)) % kCastAnswers;
+    }
+    template <class T>
+    static CastAnswer* CastAnswers() {
+        static thread_local CastAnswer answers[kCastAnswers];
+        return answers;
+    }
+
     friend class SceneObject;
     friend class World;
     friend class RoutineScheduler;
@@ -131,6 +167,7 @@ private:
     uint16_t _updateReadsBytes = 0;
     SceneObject* _object = nullptr;
     bool _enabled = true;
+    bool _frameHooksPaused = false;
     bool _awoken = false;
     bool _started = false;
     bool _startQueued = false;

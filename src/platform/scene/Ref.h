@@ -85,6 +85,17 @@ public:
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void Reset() { *this = Ref(); }
+    // Asks the cache for the handle's slot and `bytes` (at least one) of the target from
+    // `offset` on, whether or not it is still alive: a hint read ahead of a call that will
+    // check it (a read ahead of freed memory faults nothing).
+    [[gnu::always_inline]] void Prefetch(size_t offset, size_t bytes) const {
+        HandleTable::Prefetch(_key);
+        const char* p = reinterpret_cast<const char*>(_ptr);
+        if (!p) return;
+        p += offset;
+        for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(p + line);
+        __builtin_prefetch(p + bytes - 1);
+    }
 
 private:
     T* _ptr = nullptr;

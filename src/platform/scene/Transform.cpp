@@ -12,10 +12,20 @@ void Transform::MarkStale() {
     // stops there; bodies below were reported when they went stale.
     if (_stale) return;
     _stale = true;
+    MarkMoved();
+}
+
+void Transform::MarkMoved() {
     _object->ReportMoved();
     if (!_freshChildren) return;
     _freshChildren = false;
     for (Transform* c : _children) c->MarkStale();
+}
+
+bool Transform::KeepsWorldFresh() const {
+    // A fresh root's world values are its local ones: a new local value is its world value at
+    // once, rather than made stale and copied over at the next read (a bullet's every frame).
+    return !_parent && !_stale;
 }
 
 void Transform::Refresh() const {
@@ -34,22 +44,32 @@ void Transform::Refresh() const {
     _stale = false;
 }
 
-void Transform::SetLocalPosition(Vec3 p) {
-    _localPosition = p;
+void Transform::LocalChanged() {
     _stale = false;  // force the walk: a clean node must report its subtree
     MarkStale();
 }
 
+// On a fresh root only the value set is written: the others are still their local values, and
+// a bullet's flight then reads and writes no line of its transform beyond its position.
+void Transform::SetLocalPosition(Vec3 p) {
+    _localPosition = p;
+    if (!KeepsWorldFresh()) return LocalChanged();
+    _worldPosition = p;
+    MarkMoved();
+}
+
 void Transform::SetLocalRotation(Quat q) {
     _localRotation = q.Normalized();
-    _stale = false;
-    MarkStale();
+    if (!KeepsWorldFresh()) return LocalChanged();
+    _worldRotation = _localRotation;
+    MarkMoved();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
     _localScale = s;
-    _stale = false;
-    MarkStale();
+    if (!KeepsWorldFresh()) return LocalChanged();
+    _worldScale = s;
+    MarkMoved();
 }
 
 static Vec3 SafeInverseScale(Vec3 s) {
@@ -68,8 +88,21 @@ void Transform::SetRotation(Quat q) {
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
-    SetRotation(q);
-    SetPosition(p);
+    // Both local values first, then one mark of the subtree: the local position depends on the
+    // parent alone, not on this node's own rotation, so the order of the two does not matter.
+    if (_parent) {
+        _localRotation = (_parent->rotation().Inverse() * q).Normalized();
+        _localPosition = _parent->InverseTransformPoint(p);
+    } else {
+        _localRotation = q.Normalized();
+        _localPosition = p;
+        if (KeepsWorldFresh()) {
+            _worldRotation = _localRotation;
+            _worldPosition = p;
+            return MarkMoved();
+        }
+    }
+    LocalChanged();
 }
 
 void Transform::Rotate(Vec3 eulerDegrees) { SetLocalRotation(_localRotation * Quat::Euler(eulerDegrees)); }

@@ -75,6 +75,11 @@ private:
     friend class SceneObject;
     friend class World;
     void MarkStale();
+    // Reports the move and marks the children stale, this node's own world values aside.
+    void MarkMoved();
+    bool KeepsWorldFresh() const;
+    // After a local value changed: the world values follow at the next read.
+    void LocalChanged();
     void Refresh() const;
 
     // What a moving object touches every frame (reading its position, setting it, marking it

@@ -181,7 +181,7 @@ void World::ListForUpdates(Component& c) {
 }
 
 void World::RefreshRunnable(Component& c) {
-    const bool on = c._started && c._enabled && c._object->_activeInHierarchy;
+    const bool on = c._started && c._enabled && !c._frameHooksPaused && c._object->_activeInHierarchy;
     if (c._updateSlot != UINT32_MAX) SetBit(_updateRunnable, c._updateSlot, on);
     if (c._lateUpdateSlot != UINT32_MAX) SetBit(_lateUpdateRunnable, c._lateUpdateSlot, on);
 }
