@@ -295,13 +295,13 @@ private:
     std::vector<Pair> _newOverlaps;
     std::vector<TriggerEntry> _entries;
     std::vector<ColliderEntry*> _candidates;
-    // The pair search's own: one cell's triggers, and the boxes found near them.
+    // The pair search's own: the boxes found near one cell's triggers.
     struct Nearby {
         Bounds box;
         ColliderEntry* entry;
     };
-    std::vector<int> _group;
     std::vector<Nearby> _nearby;
+    std::vector<uint32_t> _meeting;  // of a cell's triggers, those whose box meets one nearby
     double _stepSeconds = 0;
 };
 
