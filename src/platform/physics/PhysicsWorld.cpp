@@ -229,7 +229,7 @@ struct PhysicsWorld::SolidSize {
 // A crowded frame syncs thousands of moved colliders scattered over the heap: all that a sync
 // reads lies in the entry's first three cache lines (the entry starts a line), and what only
 // joining, leaving and rebuilding read comes after them. The pair search reads the first two
-// alone: the first line for whose the collider is and what it is, the second its shape.
+// alone: the first line for whose collider it is and what it is, the second for its shape.
 struct alignas(64) PhysicsWorld::ColliderEntry {
     SceneObject* object = nullptr;
     uint64_t serial = 0;        // unique per joining: a collider that leaves and comes back is new
@@ -267,9 +267,9 @@ static_assert(offsetof(PhysicsWorld::ColliderEntry, builtFor) + sizeof(PhysicsWo
               kHotEntryBytes);
 // The lines of an entry that the pair search reads.
 constexpr size_t kPairEntryBytes = 128;
-static_assert(offsetof(PhysicsWorld::ColliderEntry, shape) + sizeof(PhysicsWorld::ColliderEntry::shape) <=
-                  kPairEntryBytes &&
-              offsetof(PhysicsWorld::ColliderEntry, hasSolid) < 64);
+static_assert(offsetof(PhysicsWorld::ColliderEntry, shape) == 64 &&
+              offsetof(PhysicsWorld::ColliderEntry, shape) + sizeof(PhysicsWorld::ColliderEntry::shape) <=
+                  kPairEntryBytes);
 }  // namespace
 
 struct PhysicsWorld::WatchedFields {
