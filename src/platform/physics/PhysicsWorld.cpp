@@ -465,9 +465,9 @@ PhysicsShape PhysicsWorld::TakeShape(const Collider& c) const {
     return TakeShapeOf(c.object(), _world.bounds(), [&c](Vec3 origin, Quat rotation) { return c.ShapeAt(origin, rotation); });
 }
 
-PhysicsShape PhysicsWorld::TakeShape(const ColliderEntry& e) const {
+PhysicsShape PhysicsWorld::TakeShape(const ColliderEntry& e, bool fromFields) const {
     const Transform& t = e.object->transform();
-    const ColliderFields& f = e.fields;
+    const ColliderFields f = fromFields ? e.fields : ColliderFields::Of(*e.collider);
     return TakeShapeOf(*e.object, _world.bounds(), [&](Vec3 origin, Quat rotation) {
         return Collider::ShapeOf(f.shape, f.center, f.radius, f.height, f.size, e.upright, t.lossyScale(), origin,
                                  rotation);
@@ -673,7 +673,7 @@ void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
 
 void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
     const Vec3 from = e.shape.centre;
-    e.shape = fromFields ? TakeShape(e) : TakeShape(*e.collider);
+    e.shape = TakeShape(e, fromFields);
     if (TreeLayerOf(*e.object) != e.treeLayer) {
         RemoveLeaves(e);
         InsertLeaves(e);
