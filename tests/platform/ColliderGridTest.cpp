@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "platform/physics/internal/ColliderGrid.h"
@@ -62,38 +63,42 @@ TEST(ColliderGrid, AQueryFindsEachBoxItsBoundsMeetOnceWhereverItWasMoved) {
 // crowd packed into neighbouring cells, moved about); unmarked items never, large ones alone.
 TEST(ColliderGrid, MarkedItemsComeOutOnceEachGroupedByTheirCell) {
     ColliderGrid g;
-    std::vector<int> marked;
+    std::vector<int> itemOf, marked;  // item by tag; tags of the marked items
     // Hundreds of cells, one to a few items each: enough that some cells share a bucket.
     for (int i = 0; i < 1000; ++i) {
         const float x = 1.3f * static_cast<float>(i % 40), z = 1.7f * static_cast<float>(i / 40);
         const int item = g.Insert(Box({x, 0, z}, 0.1f), Tag(i));
+        itemOf.push_back(item);
         if (i % 3 != 0) {
             g.SetMarked(item, true);
-            marked.push_back(item);
+            marked.push_back(i);
         }
         if (i % 7 == 0) g.Move(item, Box({x + 5.3f, 0, z - 2.1f}, 0.1f));
     }
     const int wide = g.Insert(Box({0, 0, 0}, 10), Tag(1000));
+    itemOf.push_back(wide);
     g.SetMarked(wide, true);
-    marked.push_back(wide);
+    marked.push_back(1000);
 
-    std::vector<int> seen, group;
-    g.ForEachMarkedCell(group, [&](const std::vector<int>& cell) {
+    std::vector<int> seen;
+    g.ForEachMarkedCell([&](std::span<const ColliderGrid::Marked> cell) {
         ASSERT_FALSE(cell.empty());
-        const Vec3 c = g.box(cell[0]).center();
-        for (const int item : cell) {
-            seen.push_back(item);
-            if (item == wide) {
+        const Vec3 c = cell[0].box.center();
+        for (const ColliderGrid::Marked& m : cell) {
+            const int tag = static_cast<int>(reinterpret_cast<intptr_t>(m.data));
+            seen.push_back(tag);
+            const Bounds& filed = g.box(itemOf[static_cast<size_t>(tag)]);
+            EXPECT_TRUE(m.box.min == filed.min && m.box.max == filed.max) << "the box as filed now, item " << tag;
+            if (tag == 1000) {
                 EXPECT_EQ(cell.size(), 1u) << "a large item comes alone";
                 continue;
             }
-            const Vec3 d = g.box(item).center();
+            const Vec3 d = m.box.center();
             EXPECT_EQ(std::floor(d.x / ColliderGrid::kCellSize), std::floor(c.x / ColliderGrid::kCellSize));
             EXPECT_EQ(std::floor(d.z / ColliderGrid::kCellSize), std::floor(c.z / ColliderGrid::kCellSize));
         }
     });
     std::sort(seen.begin(), seen.end());
-    std::sort(marked.begin(), marked.end());
     EXPECT_EQ(seen, marked);
 }
 

@@ -241,6 +241,39 @@ TEST(PhysicsQueries, ScaleAndFieldChangesReshapeTheCollider) {
     EXPECT_EQ(out.size(), 1u);
 }
 
+// A collider that turns from a sphere into a capsule and back is found as it is now, whether a
+// query's sync or a step's took the change in, as a solid and as a trigger.
+TEST(PhysicsQueries, AColliderTurningBetweenSphereAndCapsuleIsFoundAsItIsNow) {
+    for (const bool trigger : {false, true}) {
+        World w;
+        SceneObject& o = Spawn(w, "pillar", {0, 0, 0}, Sphere(0.5f, trigger));
+        auto& c = *o.GetComponent<Collider>();
+        Frames(w, 1);
+        std::vector<Collider*> top, side;
+        auto look = [&] {
+            w.physics().OverlapSphere({0, 1.6f, 0}, 0.05f, PhysicsWorld::kAllLayers, top);  // a tall capsule only
+            w.physics().OverlapSphere({0.45f, 0, 0}, 0.01f, PhysicsWorld::kAllLayers, side);  // either
+        };
+        for (const bool byStep : {false, true}) {
+            const std::string how = std::string(trigger ? "trigger" : "solid") + (byStep ? ", by a step" : ", by a query");
+            c.shape = ColliderShape::Capsule;
+            c.height = 4;
+            o.transform().SetPosition({0, byStep ? 0.0f : 0.01f, 0});
+            if (byStep) Frames(w, 1);
+            look();
+            EXPECT_EQ(top.size(), 1u) << how << ": a capsule";
+            EXPECT_EQ(side.size(), 1u) << how << ": a capsule";
+            c.shape = ColliderShape::Sphere;
+            o.transform().SetPosition({0, 0, 0});
+            if (byStep) Frames(w, 1);
+            look();
+            EXPECT_TRUE(top.empty()) << how << ": a sphere again";
+            EXPECT_EQ(side.size(), 1u) << how << ": a sphere again";
+            Frames(w, 1);
+        }
+    }
+}
+
 TEST(PhysicsQueries, RaycastFindsTheFirstHitWithinItsLengthAndMask) {
     World w;
     Spawn(w, "trigger", {0, 0, 2}, Sphere(0.5f, true));

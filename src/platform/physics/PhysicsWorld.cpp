@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iterator>
 #include <limits>
+#include <span>
 
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -228,23 +229,24 @@ struct PhysicsWorld::SolidSize {
 };
 
 // A crowded frame syncs thousands of moved colliders scattered over the heap: all that a sync
-// and the pair search read lies in the entry's first three cache lines (the entry starts a
-// line), and what only joining, leaving and rebuilding read comes after them.
+// reads lies in the entry's first three cache lines (the entry starts a line), and what only
+// joining, leaving and rebuilding read comes after them. The pair search reads the first two
+// alone: the first line for whose collider it is and what it is, the second for its shape.
 struct alignas(64) PhysicsWorld::ColliderEntry {
     SceneObject* object = nullptr;
-    ColliderEntry* nextOnObject = nullptr;  // the object's next collider in the physics
     uint64_t serial = 0;        // unique per joining: a collider that leaves and comes back is new
+    // The collider's fields as last taken in, which a step's sync shapes the collider from: the
+    // step takes in changed fields first, so the sync of a moved collider never reads it.
+    ColliderFields fields{};
     uint32_t objectId = 0;
     int item = -1;              // in _grids[treeLayer]
     uint8_t treeLayer = 0;      // whose grid holds its box
     bool onBodyObject = false;  // its object has a body (kept by ArrangeObject)
     bool upright = false;       // a character controller's capsule: upright whatever the rotation
     bool hasSolid = false;      // `solid` is there
-    // The collider's fields as last taken in, which a step's sync shapes the collider from: the
-    // step takes in changed fields first, so the sync of a moved collider never reads it.
-    ColliderFields fields{};
-    Bounds filed;           // the box its grid holds, kept here so a sync need not read the grid
     PhysicsShape shape;     // world space, as last synced (its centre is where the next sync moves from)
+    ColliderEntry* nextOnObject = nullptr;  // the object's next collider in the physics
+    Bounds filed;           // the box its grid holds, kept here so a sync need not read the grid
     SolidSize builtFor;     // the size Bullet's copy of the solid was built for
 
     Collider* collider = nullptr;
@@ -265,6 +267,11 @@ namespace {
 constexpr size_t kHotEntryBytes = 192;
 static_assert(offsetof(PhysicsWorld::ColliderEntry, builtFor) + sizeof(PhysicsWorld::ColliderEntry::builtFor) <=
               kHotEntryBytes);
+// The lines of an entry that the pair search reads.
+constexpr size_t kPairEntryBytes = 128;
+static_assert(offsetof(PhysicsWorld::ColliderEntry, shape) == 64 &&
+              offsetof(PhysicsWorld::ColliderEntry, shape) + sizeof(PhysicsWorld::ColliderEntry::shape) <=
+                  kPairEntryBytes);
 }  // namespace
 
 struct PhysicsWorld::WatchedFields {
@@ -492,9 +499,9 @@ PhysicsShape PhysicsWorld::TakeShape(const Collider& c) const {
     return TakeShapeOf(c.object(), _world.bounds(), [&c](Vec3 origin, Quat rotation) { return c.ShapeAt(origin, rotation); });
 }
 
-PhysicsShape PhysicsWorld::TakeShape(const ColliderEntry& e) const {
+PhysicsShape PhysicsWorld::TakeShape(const ColliderEntry& e, bool fromFields) const {
     const Transform& t = e.object->transform();
-    const ColliderFields& f = e.fields;
+    const ColliderFields f = fromFields ? e.fields : ColliderFields::Of(*e.collider);
     return TakeShapeOf(*e.object, _world.bounds(), [&](Vec3 origin, Quat rotation) {
         return Collider::ShapeOf(f.shape, f.center, f.radius, f.height, f.size, e.upright, t.lossyScale(), origin,
                                  rotation);
@@ -700,7 +707,7 @@ void PhysicsWorld::BuildBulletShape(ColliderEntry& e) {
 
 void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
     const Vec3 from = e.shape.centre;
-    e.shape = fromFields ? TakeShape(e) : TakeShape(*e.collider);
+    e.shape = TakeShape(e, fromFields);
     if (TreeLayerOf(*e.object) != e.treeLayer) {
         RemoveLeaves(e);
         InsertLeaves(e);
@@ -1268,6 +1275,15 @@ void PhysicsWorld::PutBackInside(BodyEntry& b, const Bounds& box, Vec3& origin, 
 
 // --- Triggers -----------------------------------------------------------------------------
 
+namespace {
+// Asks for the lines of a collider entry that the pair search reads: its object, fields,
+// serial and shape.
+void PrefetchPairLines(const void* entry) {
+    const char* at = static_cast<const char*>(entry);
+    for (size_t line = 0; line < kPairEntryBytes; line += 64) __builtin_prefetch(at + line);
+}
+}  // namespace
+
 void PhysicsWorld::FindOverlapPairs() {
     _newOverlaps.clear();
     // The layers each layer's triggers search, found once for the whole search.
@@ -1283,20 +1299,33 @@ void PhysicsWorld::FindOverlapPairs() {
         // one query per searched layer around the group gathers what lies near any of them, and
         // each trigger is matched against that by box. The boxes come from the grids' flat
         // arrays; an entry is read only once a box near it is found, so the many triggers that
-        // meet nothing cost no look at their entries.
+        // meet nothing cost no look at their entries. Those that meet a box are picked out
+        // first and their entries asked for all at once, so that their misses overlap instead
+        // of each waiting for the last.
         const ColliderGrid& own = *_grids[static_cast<size_t>(a)];
-        own.ForEachMarkedCell(_group, [&](const std::vector<int>& group) {
-            Bounds around = own.box(group[0]);
-            for (size_t k = 1; k < group.size(); ++k) around = around.Including(own.box(group[k]));
+        own.ForEachMarkedCell([&](std::span<const ColliderGrid::Marked> group) {
+            Bounds around = group[0].box;
+            for (size_t k = 1; k < group.size(); ++k) around = around.Including(group[k].box);
             for (size_t g = 0; g < count; ++g) {
                 _nearby.clear();
                 searched[g]->QueryBoxes(around, [&](const Bounds& box, void* found) {
                     _nearby.push_back({box, static_cast<ColliderEntry*>(found)});
+                    PrefetchPairLines(found);
                 });
                 if (_nearby.empty()) continue;
-                for (const int item : group) {
-                    const Bounds& box = own.box(item);
-                    auto* t = static_cast<ColliderEntry*>(own.data(item));
+                _meeting.clear();
+                for (uint32_t k = 0; k < group.size(); ++k) {
+                    const Bounds& box = group[k].box;
+                    for (const Nearby& near : _nearby)
+                        if (ColliderGrid::Meets(near.box, box)) {
+                            _meeting.push_back(k);
+                            PrefetchPairLines(group[k].data);
+                            break;
+                        }
+                }
+                for (const uint32_t k : _meeting) {
+                    const Bounds& box = group[k].box;
+                    auto* t = static_cast<ColliderEntry*>(group[k].data);
                     for (const Nearby& near : _nearby) {
                         if (!ColliderGrid::Meets(near.box, box)) continue;
                         ColliderEntry* other = near.entry;
@@ -1319,7 +1348,20 @@ void PhysicsWorld::FindOverlapPairs() {
     if (_newOverlaps.size() > _entries.capacity()) _entries.reserve(2 * _newOverlaps.size());
     _entries.clear();
     _nextOverlapping->Reset(_newOverlaps.size());
-    for (const Pair& p : _newOverlaps) {
+    // Each pair is looked up in both sets at a place of its own: the places a few pairs ahead
+    // are asked for while this one is looked up, so that the misses overlap.
+    constexpr size_t kPairsAhead = 8;
+    for (size_t i = 0; i < _newOverlaps.size() && i < kPairsAhead; ++i) {
+        _nextOverlapping->Prefetch(_newOverlaps[i].lo, _newOverlaps[i].hi);
+        _overlapping->Prefetch(_newOverlaps[i].lo, _newOverlaps[i].hi);
+    }
+    for (size_t i = 0; i < _newOverlaps.size(); ++i) {
+        if (i + kPairsAhead < _newOverlaps.size()) {
+            const Pair& ahead = _newOverlaps[i + kPairsAhead];
+            _nextOverlapping->Prefetch(ahead.lo, ahead.hi);
+            _overlapping->Prefetch(ahead.lo, ahead.hi);
+        }
+        const Pair& p = _newOverlaps[i];
         // A pair met twice in one search enters once.
         if (!_nextOverlapping->Insert(p.lo, p.hi) || _overlapping->Contains(p.lo, p.hi)) continue;
         bool aFirst = p.a->objectId != p.b->objectId ? p.a->objectId < p.b->objectId : p.a->serial < p.b->serial;

@@ -215,8 +215,10 @@ private:
     // world's bounds and is finite, else the solid with its object taken in by the bounds'
     // nearest point, its rotation and sizes finite.
     PhysicsShape TakeShape(const Collider& c) const;
-    // The same from the fields last taken in, kept in the entry.
-    PhysicsShape TakeShape(const ColliderEntry& e) const;
+    // The same from the entry: from the fields last taken in, kept beside it, or from the
+    // collider's fields as they are now (its object and uprightness are the entry's copies, so
+    // that of the collider a query's sync reads the fields alone).
+    PhysicsShape TakeShape(const ColliderEntry& e, bool fromFields) const;
     // A dynamic body found outside the world's bounds (or not finite) after a step: placed at
     // their nearest point, its motion out of them stopped. Gives the placement to write back.
     void PutBackInside(BodyEntry& b, const Bounds& box, Vec3& origin, Quat& rotation);
@@ -296,13 +298,13 @@ private:
     std::vector<Pair> _newOverlaps;
     std::vector<TriggerEntry> _entries;
     std::vector<ColliderEntry*> _candidates;
-    // The pair search's own: one cell's triggers, and the boxes found near them.
+    // The pair search's own: the boxes found near one cell's triggers.
     struct Nearby {
         Bounds box;
         ColliderEntry* entry;
     };
-    std::vector<int> _group;
     std::vector<Nearby> _nearby;
+    std::vector<uint32_t> _meeting;  // of a cell's triggers, those whose box meets one nearby
     double _stepSeconds = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -51,12 +52,19 @@ public:
     template <class Visit>
     void QueryBoxes(const Bounds& box, Visit&& visit) const;
 
-    // Calls visit(group) with the marked items (their indices) a cell at a time: all of one
-    // cell, then each marked large item alone. A cell's small items lie close together, so a
-    // caller may look for what meets them with one query around the cell's group instead of
-    // one each. `group` is the caller's, reused.
+    // A marked item as ForEachMarkedCell hands it out: a copy of its box and data (and of the
+    // cell it is filed in), so that a caller matching a cell's group against what lies near it
+    // reads one flat array.
+    struct Marked {
+        Bounds box;
+        void* data;
+        int32_t cellX, cellZ;
+    };
+    // Calls visit(group), a span of Marked, with the marked items a cell at a time: all of one
+    // cell, then each marked large item alone. A cell's small items lie close together, so a caller may look
+    // for what meets them with one query around the cell's group instead of one each.
     template <class Visit>
-    void ForEachMarkedCell(std::vector<int>& group, Visit&& visit) const;
+    void ForEachMarkedCell(Visit&& visit) const;
 
     // Calls visit(data) for every box the segment from origin along unit direction d, length
     // `length`, may meet, nearer stretches first; visit returns the length still worth looking
@@ -101,12 +109,9 @@ private:
     size_t _smallCount = 0;
     Bounds _smallExtent{};
     // ForEachMarkedCell's own, kept so that a warm grid walks its cells without the heap.
-    struct Sorted {
-        int item;
-        int32_t cellX, cellZ;
-    };
     mutable std::vector<int> _sortStarts;
-    mutable std::vector<Sorted> _sorted;
+    mutable std::vector<Marked> _sorted;
+    mutable std::vector<Marked> _group;  // a group gathered from a bucket that holds several cells
 };
 
 template <class Visit>
@@ -139,45 +144,53 @@ void ColliderGrid::QueryBoxes(const Bounds& box, Visit&& visit) const {
 }
 
 template <class Visit>
-void ColliderGrid::ForEachMarkedCell(std::vector<int>& group, Visit&& visit) const {
+void ColliderGrid::ForEachMarkedCell(Visit&& visit) const {
     // The marked small items are put in bucket order by two flat passes over the item array (a
     // count, then a placing): a bucket's list links items scattered over the array, and
-    // chasing thousands of them one by one waits on each in turn.
+    // chasing thousands of them one by one waits on each in turn. The placing copies each
+    // item's box and data, which the pass reads anyway, so a group is read from the copies.
     const size_t buckets = _heads.size();
     _sortStarts.assign(buckets + 1, 0);
     for (const Item& it : _items)
         if (it.marked && it.bucket >= 0) ++_sortStarts[static_cast<size_t>(it.bucket) + 1];
     for (size_t b = 0; b < buckets; ++b) _sortStarts[b + 1] += _sortStarts[b];
     _sorted.resize(_sortStarts[buckets]);
-    for (size_t i = 0; i < _items.size(); ++i) {
-        const Item& it = _items[i];
+    for (const Item& it : _items)
         if (it.marked && it.bucket >= 0)
-            _sorted[static_cast<size_t>(_sortStarts[static_cast<size_t>(it.bucket)]++)] = {static_cast<int>(i), it.cellX, it.cellZ};
-    }
+            _sorted[static_cast<size_t>(_sortStarts[static_cast<size_t>(it.bucket)]++)] = {it.box, it.data, it.cellX,
+                                                                                           it.cellZ};
     // Now bucket b's items end at _sortStarts[b], where the next bucket's begin.
     size_t begin = 0;
     for (size_t b = 0; b < buckets; ++b) {
         size_t end = static_cast<size_t>(_sortStarts[b]);
-        // A bucket may hold several cells: one cell's items go out at a time, the rest are
-        // kept for the next.
+        // A bucket mostly holds one cell, whose items go out as they lie. One that holds
+        // several sends one cell's items at a time, the rest kept for the next.
         while (begin < end) {
             const int32_t cx = _sorted[begin].cellX, cz = _sorted[begin].cellZ;
-            group.clear();
+            size_t same = begin + 1;
+            while (same < end && _sorted[same].cellX == cx && _sorted[same].cellZ == cz) ++same;
+            if (same == end) {
+                visit(std::span<const Marked>(_sorted.data() + begin, end - begin));
+                break;
+            }
+            _group.assign(_sorted.begin() + static_cast<std::ptrdiff_t>(begin),
+                          _sorted.begin() + static_cast<std::ptrdiff_t>(same));
             size_t kept = begin;
-            for (size_t k = begin; k < end; ++k) {
-                const Sorted s = _sorted[k];
-                if (s.cellX == cx && s.cellZ == cz) group.push_back(s.item);
-                else _sorted[kept++] = s;
+            for (size_t k = same; k < end; ++k) {
+                const Marked& m = _sorted[k];
+                if (m.cellX == cx && m.cellZ == cz) _group.push_back(m);
+                else _sorted[kept++] = m;
             }
             end = kept;
-            visit(static_cast<const std::vector<int>&>(group));
+            visit(std::span<const Marked>(_group));
         }
         begin = static_cast<size_t>(_sortStarts[b]);
     }
     for (const int i : _large) {
-        if (!_items[static_cast<size_t>(i)].marked) continue;
-        group.assign(1, i);
-        visit(static_cast<const std::vector<int>&>(group));
+        const Item& it = _items[static_cast<size_t>(i)];
+        if (!it.marked) continue;
+        const Marked alone{it.box, it.data, it.cellX, it.cellZ};
+        visit(std::span<const Marked>(&alone, 1));
     }
 }
 

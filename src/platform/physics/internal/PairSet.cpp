@@ -21,11 +21,6 @@ void PairSet::Reset(size_t count) {
     }
 }
 
-size_t PairSet::Home(uint64_t lo, uint64_t hi) const {
-    const uint64_t h = (lo * 0x9E3779B97F4A7C15ull) ^ (hi * 0xC2B2AE3D27D4EB4Full);
-    return static_cast<size_t>(h ^ (h >> 29)) & (_slots.size() - 1);
-}
-
 bool PairSet::Insert(uint64_t lo, uint64_t hi) {
     // More pairs than Reset made room for would fill the table: it grows, keeping them.
     if (2 * (_count + 1) > _slots.size()) {

@@ -19,6 +19,11 @@ public:
     // Adds the pair; false when it is there already.
     bool Insert(uint64_t lo, uint64_t hi);
     bool Contains(uint64_t lo, uint64_t hi) const;
+    // Asks for the line where the pair's probe starts, for a caller about to look up many pairs
+    // scattered over the table.
+    void Prefetch(uint64_t lo, uint64_t hi) const {
+        if (!_slots.empty()) __builtin_prefetch(&_slots[Home(lo, hi)]);
+    }
     size_t size() const { return _count; }
 
 private:
@@ -26,7 +31,10 @@ private:
         uint64_t lo = 0, hi = 0;
         uint32_t stamp = 0;  // the filling that wrote it; any other is an empty slot
     };
-    size_t Home(uint64_t lo, uint64_t hi) const;
+    size_t Home(uint64_t lo, uint64_t hi) const {
+        const uint64_t h = (lo * 0x9E3779B97F4A7C15ull) ^ (hi * 0xC2B2AE3D27D4EB4Full);
+        return static_cast<size_t>(h ^ (h >> 29)) & (_slots.size() - 1);
+    }
 
     std::vector<Slot> _slots;  // a power of two long, at most half full
     uint32_t _stamp = 1;
