@@ -523,6 +523,15 @@ PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
             _colliders.reserve(_madeColliders);
             _watched.reserve(_madeColliders);
             _spareColliders.reserve(_madeColliders);
+            // The pair search gets room for a pair per collider made: a horde that packs closer
+            // as it walks finds more pairs frame by frame, and reaches the heap for them only
+            // past that.
+            _newOverlaps.reserve(_madeColliders);
+            _entries.reserve(_madeColliders);
+            _nearby.reserve(_madeColliders);
+            _meeting.reserve(_madeColliders);
+            _overlapping->Reserve(_madeColliders);
+            _nextOverlapping->Reserve(_madeColliders);
         }
         ColliderEntry& fresh = *_freshColliders.back();
         _freshColliders.pop_back();

@@ -21,6 +21,12 @@ int ColliderGrid::Insert(const Bounds& box, void* data) {
     } else {
         item = static_cast<int>(_items.size());
         _items.emplace_back();
+        // The walk of marked cells copies at most every item: its lists grow with the items,
+        // here, and not in a later frame that marks more of them than any before.
+        if (_sorted.capacity() < _items.capacity()) {
+            _sorted.reserve(_items.capacity());
+            _group.reserve(_items.capacity());
+        }
     }
     Item& it = _items[static_cast<size_t>(item)];
     it.box = box;

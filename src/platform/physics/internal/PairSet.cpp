@@ -21,17 +21,26 @@ void PairSet::Reset(size_t count) {
     }
 }
 
+void PairSet::Reserve(size_t count) {
+    if (_slots.size() >= 2 * count) return;
+    size_t wanted = std::max<size_t>(16, _slots.size());
+    while (wanted < 2 * count) wanted *= 2;
+    Regrow(wanted);
+}
+
+void PairSet::Regrow(size_t slots) {
+    std::vector<Slot> old = std::move(_slots);
+    const uint32_t stamp = _stamp;
+    _slots.assign(slots, Slot{});
+    _stamp = 1;
+    _count = 0;
+    for (const Slot& s : old)
+        if (s.stamp == stamp) Insert(s.lo, s.hi);
+}
+
 bool PairSet::Insert(uint64_t lo, uint64_t hi) {
     // More pairs than Reset made room for would fill the table: it grows, keeping them.
-    if (2 * (_count + 1) > _slots.size()) {
-        std::vector<Slot> old = std::move(_slots);
-        const uint32_t stamp = _stamp;
-        _slots.assign(std::max<size_t>(16, 2 * old.size()), Slot{});
-        _stamp = 1;
-        _count = 0;
-        for (const Slot& s : old)
-            if (s.stamp == stamp) Insert(s.lo, s.hi);
-    }
+    if (2 * (_count + 1) > _slots.size()) Regrow(std::max<size_t>(16, 2 * _slots.size()));
     for (size_t i = Home(lo, hi);; i = (i + 1) & (_slots.size() - 1)) {
         Slot& s = _slots[i];
         if (s.stamp != _stamp) {

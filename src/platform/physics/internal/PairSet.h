@@ -16,6 +16,8 @@ class PairSet {
 public:
     // Empties the set, with room for `count` pairs.
     void Reset(size_t count);
+    // Makes room for `count` pairs, keeping those in the set.
+    void Reserve(size_t count);
     // Adds the pair; false when it is there already.
     bool Insert(uint64_t lo, uint64_t hi);
     bool Contains(uint64_t lo, uint64_t hi) const;
@@ -35,6 +37,9 @@ private:
         const uint64_t h = (lo * 0x9E3779B97F4A7C15ull) ^ (hi * 0xC2B2AE3D27D4EB4Full);
         return static_cast<size_t>(h ^ (h >> 29)) & (_slots.size() - 1);
     }
+
+    // Moves the pairs of the current filling to a table `slots` long (a power of two).
+    void Regrow(size_t slots);
 
     std::vector<Slot> _slots;  // a power of two long, at most half full
     uint32_t _stamp = 1;
