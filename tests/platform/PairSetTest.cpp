@@ -33,6 +33,16 @@ TEST(PairSet, HoldsExactlyTheLastFillingAcrossResetsAndGrowth) {
     EXPECT_TRUE(set.Insert(500, 507));
     EXPECT_TRUE(set.Contains(500, 507));
     EXPECT_FALSE(set.Contains(501, 508));
+
+    // Room made between searches keeps the filling it finds, and only that one.
+    set.Reset(4);
+    EXPECT_TRUE(set.Insert(3, 4));
+    set.Reserve(5000);
+    EXPECT_EQ(set.size(), 1u);
+    EXPECT_TRUE(set.Contains(3, 4));
+    EXPECT_FALSE(set.Contains(500, 507)) << "a pair of the filling before";
+    EXPECT_FALSE(set.Insert(3, 4));
+    EXPECT_TRUE(set.Insert(4, 3));
 }
 
 }  // namespace
