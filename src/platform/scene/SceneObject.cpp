@@ -32,6 +32,7 @@ SceneObject::~SceneObject() {
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->_object = this;
     Component& ref = *c;
+    if (ref._hooks & Component::kOnTriggerEnter) _handlesTriggerEnter = true;
     _components.push_back(std::move(c));
     if (_world) _world->Register(ref);
 }
@@ -214,6 +215,7 @@ void SceneObject::Destroy() {
 }
 
 void SceneObject::SendTriggerEnter(Collider& other) {
+    if (!_handlesTriggerEnter) return;
     // Index loop: a handler may add components to this object.
     for (size_t i = 0; i < _components.size(); ++i) {
         Component& c = *_components[i];

@@ -143,6 +143,10 @@ private:
     bool _destroyPending = false;
     bool _hasBody = false;     // has a physics body that follows the transform
     bool _inMovedList = false;
+    // A component that handles OnTriggerEnter has joined (it stays set once that one goes): a
+    // trigger entry for an object without one, as most of a horde a stream of shots passes
+    // through, reads none of its components.
+    bool _handlesTriggerEnter = false;
     uint32_t _id = 0;
     uint32_t _physicsSlot = kNoPhysicsSlot;  // see physicsSlot()
     // This object's index in the list that owns it: its parent's _ownedChildren, or its world's
