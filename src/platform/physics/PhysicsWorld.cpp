@@ -11,6 +11,7 @@
 #include <limits>
 #include <span>
 
+#include "platform/math/Prefetch.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsMemory.h"
@@ -1102,13 +1103,8 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields) {
         const ObjectEntryTable::Record* r = _objects->Find(*moved[j]);
         ahead[j & (kRing - 1)] = r;
         if (!r) return;
-        if (r->body) {
-            const char* body = reinterpret_cast<const char*>(r->body);
-            for (size_t line = 0; line < kHotBodyBytes; line += 64) __builtin_prefetch(body + line, 1);
-        }
-        if (!r->firstCollider) return;
-        const char* entry = reinterpret_cast<const char*>(r->firstCollider);
-        for (size_t line = 0; line < kHotEntryBytes; line += 64) __builtin_prefetch(entry + line, 1);
+        if (r->body) PrefetchBytes<1>(r->body, kHotBodyBytes);
+        if (r->firstCollider) PrefetchBytes<1>(r->firstCollider, kHotEntryBytes);
     };
     // Two turns ahead, the collider an entry read ahead names, for a sync that reads it. The
     // entry's grid item is not asked for: most syncs move a box within its filed box, and a
@@ -1125,9 +1121,7 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields) {
             __builtin_prefetch(moved[i + kFar]);
             // The transform sits further into the object: its world values, which the sync
             // refreshes and reads, lie lines beyond the object's first.
-            const char* t = reinterpret_cast<const char*>(&moved[i + kFar]->transform());
-            for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line, 1);
-            __builtin_prefetch(t + sizeof(Transform) - 1, 1);
+            PrefetchBytes<1>(&moved[i + kFar]->transform(), sizeof(Transform));
         }
         if (i + kMid < count) _objects->Prefetch(*moved[i + kMid]);
         if (i + kNear < count) lookAhead(i + kNear);
@@ -1287,10 +1281,7 @@ void PhysicsWorld::PutBackInside(BodyEntry& b, const Bounds& box, Vec3& origin, 
 namespace {
 // Asks for the lines of a collider entry that the pair search reads: its object, fields,
 // serial and shape.
-void PrefetchPairLines(const void* entry) {
-    const char* at = static_cast<const char*>(entry);
-    for (size_t line = 0; line < kPairEntryBytes; line += 64) __builtin_prefetch(at + line);
-}
+void PrefetchPairLines(const void* entry) { PrefetchBytes(entry, kPairEntryBytes); }
 }  // namespace
 
 void PhysicsWorld::FindOverlapPairs() {

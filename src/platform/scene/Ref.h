@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/math/Prefetch.h"
+
 namespace platform {
 
 class HandleTable {
@@ -90,11 +92,7 @@ public:
     // check it (a read ahead of freed memory faults nothing).
     [[gnu::always_inline]] void Prefetch(size_t offset, size_t bytes) const {
         HandleTable::Prefetch(_key);
-        const char* p = reinterpret_cast<const char*>(_ptr);
-        if (!p) return;
-        p += offset;
-        for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(p + line);
-        __builtin_prefetch(p + bytes - 1);
+        if (_ptr) PrefetchBytes(reinterpret_cast<const char*>(_ptr) + offset, bytes);
     }
 
 private:

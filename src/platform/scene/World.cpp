@@ -11,6 +11,7 @@
 #include "platform/io/Store.h"
 #include "platform/media/Audio.h"
 #include "platform/media/Feedback.h"
+#include "platform/math/Prefetch.h"
 #include "platform/media/Haptics.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -132,20 +133,14 @@ void World::Step(double realSeconds) {
     // ahead, a list of ten thousand bullets waits on none of them: the component's first line
     // first; its fields and its object's lines (found through that line, by then at hand) later.
     if (at + kPrefetchComponents < n) {
-        const char* c = reinterpret_cast<const char*>(list[at + kPrefetchComponents]);
-        __builtin_prefetch(c);
-        __builtin_prefetch(c + sizeof(void*) * 4 - 1);  // the class and the object, wherever the line breaks
+        // The class and the object, wherever the line breaks.
+        PrefetchBytes(list[at + kPrefetchComponents], sizeof(void*) * 4);
     }
     if (at + kPrefetchObjects < n) {
         const Component& c = *list[at + kPrefetchObjects];
-        const char* o = reinterpret_cast<const char*>(c._object);
-        for (size_t line = 0; line < kPrefetchObjectBytes; line += 64) __builtin_prefetch(o + line);
-        __builtin_prefetch(o + kPrefetchObjectBytes - 1);
-        if (c._updateReadsBytes != 0) {
-            const char* fields = reinterpret_cast<const char*>(&c) + c._updateReadsAt;
-            __builtin_prefetch(fields);
-            __builtin_prefetch(fields + c._updateReadsBytes - 1);
-        }
+        PrefetchBytes(c._object, kPrefetchObjectBytes);
+        if (c._updateReadsBytes != 0)
+            PrefetchBytes(reinterpret_cast<const char*>(&c) + c._updateReadsAt, c._updateReadsBytes);
     }
 }
 
