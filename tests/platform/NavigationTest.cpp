@@ -344,6 +344,45 @@ TEST(NavCrowd, AnAgentInAPackKeepsApartFromItsNearestEightAlone) {
     EXPECT_FLOAT_EQ(packed.z, alone.z);
 }
 
+// Five small agents overlap a large one, not each other, and none can speed up: the step is
+// the push alone. Each overlap is made up half by each side, and all of it by the large one
+// against the stopped one, so every agent's move follows from its own overlaps.
+TEST(NavCrowd, OverlapsArePushedApartHalfEachAndWhollyAgainstAStoppedAgent) {
+    BoxRoom room;
+    NavCrowd crowd;
+    crowd.SetMesh(room.mesh.get());
+    const Vec3 centre{6, 0, 6};
+    NavAgentParams still;
+    still.acceleration = 0;
+    still.radius = 0.5f;
+    const NavAgentHandle middle = crowd.Add(centre, still);
+    still.radius = 0.3f;
+    std::vector<NavAgentHandle> ring;
+    for (int k = 0; k < 5; ++k) {
+        const float distance = 0.55f + 0.03f * k, angle = 0.2f + 1.2566371f * k;
+        ring.push_back(crowd.Add(centre + Vec3{distance * std::cos(angle), 0, distance * std::sin(angle)}, still));
+    }
+    crowd.SetStopped(ring[2], true);
+    std::vector<Vec3> before;
+    for (NavAgentHandle h : ring) before.push_back(crowd.position(h));
+    const Vec3 from = crowd.position(middle);
+    crowd.Update(kDt);
+
+    Vec3 expected = from;
+    for (size_t k = 0; k < ring.size(); ++k) {
+        const Vec3 away{before[k].x - from.x, 0, before[k].z - from.z};
+        const float overlap = 0.8f - away.Length();
+        ASSERT_GT(overlap, 0.1f);
+        const bool stopped = k == 2;
+        expected -= away.Normalized() * (overlap * (stopped ? 1.0f : 0.5f));
+        const Vec3 to = stopped ? before[k] : before[k] + away.Normalized() * (0.5f * overlap);
+        EXPECT_NEAR(crowd.position(ring[k]).x, to.x, 1e-4f) << k;
+        EXPECT_NEAR(crowd.position(ring[k]).z, to.z, 1e-4f) << k;
+    }
+    EXPECT_NEAR(crowd.position(middle).x, expected.x, 1e-4f);
+    EXPECT_NEAR(crowd.position(middle).z, expected.z, 1e-4f);
+}
+
 TEST(NavCrowd, ReachesItsDestinationAsSurelyInLongFramesAsInShortOnes) {
     BoxRoom room;
     for (float dt : {1.0f / 120.0f, 1.0f / 3.0f}) {

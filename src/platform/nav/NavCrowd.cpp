@@ -692,6 +692,44 @@ Vec3 NavCrowd::PushApart(int i) const {
     const Agent& a = _agents[i];
     const bool fresh = a.neighbourFrame == _frame;
     Vec3 push;
+#if defined(__SSE2__)
+    // Neighbours found this update are worked out four at a time, each lane by the same
+    // operations in the same order as one neighbour alone below; a neighbour out of contact
+    // adds zero to the sum, which leaves it as it is (the sum is never negative zero). Two
+    // standing on one point take the loop below.
+    if (fresh) {
+        // Past the last: a neighbour of no width, never in contact.
+        const float none = -std::numeric_limits<float>::infinity();
+        alignas(16) PushRead b[kMaxNeighbours];
+        for (int k = 0; k < kMaxNeighbours; ++k)
+            b[k] = k < a.neighbourCount ? _pushRead[a.neighbourSlots[k]] : PushRead{a.target.x, a.target.z, none, 0.0f};
+        alignas(16) float px[kMaxNeighbours], pz[kMaxNeighbours];
+        const __m128 tx = _mm_set1_ps(a.target.x), tz = _mm_set1_ps(a.target.z), r = _mm_set1_ps(a.params.radius);
+        int together = 0;
+        for (int k = 0; k < kMaxNeighbours; k += 4) {
+            __m128 bx = _mm_load_ps(&b[k].x), bz = _mm_load_ps(&b[k + 1].x);
+            __m128 br = _mm_load_ps(&b[k + 2].x), bs = _mm_load_ps(&b[k + 3].x);
+            _MM_TRANSPOSE4_PS(bx, bz, br, bs);
+            const __m128 minDist = _mm_add_ps(r, br);
+            const __m128 dx = _mm_sub_ps(tx, bx), dz = _mm_sub_ps(tz, bz);
+            const __m128 dist = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
+            const __m128 contact = _mm_cmpnge_ps(dist, minDist);
+            together |= _mm_movemask_ps(_mm_and_ps(contact, _mm_cmplt_ps(dist, _mm_set1_ps(1e-4f))));
+            const __m128 depth = _mm_mul_ps(_mm_sub_ps(minDist, dist), bs);
+            _mm_store_ps(px + k, _mm_and_ps(contact, _mm_mul_ps(_mm_div_ps(dx, dist), depth)));
+            _mm_store_ps(pz + k, _mm_and_ps(contact, _mm_mul_ps(_mm_div_ps(dz, dist), depth)));
+        }
+        if (together == 0) {
+            for (int k = 0; k < kMaxNeighbours; ++k) {
+                push.x += px[k];
+                push.z += pz[k];
+            }
+            const float pl = push.Length();
+            if (pl > a.params.radius) push = push * (a.params.radius / pl);
+            return push;
+        }
+    }
+#endif
     for (int k = 0; k < a.neighbourCount; ++k) {
         int j;
         PushRead b;
