@@ -485,7 +485,6 @@ void NavCrowd::FindNeighbours(int i) {
     const float* gh = _grid.halfHeight.data();
     uint64_t* keys = _hitKeys.data();
     int hits = 0;
-    auto keyOf = [](float d2, int k) { return uint64_t{std::bit_cast<uint32_t>(d2)} << 32 | static_cast<uint32_t>(k); };
     for (int z = z0; z <= z1; ++z) {
         const int row = z * _gridWidth;
         int k = _cellStart[row + x0];
@@ -508,14 +507,21 @@ void NavCrowd::FindNeighbours(int i) {
             const int inRun = end - k >= 4 ? 0xf : (1 << (end - k)) - 1;
             const int notSelf = static_cast<unsigned>(self - k) < 4u ? ~(1 << (self - k)) : ~0;
             const int mask = _mm_movemask_ps(near) & inRun & notSelf;
-            alignas(16) float d[4];
-            _mm_store_ps(d, d2);
-            for (int l = 0; l < 4; ++l) {
-                keys[hits] = keyOf(d[l], k + l);
-                hits += (mask >> l) & 1;
-            }
+            // The keys made four at a time: each lane's distance bits above its place.
+            const __m128i place = _mm_add_epi32(_mm_set1_epi32(k), _mm_setr_epi32(0, 1, 2, 3));
+            const __m128i first = _mm_unpacklo_epi32(place, _mm_castps_si128(d2));
+            const __m128i second = _mm_unpackhi_epi32(place, _mm_castps_si128(d2));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(keys + hits), first);
+            hits += mask & 1;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(keys + hits), _mm_unpackhi_epi64(first, first));
+            hits += (mask >> 1) & 1;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(keys + hits), second);
+            hits += (mask >> 2) & 1;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(keys + hits), _mm_unpackhi_epi64(second, second));
+            hits += (mask >> 3) & 1;
         }
 #else
+        auto keyOf = [](float d2, int k) { return uint64_t{std::bit_cast<uint32_t>(d2)} << 32 | static_cast<uint32_t>(k); };
         for (; k < end; ++k) {
             const float reach = (radius + gr[k]) * kSeparationReach;
             const float dx = gx[k] - ax, dz = gz[k] - az;
