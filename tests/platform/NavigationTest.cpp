@@ -454,6 +454,28 @@ TEST(NavAgent, WalksItsObjectAroundABlockToItsDestinationAndFacesItsWay) {
     EXPECT_GT(agent.transform().forward().z, 0.7f);  // turned round to face its way
 }
 
+// An agent starting off turns towards its motion by at most angularSpeed a second, either way:
+// the whole way when the motion is nearly ahead, the limit when it is well to a side, behind
+// included.
+TEST(NavAgent, TurnsTowardsItsMotionByAtMostItsAngularSpeed) {
+    struct Case {
+        float bearing;  // of the destination, degrees from the agent's forward towards +x
+        float turn;     // of the first step, degrees
+    };
+    const float limit = 120.0f * kDt;
+    for (const Case c : {Case{0.5f, 0.5f}, Case{-1.5f, -1.5f}, Case{limit + 0.004f, limit}, Case{60, limit},
+                         Case{-60, -limit}, Case{135, limit}, Case{-135, -limit}}) {
+        Arena arena(true, false);
+        NavAgent& agent = arena.Agent({0, 0, 0});
+        agent.acceleration = 100;
+        const float b = c.bearing * platform::kDegToRad;
+        agent.SetDestination({6 * std::sin(b), 0, 6 * std::cos(b)});
+        arena.world.Step(kDt);
+        const Vec3 f = agent.transform().forward();
+        EXPECT_NEAR(std::atan2(f.x, f.z) * platform::kRadToDeg, c.turn, 2e-3f) << c.bearing;
+    }
+}
+
 TEST(NavAgent, NeitherAStoppedAgentNorAPausedWorldMovesIt) {
     struct Case { const char* what; bool stopped; float timeScale; };
     for (Case c : {Case{"stopped", true, 1.0f}, Case{"paused", false, 0.0f}}) {

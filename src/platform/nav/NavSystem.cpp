@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include <DetourNavMesh.h>
 
@@ -22,6 +23,10 @@ namespace {
 constexpr float kMovedTolerance = 1e-3f;
 // Turning follows the motion only above this speed, so that an agent at rest keeps its facing.
 constexpr float kTurnMinSpeed = 0.2f;
+// Degrees past its limit a turn must be, judged from the two directions alone, to be taken
+// as the limit without working out the motion's angle: about a hundred times what the
+// rounding of the angles moves a turn by.
+constexpr double kTurnMargin = 0.01;
 
 NavAgentParams ParamsOf(const NavAgent& a) {
     NavAgentParams p;
@@ -151,10 +156,17 @@ void NavSystem::WriteBackOnMesh(Slot& s, const NavAgent& a, float dt) {
         // Agents stand upright and turn about y only, by at most angularSpeed.
         const Vec3 f = t.forward();
         const float yaw = std::atan2(f.x, f.z) * kRadToDeg;
-        float turn = std::atan2(v.x, v.z) * kRadToDeg - yaw;
-        turn -= 360.0f * std::floor((turn + 180.0f) / 360.0f);  // into [-180, 180)
         const float maxTurn = a.angularSpeed * dt;
-        turn = std::clamp(turn, -maxTurn, maxTurn);
+        // A turn plainly past its limit is the limit, however the angles round; the motion's
+        // angle is worked out only for a turn near or within it.
+        float turn;
+        if (const int side = TurnsByMost(f, v, maxTurn); side != 0) {
+            turn = side > 0 ? maxTurn : -maxTurn;
+        } else {
+            turn = std::atan2(v.x, v.z) * kRadToDeg - yaw;
+            turn -= 360.0f * std::floor((turn + 180.0f) / 360.0f);  // into [-180, 180)
+            turn = std::clamp(turn, -maxTurn, maxTurn);
+        }
         if (std::fabs(turn) > 1e-3f || std::fabs(f.y) > 1e-4f)
             t.SetPositionAndRotation(p, Quat::AngleAxis(yaw + turn, Vec3::Up()));
         else
@@ -164,6 +176,20 @@ void NavSystem::WriteBackOnMesh(Slot& s, const NavAgent& a, float dt) {
     }
     s.written = p;
     a._state.reachFloor = _crowd.ReachFloor(handle);
+}
+
+int NavSystem::TurnsByMost(Vec3 f, Vec3 v, float maxTurn) {
+    if (maxTurn != _turnLimitFor) {
+        _turnLimitFor = maxTurn;
+        const double limit = (static_cast<double>(maxTurn) + kTurnMargin) * (std::numbers::pi / 180.0);
+        const double s = limit < std::numbers::pi / 4 ? std::sin(limit) : 2.0;
+        _turnLimitSinSq = s * s;
+    }
+    // In doubles, the products of floats are exact and the sums all but exact.
+    const double fx = f.x, fz = f.z, vx = v.x, vz = v.z;
+    const double ahead = fx * vx + fz * vz, side = fz * vx - fx * vz;
+    if (!(ahead > 0) || !(side * side > _turnLimitSinSq * (fx * fx + fz * fz) * (vx * vx + vz * vz))) return 0;
+    return side > 0 ? 1 : -1;
 }
 
 void NavSystem::Step(float dt) {

@@ -77,6 +77,10 @@ private:
     struct Slot;
     // WriteBack for an agent known to be registered and on the mesh.
     void WriteBackOnMesh(Slot& s, const NavAgent& a, float dt);
+    // Which way an agent facing f turns towards its motion v when the turn is plainly more
+    // than maxTurn degrees (+1 the way of a positive turn, -1 the other), else 0: the turn is
+    // then maxTurn that way, with no angle worked out.
+    int TurnsByMost(Vec3 f, Vec3 v, float maxTurn);
 
     struct Slot {
         Ref<NavAgent> agent;
@@ -98,6 +102,9 @@ private:
     std::vector<float> _verts;
     std::vector<int> _tris;
     double _stepSeconds = 0;
+    // The limit TurnsByMost last tested against, and the squared sine of it with its margin.
+    float _turnLimitFor = -1;
+    double _turnLimitSinSq = 0;
 };
 
 }  // namespace platform
