@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "platform/physics/internal/AwakeDynamicsWorld.h"
-#include "platform/physics/internal/QuietNarrowPhase.h"
 
 using platform::AwakeDynamicsWorld;
-using platform::QuietNarrowPhase;
 
 namespace {
 
@@ -17,15 +15,7 @@ struct Settings {
     const char* name;
     int minimumSolverBatchSize;
     bool deterministicPairs;
-    bool quietPairs = false;  // our world's near callback passes over the pairs that cannot change
 };
-
-int passedOver = 0;
-
-void CountedQuietMeet(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    if (QuietNarrowPhase::Unchanged(pair, info)) ++passedOver;
-    QuietNarrowPhase::Meet(pair, dispatcher, info);
-}
 
 // One scene as the physics builds it: a floor and a horde of kinematic walkers, all asleep and
 // flagged as PhysicsWorld flags them; a kinematic pusher kept awake; crates and balls dropped on
@@ -40,7 +30,6 @@ public:
         world->setForceUpdateAllAabbs(false);
         world->getSolverInfo().m_minimumSolverBatchSize = s.minimumSolverBatchSize;
         world->getDispatchInfo().m_deterministicOverlappingPairs = s.deterministicPairs;
-        if (ours && s.quietPairs) dispatcher.setNearCallback(&CountedQuietMeet);
 
         AddSolid(btVector3(0, -0.5f, 0), floorShape);
         for (int i = 0; i < kWalkers; ++i) AddWalker(btVector3(float(i % 8) * 1.5f - 5, 0.6f, float(i / 8) * 1.5f - 3));
@@ -197,15 +186,11 @@ void ExpectSameObjects(const Scene& bullet, const Scene& ours, int frame) {
 
 // The step walks only the awake few, and leaves every object as Bullet's own world does, to
 // the bit: through contacts with the sleeping horde, islands falling asleep, objects leaving
-// (the last one moving into the slot) and walkers thrown, whatever way the solver batches, and
-// with the narrow phase passing over the pairs that stand apart.
+// (the last one moving into the slot) and walkers thrown, whatever way the solver batches.
 TEST(AwakeDynamicsWorld, StepsAsBulletsOwnWorldWhileWalkingOnlyTheAwake) {
-    for (const Settings& s :
-         {Settings{"default batches", 128, false}, Settings{"an island at a time", 1, false},
-          Settings{"deterministic pairs", 128, true}, Settings{"quiet pairs", 128, false, true},
-          Settings{"quiet pairs, deterministic", 128, true, true}}) {
+    for (const Settings& s : {Settings{"default batches", 128, false}, Settings{"an island at a time", 1, false},
+                              Settings{"deterministic pairs", 128, true}}) {
         SCOPED_TRACE(s.name);
-        passedOver = 0;
         Scene bullet(false, s), ours(true, s);
         bool walkerTouched = false, crateSlept = false;
         for (int frame = 0; frame < 300; ++frame) {
@@ -226,9 +211,6 @@ TEST(AwakeDynamicsWorld, StepsAsBulletsOwnWorldWhileWalkingOnlyTheAwake) {
         }
         EXPECT_TRUE(walkerTouched) << "the scene brings bodies against the sleeping walkers";
         EXPECT_TRUE(crateSlept) << "the scene lets an island fall asleep";
-        if (s.quietPairs) {
-            EXPECT_GT(passedOver, 100) << "the scene keeps pairs whose shapes stand apart";
-        }
 
         // Left off: the floor, the solid that joined later and every walker still kinematic.
         const auto& stepped = static_cast<AwakeDynamicsWorld&>(*ours.world).stepped();

@@ -21,7 +21,6 @@
 #include "platform/physics/internal/ColliderGrid.h"
 #include "platform/physics/internal/ObjectEntryTable.h"
 #include "platform/physics/internal/PairSet.h"
-#include "platform/physics/internal/QuietNarrowPhase.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/scene/internal/WorldEngine.h"
@@ -1081,7 +1080,7 @@ void PhysicsWorld::PlacePending(const btCollisionObject& co) {
 void PhysicsWorld::MeetPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     PlacePending(*static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
     PlacePending(*static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
-    QuietNarrowPhase::Meet(pair, dispatcher, info);
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 // --- Sync and step ------------------------------------------------------------------------
