@@ -43,6 +43,10 @@ constexpr float kMaxLead = 1.0f;
 // do not depend on the boxes, which only have to hold the shapes.
 constexpr float kShotLeadMoves = 8.0f;
 constexpr float kMaxShotLead = 1.5f;
+// Of the shape bounds the pair search matches a trigger by: well within kTreeMargin, so that
+// they lie inside its filed box.
+constexpr float kTightMargin = 0.01f;
+static_assert(kTightMargin < kTreeMargin);
 // Nor does a shot's box, stretched as far as that, ever read as too loose for its shape: the
 // most it can exceed the shape by, over the three axes, stays within the (1 + kMaxLead)
 // allowed.
@@ -1344,10 +1348,16 @@ void PhysicsWorld::FindOverlapPairs() {
                         }
                 }
                 for (const uint32_t k : _meeting) {
-                    const Bounds& box = group[k].box;
                     auto* t = static_cast<ColliderEntry*>(group[k].data);
+                    // Matched by the bounds of the trigger's shape, not by its filed box, which a
+                    // shot's lead stretches far ahead: a box these miss holds no shape the
+                    // trigger's meets. The margin is far past the rounding of the shape test.
+                    Bounds tight;
+                    t->shape.Bounds(tight.min, tight.max);
+                    tight.min = tight.min - Vec3{kTightMargin, kTightMargin, kTightMargin};
+                    tight.max = tight.max + Vec3{kTightMargin, kTightMargin, kTightMargin};
                     for (const Nearby& near : _nearby) {
-                        if (!ColliderGrid::Meets(near.box, box)) continue;
+                        if (!ColliderGrid::Meets(near.box, tight)) continue;
                         ColliderEntry* other = near.entry;
                         if (other == t || other->object == t->object) continue;
                         // Two triggers meet twice (each from its own search); the pair is kept
