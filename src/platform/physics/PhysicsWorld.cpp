@@ -746,13 +746,15 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
     bool loose = (current.size() - (mx - mn)).SqrLength() > kLoose;
     if (!Contains(current, mn, mx) || loose) {
         Bounds fat = FatVolume(e.shape);
-        // A shot's box is kept within a cell's width, so that the grid files it in a cell.
+        // A shot's box is kept within a cell's width, with a margin past the rounding of its
+        // faces, so that the grid files it in a cell and not among the wide boxes.
         const bool shot = e.fields.isTrigger && e.shape.kind == PhysicsShape::Kind::Sphere;
         const float cap = shot ? kMaxShotLead : kMaxLead;
         Vec3 lead = moved * (shot ? kShotLeadMoves : kLeadMoves);
         if (const float length = lead.Length(); length > cap) lead = lead * (cap / length);
         if (shot) {
-            const float room = ColliderGrid::kCellSize - std::max(fat.max.x - fat.min.x, fat.max.z - fat.min.z);
+            const float room = (ColliderGrid::kCellSize - kTreeMargin) -
+                               std::max(fat.max.x - fat.min.x, fat.max.z - fat.min.z);
             const float wide = std::max(std::fabs(lead.x), std::fabs(lead.z));
             if (!(room > 0)) lead = Vec3{};
             else if (wide > room) lead = lead * (room / wide);
