@@ -344,6 +344,28 @@ TEST(PhysicsTriggers, AnEntryFiresOncePerOverlapStartOnBothObjects) {
     EXPECT_EQ(log, (std::vector<std::string>{"zone<ball", "ball<zone", "zone<ball", "ball<zone"}));
 }
 
+// A shot's filed box runs far ahead of it; its entries still come from its sphere alone: on the
+// frame the sphere first reaches a box, at a face it only just touches too, and never for a box
+// it passes a millimetre away from.
+TEST(PhysicsTriggers, AFastShotEntersWhereItsSphereArrivesNotWhereItsBoxLeads) {
+    World w;
+    std::vector<std::string> log;
+    SceneObject& shot = Spawn(w, "shot", {-6, 0, 0}, Sphere(0.25f, true));
+    Spawn(w, "ahead", {0, 0, 0}, Box({1, 1, 1}));
+    Spawn(w, "grazed", {-3, 0, 0.75f}, Box({1, 1, 1}));     // its face at z = 0.25, the sphere's edge
+    Spawn(w, "missed", {-4.5f, 0, -0.751f}, Box({1, 1, 1}));  // its face 1 mm past the sphere
+    Listen(shot, log);
+    std::vector<std::pair<std::string, int>> entered;
+    for (int frame = 0; frame < 24; ++frame) {
+        shot.transform().SetPosition({-6 + 0.3f * static_cast<float>(frame), 0, 0});
+        const size_t before = log.size();
+        Frames(w, 1);
+        for (size_t i = before; i < log.size(); ++i) entered.emplace_back(log[i], frame);
+    }
+    // The sphere reaches x = -3.5 at frame 9 (x = -3.3) and x = -0.75 at frame 18 (x = -0.6).
+    EXPECT_EQ(entered, (std::vector<std::pair<std::string, int>>{{"shot<grazed", 9}, {"shot<ahead", 18}}));
+}
+
 TEST(PhysicsTriggers, LayersHeldApartSendNoEntriesUntilTheLastHoldIsReleased) {
     World w;
     std::vector<std::string> log;

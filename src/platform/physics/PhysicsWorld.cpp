@@ -38,6 +38,21 @@ constexpr float kTreeMargin = 0.1f;      // fattening of filed boxes, so small m
 // most kMaxLead metres), so that a bullet is refitted every few frames instead of every one.
 constexpr float kLeadMoves = 4.0f;
 constexpr float kMaxLead = 1.0f;
+// A trigger sphere (a shot) flies straight, so its box is stretched twice as far, within a
+// cell's width: it is refiled every eight frames or so instead of every five. The pairs found
+// do not depend on the boxes, which only have to hold the shapes.
+constexpr float kShotLeadMoves = 8.0f;
+constexpr float kMaxShotLead = 1.5f;
+// Of the shape bounds the pair search matches a trigger by: well within kTreeMargin, so that
+// they lie inside its filed box.
+constexpr float kTightMargin = 0.01f;
+static_assert(kTightMargin < kTreeMargin);
+// Nor does a shot's box, stretched as far as that, ever read as too loose for its shape: the
+// most it can exceed the shape by, over the three axes, stays within the (1 + kMaxLead)
+// allowed.
+static_assert(3 * (2 * kTreeMargin) * (2 * kTreeMargin) + 2 * (2 * kTreeMargin) * 1.7321f * kMaxShotLead +
+                  kMaxShotLead * kMaxShotLead <
+              (1 + kMaxLead) * (1 + kMaxLead));
 // Fattening of the bounds Bullet holds for solids and kinematic bodies, which we place: a
 // walker is refiled in Bullet's broadphase every few metres instead of every frame. The bounds
 // are stretched ahead of the move as well, by this many of its last moves (at most
@@ -731,8 +746,19 @@ void PhysicsWorld::UpdateColliderEntry(ColliderEntry& e, bool fromFields) {
     bool loose = (current.size() - (mx - mn)).SqrLength() > kLoose;
     if (!Contains(current, mn, mx) || loose) {
         Bounds fat = FatVolume(e.shape);
-        Vec3 lead = moved * kLeadMoves;
-        if (const float length = lead.Length(); length > kMaxLead) lead = lead * (kMaxLead / length);
+        // A shot's box is kept within a cell's width, with a margin past the rounding of its
+        // faces, so that the grid files it in a cell and not among the wide boxes.
+        const bool shot = e.fields.isTrigger && e.shape.kind == PhysicsShape::Kind::Sphere;
+        const float cap = shot ? kMaxShotLead : kMaxLead;
+        Vec3 lead = moved * (shot ? kShotLeadMoves : kLeadMoves);
+        if (const float length = lead.Length(); length > cap) lead = lead * (cap / length);
+        if (shot) {
+            const float room = (ColliderGrid::kCellSize - kTreeMargin) -
+                               std::max(fat.max.x - fat.min.x, fat.max.z - fat.min.z);
+            const float wide = std::max(std::fabs(lead.x), std::fabs(lead.z));
+            if (!(room > 0)) lead = Vec3{};
+            else if (wide > room) lead = lead * (room / wide);
+        }
         Lead(fat, lead);
         e.filed = fat;
         Grid(e.treeLayer).Move(e.item, fat);
@@ -1324,10 +1350,16 @@ void PhysicsWorld::FindOverlapPairs() {
                         }
                 }
                 for (const uint32_t k : _meeting) {
-                    const Bounds& box = group[k].box;
                     auto* t = static_cast<ColliderEntry*>(group[k].data);
+                    // Matched by the bounds of the trigger's shape, not by its filed box, which a
+                    // shot's lead stretches far ahead: a box these miss holds no shape the
+                    // trigger's meets. The margin is far past the rounding of the shape test.
+                    Bounds tight;
+                    t->shape.Bounds(tight.min, tight.max);
+                    tight.min = tight.min - Vec3{kTightMargin, kTightMargin, kTightMargin};
+                    tight.max = tight.max + Vec3{kTightMargin, kTightMargin, kTightMargin};
                     for (const Nearby& near : _nearby) {
-                        if (!ColliderGrid::Meets(near.box, box)) continue;
+                        if (!ColliderGrid::Meets(near.box, tight)) continue;
                         ColliderEntry* other = near.entry;
                         if (other == t || other->object == t->object) continue;
                         // Two triggers meet twice (each from its own search); the pair is kept
