@@ -9,6 +9,7 @@
 #include <DetourNavMesh.h>
 
 #include "platform/io/Log.h"
+#include "platform/math/Prefetch.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/SceneObject.h"
@@ -46,10 +47,7 @@ inline void PrefetchFields(const NavAgent& a) {
 }
 
 // Asks for the first two lines of a transform, where it keeps what a step reads and writes.
-inline void PrefetchPlacement(const Transform* t) {
-    __builtin_prefetch(t);
-    __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
-}
+inline void PrefetchPlacement(const Transform* t) { PrefetchBytes(t, 128); }
 
 }  // namespace
 
