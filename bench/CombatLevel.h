@@ -8,8 +8,8 @@
 // than bursts from one point): one in ten at the next enemy (the volleys, which hit within a
 // few frames), the others fanned out over the open ground beyond the edge, where they fly for
 // about three seconds. Hits, arrivals, plain puffs and the Goons' fire blasts all run through
-// the pool and the explosion manager's effect sets. Bullets are held apart from each other, as
-// map 1 does.
+// the pool and the explosion manager's effect sets. The layers are held apart as the maps hold
+// them.
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,6 @@
 #include "hero/Hero.h"
 #include "platform/media/ParticleEffect.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/TriggerLayers.h"
 #include "platform/scene/World.h"
 #include "round/UIManager.h"
 #include "weapons/Bullet.h"
@@ -45,10 +44,9 @@ public:
         BuildLevel(world);
         world.CreateObject("UIManager").AddComponent<game::UIManager>();
         world.CreateObject("PoolBullet").AddComponent<game::PoolBullet>();
-        // As map 1 has it: bullets have nothing to say to each other.
-        auto layers = std::make_unique<platform::SceneObject>("TriggerLayers");
-        layers->AddComponent<platform::TriggerLayers>().apart = {{kBulletLayer, kBulletLayer}};
-        world.Adopt(std::move(layers));
+        // The maps' own table of layers held apart: shots have nothing to say to each other, nor
+        // the enemies' shots to enemies, nor the hero's to the hero.
+        world.Instantiate(*Shipped(world, "TriggerLayers").get());
         platform::SceneObject& explosionObject = world.CreateObject("Explosion");
         EffectGroup(explosionObject, "Fire", 16, "fire");
         EffectGroup(explosionObject, "Nothing", 16, "smoke");
@@ -127,7 +125,6 @@ public:
     platform::World world;
 
 private:
-    static constexpr int kBulletLayer = 11;  // as the bullet templates have it
     static constexpr float kHeroX = 31;  // just past the floor's east edge (x = 30), out of the horde's reach
     static constexpr float kFanDistance = 30;  // how far beyond the hero the fanned-out shots land
     static constexpr auto kPistolList = static_cast<int32_t>(game::TypeOfWeapon::Pistol);

@@ -172,3 +172,55 @@ TEST(Bullet, OnlyAnEnemyBulletHurtsTheHeroThroughItsDetectionVolume) {
         EXPECT_EQ(b->object().activeSelf(), isPlayer) << isPlayer;
     }
 }
+
+namespace {
+
+// Counts the entries of shots that its object sees.
+class ShotEntries final : public platform::Component {
+public:
+    int entries = 0;
+    void OnTriggerEnter(platform::Collider& other) override {
+        if (other.object().GetComponent<Bullet>()) ++entries;
+    }
+};
+
+}  // namespace
+
+TEST(Bullet, TheShippedLayersLetEachSidesShotsReachOnlyWhatTheyHurt) {
+    // The maps' layer table, the shipped shots and an enemy and a detection volume on the
+    // layers the shipped templates give them: each shot flies through the one it leaves alone,
+    // which sees no entry of it at all, to the one it hurts. (A shot that hurts goes back to its
+    // pool in its own entry, before the other side hears of it.)
+    struct Case {
+        const char* weapon;
+        bool throughEnemy;  // the enemy stands first in the shot's way, else the volume does
+    };
+    for (const Case c : {Case{"GoonRaketa", true}, Case{"OperatingBullet", true}, Case{"Pistol", false}}) {
+        PoolWorld w;
+        w.world.Instantiate(*w.world.FindTemplate("TriggerLayers"));
+        const auto record = w.content.Record<game::WeaponSO>(c.weapon);
+        ASSERT_NE(record, nullptr) << c.weapon;
+        PoolBullet::BulletInstan(*record, w.points);
+        const float first = 3, second = 6;
+        game::Enemy& enemy = w.AddEnemy("Enemy_Academic", {-0.5f, 0, c.throughEnemy ? first : second}, {.speedMove = 0});
+        auto& enemyEntries = enemy.object().AddComponent<ShotEntries>();
+        const platform::Transform* shipped = w.world.FindTemplate("Hero")->transform().Find("Detection");
+        ASSERT_NE(shipped, nullptr);
+        pooltest::SceneObject& volume = w.world.Instantiate(shipped->object(), &w.hero->object());
+        volume.transform().SetPosition({-0.5f, 0, c.throughEnemy ? second : first});
+        auto& volumeEntries = volume.AddComponent<ShotEntries>();
+        w.Step();
+        const float enemyHealth = enemy._floatingValue.health, heroHealth = w.hero->_healthValue;
+        Fire(w, *record, {-0.5f, 0, 12});
+        w.Run(12.0f / record->speedBullet);
+        if (c.throughEnemy) {
+            EXPECT_EQ(enemyEntries.entries, 0) << c.weapon;
+            EXPECT_FLOAT_EQ(enemy._floatingValue.health, enemyHealth) << c.weapon;
+            EXPECT_FLOAT_EQ(w.hero->_healthValue, heroHealth - record->damage) << c.weapon;
+        } else {
+            EXPECT_EQ(volumeEntries.entries, 0) << c.weapon;
+            EXPECT_FLOAT_EQ(enemy._floatingValue.health, enemyHealth - record->damage) << c.weapon;
+            EXPECT_FLOAT_EQ(w.hero->_healthValue, heroHealth) << c.weapon;
+        }
+    }
+}
