@@ -37,18 +37,18 @@ SceneObject& Spawn(World& w, std::string name, Vec3 position, F&& setUp, int lay
 auto Sphere(float radius, bool trigger = false) {
     return [=](SceneObject& o) {
         auto& c = o.AddComponent<Collider>();
-        c.shape = ColliderShape::Sphere;
-        c.radius = radius;
-        c.isTrigger = trigger;
+        c.SetShape(ColliderShape::Sphere);
+        c.SetRadius(radius);
+        c.SetTrigger(trigger);
     };
 }
 
 auto Box(Vec3 size, bool trigger = false) {
     return [=](SceneObject& o) {
         auto& c = o.AddComponent<Collider>();
-        c.shape = ColliderShape::Box;
-        c.size = size;
-        c.isTrigger = trigger;
+        c.SetShape(ColliderShape::Box);
+        c.SetSize(size);
+        c.SetTrigger(trigger);
     };
 }
 
@@ -233,7 +233,7 @@ TEST(PhysicsQueries, ScaleAndFieldChangesReshapeTheCollider) {
     o.transform().SetLocalScale({1, 1, 1});
     w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
     EXPECT_TRUE(out.empty());
-    o.GetComponent<Collider>()->radius = 2.5f;  // taken in at the next step
+    o.GetComponent<Collider>()->SetRadius(2.5f);  // taken in at the next step
     w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
     EXPECT_TRUE(out.empty());
     w.Step(kFrame);
@@ -256,14 +256,14 @@ TEST(PhysicsQueries, AColliderTurningBetweenSphereAndCapsuleIsFoundAsItIsNow) {
         };
         for (const bool byStep : {false, true}) {
             const std::string how = std::string(trigger ? "trigger" : "solid") + (byStep ? ", by a step" : ", by a query");
-            c.shape = ColliderShape::Capsule;
-            c.height = 4;
+            c.SetShape(ColliderShape::Capsule);
+            c.SetHeight(4);
             o.transform().SetPosition({0, byStep ? 0.0f : 0.01f, 0});
             if (byStep) Frames(w, 1);
             look();
             EXPECT_EQ(top.size(), 1u) << how << ": a capsule";
             EXPECT_EQ(side.size(), 1u) << how << ": a capsule";
-            c.shape = ColliderShape::Sphere;
+            c.SetShape(ColliderShape::Sphere);
             o.transform().SetPosition({0, 0, 0});
             if (byStep) Frames(w, 1);
             look();
@@ -416,7 +416,7 @@ TEST(PhysicsQueries, AnObjectThatChangesLayerIsFoundOnItsNewLayerAtOnce) {
     std::vector<std::string> log;
     Listen(o, log);
     Spawn(w, "ball", {0.3f, 0, 0}, Sphere(0.2f));
-    o.GetComponent<Collider>()->isTrigger = true;
+    o.GetComponent<Collider>()->SetTrigger(true);
     o.SetLayer(6);
     Frames(w, 3);
     EXPECT_EQ(log, (std::vector<std::string>{"o<ball"}));
@@ -507,11 +507,11 @@ TEST(PhysicsTriggers, OnlyCollidersThatAreTriggersNowSendEntries) {
     EXPECT_TRUE(log.empty()) << "a solid in a trigger's old place";
 
     Collider& c = *solid.GetComponent<Collider>();
-    c.isTrigger = true;
+    c.SetTrigger(true);
     Frames(w, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"wall<solid"}));
 
-    c.isTrigger = false;
+    c.SetTrigger(false);
     solid.transform().SetPosition({5, 0, 0});
     Frames(w, 1);
     solid.transform().SetPosition({0.3f, 0, 0});
@@ -534,7 +534,7 @@ TEST(PhysicsTriggers, AFieldChangeIsTakenInByTheNextStepHoweverTheObjectWasSynce
         std::vector<Collider*> found;
         if (c.moveFirst) other.transform().SetPosition({0.35f, 0, 0});
         if (c.queryBeforeChange) w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, found);
-        other.GetComponent<Collider>()->isTrigger = true;
+        other.GetComponent<Collider>()->SetTrigger(true);
         if (c.moveAfterChange) other.transform().SetPosition({0.35f, 0, 0});
         Frames(w, 1);
         EXPECT_EQ(log, (std::vector<std::string>{"wall<other"})) << c.name;
@@ -643,10 +643,10 @@ TEST(PhysicsBodies, AThrownEnemyLandsAndThenFollowsItsTransformAgain) {
         {"capsule on its feet",
          [](SceneObject& s) {
              auto& c = s.AddComponent<Collider>();
-             c.shape = ColliderShape::Capsule;
-             c.center = {0, 0.9f, 0};
-             c.radius = 0.4f;
-             c.height = 1.8f;
+             c.SetShape(ColliderShape::Capsule);
+             c.SetCenter({0, 0.9f, 0});
+             c.SetRadius(0.4f);
+             c.SetHeight(1.8f);
          },
          0.0f},
     };
@@ -775,7 +775,7 @@ TEST(PhysicsBodies, ATriggerMadeSolidHoldsUpADynamicBodyAtItsOwnSize) {
             if (withBody) s.AddComponent<Rigidbody>().isKinematic = true;
         });
         Frames(w, 1);
-        platform.GetComponent<Collider>()->isTrigger = false;
+        platform.GetComponent<Collider>()->SetTrigger(false);
         SceneObject& crate = Spawn(w, "crate", {1.5f, 2, 1.5f}, [](SceneObject& s) {
             Box({1, 1, 1})(s);
             s.AddComponent<Rigidbody>();
