@@ -286,8 +286,8 @@ private:
     std::vector<ColliderEntry*> _freshColliders;  // of the blocks, never used yet
     size_t _madeColliders = 0;  // entries in all blocks
     std::vector<ColliderEntry*> _colliders;  // any order; entries know their index
-    // Colliders whose setters changed a field since the last step, in the order they reported;
-    // each entry knows its place here while listed.
+    // Colliders whose setters changed a field since the last step, in any order (the step sorts
+    // them by index); each entry knows its place here while listed.
     std::vector<ColliderEntry*> _changedColliders;
     std::vector<ColliderEntry*> _spareColliders;  // left the physics, reused by AddCollider
     std::vector<std::unique_ptr<BodyEntry>> _bodies;
