@@ -1177,10 +1177,9 @@ void PhysicsWorld::SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntr
 }
 
 void PhysicsWorld::TakeInColliderFields() {
-    // Only the colliders whose setters reported a change, taken in the order of _colliders, as
-    // a walk over all of them would meet them: rebuilds, refiles and trigger changes then come
-    // in the same order whatever order the changes were made in. A field set back to the value
-    // last taken in leaves nothing to do.
+    // Only the colliders whose setters reported a change, taken in the order of _colliders (by
+    // index), so that rebuilds, refiles and trigger changes come in one order whatever order
+    // the changes were made in. A field set back to the value last taken in leaves nothing to do.
     if (_changedColliders.empty()) return;
     std::sort(_changedColliders.begin(), _changedColliders.end(),
               [](const ColliderEntry* a, const ColliderEntry* b) { return a->index < b->index; });
