@@ -54,8 +54,8 @@ inline void BuildArena(platform::World& world) {
     floor->SetStatic(true);
     floor->transform().SetPosition({0, -0.5f, 0});
     auto& fc = floor->AddComponent<platform::Collider>();
-    fc.shape = platform::ColliderShape::Box;
-    fc.size = {60, 1, 60};
+    fc.SetShape(platform::ColliderShape::Box);
+    fc.SetSize({60, 1, 60});
     world.Adopt(std::move(floor));
     world.navigation().BuildFromScene();
 }

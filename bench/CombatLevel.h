@@ -65,10 +65,10 @@ public:
         auto& hero = _hero->AddComponent<game::Hero>();
         hero.floatingValue._health = 1e9f;
         auto& heroCollider = _hero->AddComponent<platform::Collider>();
-        heroCollider.shape = platform::ColliderShape::Capsule;
-        heroCollider.center = {0, 0.9f, 0};
-        heroCollider.radius = 0.4f;
-        heroCollider.height = 1.8f;
+        heroCollider.SetShape(platform::ColliderShape::Capsule);
+        heroCollider.SetCenter({0, 0.9f, 0});
+        heroCollider.SetRadius(0.4f);
+        heroCollider.SetHeight(1.8f);
         platform::SceneObject& muzzle = world.CreateObject("HeroMuzzle", _hero);
         muzzle.transform().SetLocalPosition({0, 1.2f, 0.5f});
         _muzzle = &muzzle.transform();

@@ -114,8 +114,8 @@ void BM_NavSystemConverging(benchmark::State& state) {
         o->SetStatic(true);
         o->transform().SetPosition((lo + hi) * 0.5f);
         auto& c = o->AddComponent<platform::Collider>();
-        c.shape = platform::ColliderShape::Box;
-        c.size = hi - lo;
+        c.SetShape(platform::ColliderShape::Box);
+        c.SetSize(hi - lo);
         world.Adopt(std::move(o));
     }
     world.navigation().BuildFromScene();

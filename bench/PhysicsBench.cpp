@@ -42,11 +42,11 @@ std::vector<SceneObject*> Populate(World& w, int count, Mix mix) {
         o->transform().SetPosition({rng.Range(-kArenaHalf, kArenaHalf), 1, rng.Range(-kArenaHalf, kArenaHalf)});
         auto& c = o->AddComponent<Collider>();
         int kind = mix == Mix::Capsules ? 1 : i % 3;
-        c.shape = kind == 0 ? ColliderShape::Sphere : (kind == 1 ? ColliderShape::Capsule : ColliderShape::Box);
-        c.radius = 0.5f;
-        c.height = 2;
-        c.size = {1, 2, 1};
-        c.isTrigger = i % 10 == 0;
+        c.SetShape(kind == 0 ? ColliderShape::Sphere : (kind == 1 ? ColliderShape::Capsule : ColliderShape::Box));
+        c.SetRadius(0.5f);
+        c.SetHeight(2);
+        c.SetSize({1, 2, 1});
+        c.SetTrigger(i % 10 == 0);
         objects.push_back(&w.Adopt(std::move(o)));
     }
     return objects;
@@ -104,7 +104,7 @@ void Step1000Kinematic(benchmark::State& state, bool withDynamicBody) {
         auto o = std::make_unique<SceneObject>("thrown");
         o->transform().SetPosition({0, 50, 0});
         auto& c = o->AddComponent<Collider>();
-        c.shape = ColliderShape::Capsule;
+        c.SetShape(ColliderShape::Capsule);
         o->AddComponent<Rigidbody>().useGravity = false;
         w.Adopt(std::move(o));
     }

@@ -89,7 +89,7 @@ float SceneRenderer::FloorTop(platform::World& world) {
         _colliders.clear();
         o->GetComponents<platform::Collider>(_colliders);
         for (const platform::Collider* c : _colliders) {
-            if (!c->enabled() || c->shape != platform::ColliderShape::Box || c->isTrigger) continue;
+            if (!c->enabled() || c->shape() != platform::ColliderShape::Box || c->isTrigger()) continue;
             const platform::Bounds b = c->bounds();
             const float area = b.size().x * b.size().z;
             if (area > widest) widest = area, top = b.max.y;
@@ -118,12 +118,12 @@ void SceneRenderer::AddObject(platform::SceneObject& o, LookCache::Entry& look, 
             o.GetComponents<platform::Collider>(_colliders);
             const platform::Collider* body = nullptr;
             for (const platform::Collider* c : _colliders)
-                if (c->enabled() && !c->isTrigger) body = body ? body : c;
+                if (c->enabled() && !c->isTrigger()) body = body ? body : c;
             _list.SetRim(1);
             FigurePoser::Add(o, body, look, now, flash, _figureMeshes, _list);
             _list.SetRim(0);
             for (const platform::Collider* c : _colliders)
-                if (c->enabled() && c != body && !c->isTrigger) _list.AddShape(c->worldShape(), look.color, look.unlit);
+                if (c->enabled() && c != body && !c->isTrigger()) _list.AddShape(c->worldShape(), look.color, look.unlit);
             return;
         }
         default:
@@ -137,7 +137,7 @@ void SceneRenderer::AddColliders(const platform::SceneObject& o, const LookCache
     for (const platform::Collider* c : _colliders) {
         if (!c->enabled()) continue;
         const platform::Bounds b = c->bounds();
-        if (look.floor && c->shape == platform::ColliderShape::Box) {
+        if (look.floor && c->shape() == platform::ColliderShape::Box) {
             const platform::PhysicsShape shape = c->worldShape();
             _list.AddFloor(Mat4::Compose(shape.centre, shape.rotation, shape.halfExtents * 2.0f), look.color, look.pattern,
                            look.patternColor);
@@ -146,9 +146,9 @@ void SceneRenderer::AddColliders(const platform::SceneObject& o, const LookCache
         // Trigger zones are see-through; small triggers stay solid, since
         // a thousand blended spheres cost a software renderer most of its frame.
         float color[4] = {look.color[0], look.color[1], look.color[2], look.color[3]};
-        if (c->isTrigger && b.size().x * b.size().y * b.size().z > 1.0f) color[3] = 0.35f;
+        if (c->isTrigger() && b.size().x * b.size().y * b.size().z > 1.0f) color[3] = 0.35f;
         _list.AddShape(c->worldShape(), color, look.unlit);
-        if (!c->isTrigger && !o.isStatic() && b.min.y < _list.floorTop() + kShadowReach)
+        if (!c->isTrigger() && !o.isStatic() && b.min.y < _list.floorTop() + kShadowReach)
             _list.AddShadow(b.center(), std::max(0.2f, std::max(b.size().x, b.size().z) * 0.6f));
     }
 }
@@ -168,7 +168,7 @@ void SceneRenderer::AddPrimitive(const platform::SceneObject& o, const LookCache
     const Vec3 size{look.size.x > 0 ? look.size.x : measures.x, look.size.y > 0 ? look.size.y : measures.y,
                     look.size.z > 0 ? look.size.z : measures.z};
     _list.AddModel(look.model, centre, rotation, size, look.color, look.unlit);
-    if (body && !body->isTrigger && !o.isStatic()) {
+    if (body && !body->isTrigger() && !o.isStatic()) {
         const platform::Bounds b = body->bounds();
         if (b.min.y < _list.floorTop() + kShadowReach)
             _list.AddShadow(b.center(), std::max(0.2f, std::max(b.size().x, b.size().z) * 0.6f));

@@ -56,9 +56,9 @@ TEST(EnemyAssets, TheShippedEnemyTemplatesAndMap1WaveRecordsAreComplete) {
         EXPECT_EQ(t->layer(), 8) << c.name;
         const auto* collider = t->GetComponent<platform::Collider>();
         ASSERT_NE(collider, nullptr) << c.name;
-        EXPECT_EQ(collider->shape, platform::ColliderShape::Capsule) << c.name;
+        EXPECT_EQ(collider->shape(), platform::ColliderShape::Capsule) << c.name;
         // Standing on the floor, the body reaches the height the bullets fly at.
-        const float top = (collider->center.y + collider->height * 0.5f) * t->transform().localScale().y;
+        const float top = (collider->center().y + collider->height() * 0.5f) * t->transform().localScale().y;
         EXPECT_GE(top, game::Bullet::kFlightHeight) << c.name;
         EXPECT_NE(t->GetComponent<platform::NavAgent>(), nullptr) << c.name;
         const auto* body = t->GetComponent<platform::Rigidbody>();

@@ -57,10 +57,10 @@ struct KindsWorld : EnemiesWorld {
         ui = &world.CreateObject("UIManager").AddComponent<game::UIManager>();
         hero->object().SetLayer(9);
         auto& c = hero->object().AddComponent<platform::Collider>();
-        c.shape = platform::ColliderShape::Capsule;
-        c.center = {0, 0.9f, 0};
-        c.radius = 0.4f;
-        c.height = 1.8f;
+        c.SetShape(platform::ColliderShape::Capsule);
+        c.SetCenter({0, 0.9f, 0});
+        c.SetRadius(0.4f);
+        c.SetHeight(1.8f);
         Step();
         hero->_healthValue = 1000;
     }
@@ -78,9 +78,9 @@ struct KindsWorld : EnemiesWorld {
         auto bullet = std::make_unique<SceneObject>(name + "_Bullet");
         bullet->AddComponent<game::Bullet>()._isPlayer = false;
         auto& trigger = bullet->AddComponent<platform::Collider>();
-        trigger.shape = platform::ColliderShape::Sphere;
-        trigger.radius = 0.1f;
-        trigger.isTrigger = true;
+        trigger.SetShape(platform::ColliderShape::Sphere);
+        trigger.SetRadius(0.1f);
+        trigger.SetTrigger(true);
         bullet->SetActive(false);
         auto r = std::make_shared<game::WeaponSO>();
         r->typeOfWeapon = kind;

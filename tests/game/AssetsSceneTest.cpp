@@ -32,7 +32,7 @@ TEST(AssetsScene, MapOneLoadsWithItsArenaManagersAndHud) {
         SceneObject* w = world.Find(wall);
         ASSERT_NE(w, nullptr) << wall;
         EXPECT_TRUE(w->isStatic()) << wall;
-        EXPECT_EQ(w->GetComponent<Collider>()->shape, ColliderShape::Box) << wall;
+        EXPECT_EQ(w->GetComponent<Collider>()->shape(), ColliderShape::Box) << wall;
     }
     EXPECT_NE(world.FindComponent<Camera>(), nullptr);
     for (const char* manager : {"UIManager", "GameManager", "UpdateManager", "Spawn", "Blood", "Hero", "CameraRig"})

@@ -54,8 +54,8 @@ struct EnemiesWorld : LevelWorld {
         floor->SetStatic(true);
         floor->transform().SetPosition({0, -0.5f, 0});
         auto& c = floor->AddComponent<platform::Collider>();
-        c.shape = platform::ColliderShape::Box;
-        c.size = {30, 1, 30};
+        c.SetShape(platform::ColliderShape::Box);
+        c.SetSize({30, 1, 30});
         world.Adopt(std::move(floor));
         world.navigation().BuildFromScene();
 

@@ -28,11 +28,11 @@ struct ContactWorld : ArmedWorld {
     ContactWorld() {
         SceneObject& volume = level.world.CreateObject("Detection", &hero().object());
         auto& c = volume.AddComponent<platform::Collider>();
-        c.shape = platform::ColliderShape::Capsule;
-        c.center = {0, 1.2f, 0};
-        c.radius = 0.6f;
-        c.height = 2.6f;
-        c.isTrigger = true;
+        c.SetShape(platform::ColliderShape::Capsule);
+        c.SetCenter({0, 1.2f, 0});
+        c.SetRadius(0.6f);
+        c.SetHeight(2.6f);
+        c.SetTrigger(true);
         detection = &volume.AddComponent<Detection>();
         hero().script.detection = detection;
     }
@@ -42,8 +42,8 @@ struct ContactWorld : ArmedWorld {
         SceneObject& pickup = level.world.CreateObject("SwapWeapon");
         pickup.transform().SetPosition(at);
         auto& c = pickup.AddComponent<platform::Collider>();
-        c.radius = 0.6f;
-        c.isTrigger = true;
+        c.SetRadius(0.6f);
+        c.SetTrigger(true);
         auto& swap = pickup.AddComponent<game::SwapWeapon>();
         if (record >= 0) swap._weaponSO = records[static_cast<size_t>(record)];
         return &pickup;

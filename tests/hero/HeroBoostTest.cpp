@@ -37,7 +37,7 @@ TEST_F(BoostScene, TheSpawnersPickupsAreTheFourBoostsInOrderEachAFloatingModelOv
         EXPECT_EQ(static_cast<int>(boost->getBoost().typeOfboost), i) << tree->name();
         const platform::Collider* volume = tree->GetComponent<platform::Collider>();
         ASSERT_NE(volume, nullptr) << tree->name();
-        EXPECT_TRUE(volume->isTrigger) << tree->name();
+        EXPECT_TRUE(volume->isTrigger()) << tree->name();
         EXPECT_EQ(platform::Look::Of(*tree).model, platform::Look::Model::None) << tree->name() << ": the volume is not drawn";
         const SceneObject* model = tree->GetChild(0);
         ASSERT_NE(model, nullptr) << tree->name();

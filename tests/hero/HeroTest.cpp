@@ -59,8 +59,8 @@ struct HeroRig {
         auto floor = std::make_unique<SceneObject>("floor");
         floor->transform().SetPosition({0, -0.5f, 0});
         auto& box = floor->AddComponent<Collider>();
-        box.shape = ColliderShape::Box;
-        box.size = {60, 1, 60};
+        box.SetShape(ColliderShape::Box);
+        box.SetSize({60, 1, 60});
         world.Adopt(std::move(floor));
 
         auto stickObject = std::make_unique<SceneObject>("stick");
@@ -80,9 +80,9 @@ struct HeroRig {
 
         auto h = std::make_unique<SceneObject>("Hero");
         auto& cc = h->AddComponent<CharacterController>();
-        cc.radius = 0.5f;
-        cc.height = 2;
-        cc.center = {0, 1, 0};
+        cc.SetRadius(0.5f);
+        cc.SetHeight(2);
+        cc.SetCenter({0, 1, 0});
         constexpr std::array<int, 3> heroOfChild{0, 2, 1};
         for (int i = 0; i < 3; ++i) {
             SceneObject& model = h->CreateChild("Model" + std::to_string(i));

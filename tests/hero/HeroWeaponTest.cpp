@@ -142,8 +142,8 @@ TEST(HeroTurret, TwoCollidersOfOneEnemyDrawTwoShotsAVolley) {
     game::UIManager::PlayGame = true;
     Enemy& enemy = w.AddEnemy({8, 0, 0});
     auto& second = enemy.object().AddComponent<platform::Collider>();
-    second.shape = platform::ColliderShape::Sphere;
-    second.radius = 0.3f;
+    second.SetShape(platform::ColliderShape::Sphere);
+    second.SetRadius(0.3f);
     w.Run(0.25f);
     ASSERT_EQ(w.turret->enemies.size(), 2u);
     w.Run(1.0f);  // two intervals of 0.5 s
@@ -238,8 +238,8 @@ struct UltimateWorld : ArmedWorld {
         box.SetLayer(10);
         box.transform().SetPosition({-12, 0.5f, 5});
         auto& c = box.AddComponent<platform::Collider>();
-        c.shape = platform::ColliderShape::Box;
-        c.size = {0.5f, 0.5f, 0.5f};
+        c.SetShape(platform::ColliderShape::Box);
+        c.SetSize({0.5f, 0.5f, 0.5f});
         prop = &box.AddComponent<platform::Rigidbody>();
         Step();
     }

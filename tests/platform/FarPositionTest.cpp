@@ -53,8 +53,8 @@ struct Arena {
         floor->SetStatic(true);
         floor->transform().SetPosition({0, -0.5f, 0});
         auto& c = floor->AddComponent<Collider>();
-        c.shape = ColliderShape::Box;
-        c.size = {20, 1, 20};
+        c.SetShape(ColliderShape::Box);
+        c.SetSize({20, 1, 20});
         world.Adopt(std::move(floor));
         world.navigation().BuildFromScene();
     }
@@ -123,7 +123,7 @@ TEST(FarPositions, ABodyOutsideTheBoundsIsPutBackAtTheirEdgeAndACrateStillLands)
         Arena arena;
         auto body = [&](const char* name, Vec3 at) -> SceneObject& {
             SceneObject& o = arena.Object(name, at);
-            o.AddComponent<Collider>().shape = ColliderShape::Box;
+            o.AddComponent<Collider>().SetShape(ColliderShape::Box);
             o.AddComponent<Rigidbody>();
             return o;
         };
@@ -132,7 +132,7 @@ TEST(FarPositions, ABodyOutsideTheBoundsIsPutBackAtTheirEdgeAndACrateStillLands)
         SceneObject& crate = body("crate", {0, 3, 0});
         // Game code's own colliders out there are seen at the edge; their transforms stay its own.
         SceneObject& marker = arena.Object("marker", c.at);
-        marker.AddComponent<Collider>().isTrigger = true;
+        marker.AddComponent<Collider>().SetTrigger(true);
         arena.Frames(10);
         thrown.transform().SetPosition(c.at);
         thrown.GetComponent<Rigidbody>()->SetVelocity({kNaN, kInf, 0});  // ignored

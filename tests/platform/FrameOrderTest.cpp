@@ -32,7 +32,7 @@ TEST(FrameOrder, PhysicsStartUpdateRoutinesTweensLateUpdateThenDestruction) {
     platform::World world;
     auto& a = world.CreateObject("a");
     auto& trigger = a.AddComponent<platform::Collider>();
-    trigger.isTrigger = true;
+    trigger.SetTrigger(true);
     Witness& w = a.AddComponent<Witness>(&j, "w");
     auto& b = world.CreateObject("b");
     b.AddComponent<platform::Collider>();

@@ -100,8 +100,8 @@ struct Arena {
         o->SetStatic(true);
         o->transform().SetPosition(centre);
         auto& c = o->AddComponent<Collider>();
-        c.shape = ColliderShape::Box;
-        c.size = size;
+        c.SetShape(ColliderShape::Box);
+        c.SetSize(size);
         world.Adopt(std::move(o));
     }
     NavAgent& Agent(Vec3 at, float stoppingDistance = 0.0f) {
@@ -708,8 +708,8 @@ TEST(NavAgent, ANewScenesAgentsLandOnItsOwnMeshNotOnTheLastOnes) {
             floor->SetStatic(true);
             floor->transform().SetPosition(scene == 1 ? Vec3{0, -0.5f, 0} : Vec3{22, -0.5f, 0});
             auto& c = floor->AddComponent<Collider>();
-            c.shape = ColliderShape::Box;
-            c.size = {20, 1, 20};
+            c.SetShape(ColliderShape::Box);
+            c.SetSize({20, 1, 20});
             w.Adopt(std::move(floor));
             SceneObject& o = w.CreateObject("Walker");
             o.transform().SetPosition(scene == 1 ? Vec3{0, 0, 0} : Vec3{15, 0, 3});

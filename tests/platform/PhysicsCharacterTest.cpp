@@ -33,9 +33,9 @@ Collider& SpawnBox(World& w, std::string name, Vec3 centre, Vec3 size, Quat rota
     o->SetLayer(layer);
     o->transform().SetPositionAndRotation(centre, rotation);
     auto& c = o->AddComponent<Collider>();
-    c.shape = ColliderShape::Box;
-    c.size = size;
-    c.isTrigger = trigger;
+    c.SetShape(ColliderShape::Box);
+    c.SetSize(size);
+    c.SetTrigger(trigger);
     w.Adopt(std::move(o));
     return c;
 }
@@ -51,9 +51,9 @@ struct Arena {
         auto o = std::make_unique<SceneObject>("hero");
         o->transform().SetPosition(feet);
         auto& cc = o->AddComponent<CharacterController>();
-        cc.radius = kRadius;
-        cc.height = 2;
-        cc.center = {0, 1, 0};
+        cc.SetRadius(kRadius);
+        cc.SetHeight(2);
+        cc.SetCenter({0, 1, 0});
         walker = &o->AddComponent<Walker>();
         controller = &cc;
         world.Adopt(std::move(o));
@@ -64,7 +64,7 @@ struct Arena {
         world.FindComponents(all, false);
         PhysicsShape me = controller->worldShape();
         for (Collider* c : all)
-            if (c != controller && !c->isTrigger && c->worldShape().Overlaps(me)) return true;
+            if (c != controller && !c->isTrigger() && c->worldShape().Overlaps(me)) return true;
         return false;
     }
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/io/Log.h"
@@ -37,18 +38,18 @@ SceneObject& Spawn(World& w, std::string name, Vec3 position, F&& setUp, int lay
 auto Sphere(float radius, bool trigger = false) {
     return [=](SceneObject& o) {
         auto& c = o.AddComponent<Collider>();
-        c.shape = ColliderShape::Sphere;
-        c.radius = radius;
-        c.isTrigger = trigger;
+        c.SetShape(ColliderShape::Sphere);
+        c.SetRadius(radius);
+        c.SetTrigger(trigger);
     };
 }
 
 auto Box(Vec3 size, bool trigger = false) {
     return [=](SceneObject& o) {
         auto& c = o.AddComponent<Collider>();
-        c.shape = ColliderShape::Box;
-        c.size = size;
-        c.isTrigger = trigger;
+        c.SetShape(ColliderShape::Box);
+        c.SetSize(size);
+        c.SetTrigger(trigger);
     };
 }
 
@@ -233,7 +234,7 @@ TEST(PhysicsQueries, ScaleAndFieldChangesReshapeTheCollider) {
     o.transform().SetLocalScale({1, 1, 1});
     w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
     EXPECT_TRUE(out.empty());
-    o.GetComponent<Collider>()->radius = 2.5f;  // taken in at the next step
+    o.GetComponent<Collider>()->SetRadius(2.5f);  // taken in at the next step
     w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, out);
     EXPECT_TRUE(out.empty());
     w.Step(kFrame);
@@ -256,14 +257,14 @@ TEST(PhysicsQueries, AColliderTurningBetweenSphereAndCapsuleIsFoundAsItIsNow) {
         };
         for (const bool byStep : {false, true}) {
             const std::string how = std::string(trigger ? "trigger" : "solid") + (byStep ? ", by a step" : ", by a query");
-            c.shape = ColliderShape::Capsule;
-            c.height = 4;
+            c.SetShape(ColliderShape::Capsule);
+            c.SetHeight(4);
             o.transform().SetPosition({0, byStep ? 0.0f : 0.01f, 0});
             if (byStep) Frames(w, 1);
             look();
             EXPECT_EQ(top.size(), 1u) << how << ": a capsule";
             EXPECT_EQ(side.size(), 1u) << how << ": a capsule";
-            c.shape = ColliderShape::Sphere;
+            c.SetShape(ColliderShape::Sphere);
             o.transform().SetPosition({0, 0, 0});
             if (byStep) Frames(w, 1);
             look();
@@ -416,7 +417,7 @@ TEST(PhysicsQueries, AnObjectThatChangesLayerIsFoundOnItsNewLayerAtOnce) {
     std::vector<std::string> log;
     Listen(o, log);
     Spawn(w, "ball", {0.3f, 0, 0}, Sphere(0.2f));
-    o.GetComponent<Collider>()->isTrigger = true;
+    o.GetComponent<Collider>()->SetTrigger(true);
     o.SetLayer(6);
     Frames(w, 3);
     EXPECT_EQ(log, (std::vector<std::string>{"o<ball"}));
@@ -507,11 +508,11 @@ TEST(PhysicsTriggers, OnlyCollidersThatAreTriggersNowSendEntries) {
     EXPECT_TRUE(log.empty()) << "a solid in a trigger's old place";
 
     Collider& c = *solid.GetComponent<Collider>();
-    c.isTrigger = true;
+    c.SetTrigger(true);
     Frames(w, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"wall<solid"}));
 
-    c.isTrigger = false;
+    c.SetTrigger(false);
     solid.transform().SetPosition({5, 0, 0});
     Frames(w, 1);
     solid.transform().SetPosition({0.3f, 0, 0});
@@ -534,7 +535,7 @@ TEST(PhysicsTriggers, AFieldChangeIsTakenInByTheNextStepHoweverTheObjectWasSynce
         std::vector<Collider*> found;
         if (c.moveFirst) other.transform().SetPosition({0.35f, 0, 0});
         if (c.queryBeforeChange) w.physics().OverlapSphere({0, 0, 0}, 1, PhysicsWorld::kAllLayers, found);
-        other.GetComponent<Collider>()->isTrigger = true;
+        other.GetComponent<Collider>()->SetTrigger(true);
         if (c.moveAfterChange) other.transform().SetPosition({0.35f, 0, 0});
         Frames(w, 1);
         EXPECT_EQ(log, (std::vector<std::string>{"wall<other"})) << c.name;
@@ -566,6 +567,181 @@ TEST(PhysicsTriggers, HandlersMayDeactivateDestroyOrDisableDuringDispatch) {
     EXPECT_EQ(log, (std::vector<std::string>{"zone<first", "first<zone", "zone<fourth"}));
     Frames(w, 2);
     EXPECT_EQ(log.size(), 3u);
+}
+
+// --- Field changes -------------------------------------------------------------------------
+
+namespace {
+// Runs `act` once, in its object's Update, as game code changing colliders mid-frame does.
+class OnceInUpdate final : public Component {
+public:
+    std::function<void()> act;
+    void Update() override {
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+}  // namespace
+
+// A still collider is not synced by a query, so each setter's change is seen once a step has
+// taken it in, and so is a second change after it; a change made while the collider is out of
+// the physics is seen as it joins.
+TEST(PhysicsFields, EachSetterReshapesAStillColliderFromTheNextStepOrWhenItJoins) {
+    struct Case {
+        const char* what;
+        ColliderShape shape;
+        std::function<void(Collider&, bool)> change;  // true: change, false: undo
+        Vec3 probe;  // inside the changed shape only
+    };
+    const Case cases[] = {
+        {"radius", ColliderShape::Capsule, [](Collider& c, bool on) { c.SetRadius(on ? 1.0f : 0.5f); }, {0.9f, 0, 0}},
+        {"height", ColliderShape::Capsule, [](Collider& c, bool on) { c.SetHeight(on ? 4.0f : 2.0f); }, {0, 1.8f, 0}},
+        {"center", ColliderShape::Capsule, [](Collider& c, bool on) { c.SetCenter(on ? Vec3{2, 0, 0} : Vec3{}); },
+         {2, 0, 0}},
+        {"shape", ColliderShape::Capsule,
+         [](Collider& c, bool on) { c.SetShape(on ? ColliderShape::Box : ColliderShape::Capsule); },
+         {0.45f, 0.45f, 0.45f}},
+        {"size", ColliderShape::Box, [](Collider& c, bool on) { c.SetSize(on ? Vec3{3, 1, 1} : Vec3::One()); },
+         {1.4f, 0, 0}},
+    };
+    for (const Case& k : cases)
+        for (const bool whileOut : {false, true}) {
+            const std::string how = std::string(k.what) + (whileOut ? ", changed while disabled" : ", changed in place");
+            World w;
+            SceneObject& o = Spawn(w, "still", {0, 0, 0}, [&](SceneObject& s) {
+                s.AddComponent<Collider>().SetShape(k.shape);
+            });
+            auto& c = *o.GetComponent<Collider>();
+            Frames(w, 1);
+            std::vector<Collider*> out;
+            auto found = [&] {
+                w.physics().OverlapSphere(k.probe, 0.01f, PhysicsWorld::kAllLayers, out);
+                return !out.empty();
+            };
+            ASSERT_FALSE(found()) << how;
+            if (whileOut) c.SetEnabled(false);
+            k.change(c, true);
+            if (whileOut) {
+                c.SetEnabled(true);
+                EXPECT_TRUE(found()) << how << ": read as it joins";
+            } else {
+                EXPECT_FALSE(found()) << how << ": before the step";
+            }
+            Frames(w, 1);
+            EXPECT_TRUE(found()) << how << ": after the step";
+            k.change(c, false);
+            Frames(w, 1);
+            EXPECT_FALSE(found()) << how << ": undone by the step after";
+        }
+}
+
+// Changes to several colliders in one frame, made in joining order or in another: a trigger
+// made solid, a solid made trigger, a collider changed and then disabled or destroyed before
+// the step, and a radius set and set back, all end in the same entries, queries and landing
+// of a crate.
+TEST(PhysicsFields, ChangesInOneFrameEndTheSameWhateverOrderTheyWereMadeIn) {
+    struct Outcome {
+        std::vector<std::string> log, triggerFound, solidHits, gone, rejoined;
+        Vec3 crate;
+        Quat crateTurn;
+        std::vector<Vec3> pushed;
+    };
+    auto run = [](bool joiningOrder) {
+        World w;
+        Outcome out;
+        SceneObject& post = Spawn(w, "post", {10, 0, 0}, Sphere(0.5f));
+        SceneObject& a = Spawn(w, "a", {10.5f, 0, 0}, Sphere(0.5f));  // solid, made a trigger
+        // Two triggers made solid, side by side under a crate that lands across both.
+        SceneObject& b = Spawn(w, "b", {-1.02f, -0.5f, 0}, Box({2, 1, 4}, true));
+        SceneObject& c = Spawn(w, "c", {1.02f, -0.5f, 0}, Box({2, 1, 4}, true));
+        SceneObject& d = Spawn(w, "d", {20, 0, 0}, Sphere(0.5f));
+        SceneObject& e = Spawn(w, "e", {25, 0, 0}, Sphere(0.5f));
+        SceneObject& f = Spawn(w, "f", {30, 0, 0}, Sphere(0.5f));
+        SceneObject& crate = Spawn(w, "crate", {0.1f, 1.2f, 0.2f}, [](SceneObject& s) {
+            s.transform().SetRotation(Quat::Euler(10, 20, 5));
+            Box({1, 1, 1})(s);
+            s.AddComponent<Rigidbody>();
+        });
+        // Two crates on a floor, a hair apart, made to overlap: their bodies are rebuilt.
+        Spawn(w, "floor", {40, -0.5f, 0}, Box({10, 1, 10}));
+        SceneObject& g = Spawn(w, "g", {39.49f, 0.5f, 0}, [](SceneObject& s) {
+            Box({1, 1, 1})(s);
+            s.AddComponent<Rigidbody>();
+        });
+        SceneObject& h = Spawn(w, "h", {40.51f, 0.5f, 0.1f}, [](SceneObject& s) {
+            Box({1, 1, 1})(s);
+            s.AddComponent<Rigidbody>();
+        });
+        Listen(post, out.log);
+        Frames(w, 1);
+
+        auto collider = [](SceneObject& o) -> Collider& { return *o.GetComponent<Collider>(); };
+        auto changeA = [&] { collider(a).SetTrigger(true); };
+        auto changeB = [&] { collider(b).SetTrigger(false); };
+        auto changeC = [&] { collider(c).SetTrigger(false); };
+        auto changeG = [&] { collider(g).SetSize({1.2f, 1, 1}); };
+        auto changeH = [&] { collider(h).SetSize({1.2f, 1.1f, 1}); };
+        auto changeD = [&] {
+            collider(d).SetRadius(2);
+            d.SetActive(false);
+        };
+        auto changeE = [&] {
+            collider(e).SetRadius(2);
+            e.Destroy();  // gone at the end of this frame, before the next step
+        };
+        w.CreateObject("changes").AddComponent<OnceInUpdate>().act = [&] {
+            if (joiningOrder) {
+                changeA(), changeB(), changeC(), changeD(), changeE();
+                collider(f).SetRadius(3);
+                collider(f).SetRadius(0.5f);
+                changeG(), changeH();
+            } else {
+                collider(f).SetRadius(3);
+                changeE(), changeC();
+                collider(f).SetRadius(0.5f);
+                changeH(), changeD(), changeA(), changeG(), changeB();
+            }
+        };
+        Frames(w, 90);
+
+        std::vector<Collider*> found;
+        w.physics().OverlapSphere({10.9f, 0, 0}, 0.05f, PhysicsWorld::kAllLayers, found);
+        out.triggerFound = Names(found);
+        for (const float x : {-1.5f, 1.5f}) {
+            RaycastHit hit;
+            if (w.physics().Raycast({x, 5, 1.8f}, {0, -1, 0}, 10, PhysicsWorld::kAllLayers, hit))
+                out.solidHits.push_back(hit.collider->object().name());
+        }
+        for (const Vec3 p : {Vec3{21.5f, 0, 0}, Vec3{26.5f, 0, 0}, Vec3{31, 0, 0}}) {
+            w.physics().OverlapSphere(p, 0.05f, PhysicsWorld::kAllLayers, found);
+            for (const std::string& n : Names(found)) out.gone.push_back(n);
+        }
+        out.crate = crate.transform().position();
+        out.crateTurn = crate.transform().rotation();
+        out.pushed = {g.transform().position(), h.transform().position()};
+        d.SetActive(true);
+        w.physics().OverlapSphere({21.5f, 0, 0}, 0.05f, PhysicsWorld::kAllLayers, found);
+        out.rejoined = Names(found);
+        return out;
+    };
+
+    const Outcome inOrder = run(true);
+    EXPECT_EQ(inOrder.log, (std::vector<std::string>{"post<a"})) << "the solid made a trigger enters";
+    EXPECT_EQ(inOrder.triggerFound, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(inOrder.solidHits, (std::vector<std::string>{"b", "c"})) << "both triggers made solid";
+    EXPECT_TRUE(inOrder.gone.empty()) << "neither the disabled nor the destroyed collider, nor f's passing radius";
+    EXPECT_NEAR(inOrder.crate.y, 0.5f, 0.05f) << "the crate rests on the two made solid";
+    EXPECT_EQ(inOrder.rejoined, (std::vector<std::string>{"d"})) << "its changed radius read as it joins";
+    EXPECT_GT(inOrder.pushed[1].x - inOrder.pushed[0].x, 1.19f) << "the crates made wider push apart";
+
+    const Outcome mixed = run(false);
+    EXPECT_EQ(mixed.log, inOrder.log);
+    EXPECT_EQ(mixed.triggerFound, inOrder.triggerFound);
+    EXPECT_EQ(mixed.solidHits, inOrder.solidHits);
+    EXPECT_EQ(mixed.gone, inOrder.gone);
+    EXPECT_EQ(mixed.rejoined, inOrder.rejoined);
+    EXPECT_EQ(mixed.crate, inOrder.crate) << "to the bit";
+    EXPECT_EQ(mixed.crateTurn, inOrder.crateTurn) << "to the bit";
+    EXPECT_EQ(mixed.pushed, inOrder.pushed) << "to the bit";
 }
 
 // --- Bodies --------------------------------------------------------------------------------
@@ -643,10 +819,10 @@ TEST(PhysicsBodies, AThrownEnemyLandsAndThenFollowsItsTransformAgain) {
         {"capsule on its feet",
          [](SceneObject& s) {
              auto& c = s.AddComponent<Collider>();
-             c.shape = ColliderShape::Capsule;
-             c.center = {0, 0.9f, 0};
-             c.radius = 0.4f;
-             c.height = 1.8f;
+             c.SetShape(ColliderShape::Capsule);
+             c.SetCenter({0, 0.9f, 0});
+             c.SetRadius(0.4f);
+             c.SetHeight(1.8f);
          },
          0.0f},
     };
@@ -775,7 +951,7 @@ TEST(PhysicsBodies, ATriggerMadeSolidHoldsUpADynamicBodyAtItsOwnSize) {
             if (withBody) s.AddComponent<Rigidbody>().isKinematic = true;
         });
         Frames(w, 1);
-        platform.GetComponent<Collider>()->isTrigger = false;
+        platform.GetComponent<Collider>()->SetTrigger(false);
         SceneObject& crate = Spawn(w, "crate", {1.5f, 2, 1.5f}, [](SceneObject& s) {
             Box({1, 1, 1})(s);
             s.AddComponent<Rigidbody>();

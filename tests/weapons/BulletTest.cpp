@@ -95,7 +95,7 @@ TEST(Bullet, AnEnemyBulletFliesThroughEnemiesAndExplosivePropsLeavingThemAlone) 
     const float health = w.Authored("Enemy_Academic")._floatingValue.health;
     pooltest::SceneObject& prop = w.world.CreateObject("Barrel");
     prop.transform().SetPosition({-0.5f, 2, 6});
-    prop.AddComponent<platform::Collider>().radius = 0.5f;
+    prop.AddComponent<platform::Collider>().SetRadius(0.5f);
     prop.AddComponent<game::ExplosionDetection>().typeOfExplosion = TypeOfExplosion::Fire;
     w.Step();
     Bullet* b = Fire(w, record, {-0.5f, 0, 9});
@@ -113,7 +113,7 @@ TEST(Bullet, APlayerBulletThatHitsAnExplosivePropSetsBombAndExplodesWithTheProps
     PoolBullet::BulletInstan(record, w.points);
     pooltest::SceneObject& prop = w.world.CreateObject("IceBarrel");
     prop.transform().SetPosition({-0.5f, 2, 4});
-    prop.AddComponent<platform::Collider>().radius = 0.5f;
+    prop.AddComponent<platform::Collider>().SetRadius(0.5f);
     prop.AddComponent<game::ExplosionDetection>().typeOfExplosion = TypeOfExplosion::Ice;
     game::Explosion::Bomb = false;
     w.Step();
@@ -161,8 +161,8 @@ TEST(Bullet, OnlyAnEnemyBulletHurtsTheHeroThroughItsDetectionVolume) {
         pooltest::SceneObject& volume = w.world.CreateObject("Detection", &w.hero->object());
         volume.transform().SetPosition({-0.5f, 2, 4});
         auto& c = volume.AddComponent<platform::Collider>();
-        c.isTrigger = true;
-        c.radius = 0.5f;
+        c.SetTrigger(true);
+        c.SetRadius(0.5f);
         volume.AddComponent<game::Detection>();
         w.Step();
         const float before = w.hero->_healthValue;

@@ -52,8 +52,8 @@ struct ExplosionWorld : testhelpers::EnemiesWorld {
         game::UIManager::Vibration = true;
         world.Find("Hero")->SetLayer(9);
         auto& body = world.Find("Hero")->AddComponent<Collider>();
-        body.shape = platform::ColliderShape::Capsule;
-        body.center = {0, 0.9f, 0};
+        body.SetShape(platform::ColliderShape::Capsule);
+        body.SetCenter({0, 0.9f, 0});
 
         rig = &world.CreateObject("CameraRig");
         rig->AddComponent<game::CameraMove>();
@@ -103,7 +103,7 @@ struct ExplosionWorld : testhelpers::EnemiesWorld {
         SceneObject& o = world.CreateObject("Prop");
         o.SetLayer(layer);
         o.transform().SetPosition(at);
-        o.AddComponent<Collider>().shape = platform::ColliderShape::Sphere;
+        o.AddComponent<Collider>().SetShape(platform::ColliderShape::Sphere);
         return o.AddComponent<Rigidbody>();
     }
     std::vector<ParticleEffect*> Effects(int group) const {

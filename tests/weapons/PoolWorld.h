@@ -71,8 +71,8 @@ struct PoolWorld : testhelpers::EnemiesWorld {
         const std::string name = "Bullet" + std::to_string(++_templates);
         auto tree = std::make_unique<SceneObject>(name);
         auto& c = tree->AddComponent<platform::Collider>();
-        c.isTrigger = true;
-        c.radius = 0.2f;
+        c.SetTrigger(true);
+        c.SetRadius(0.2f);
         auto& b = tree->AddComponent<game::Bullet>();
         b._isPlayer = isPlayer;
         b._isEnemy = !isPlayer;

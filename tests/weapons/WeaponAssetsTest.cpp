@@ -62,7 +62,7 @@ TEST(WeaponAssets, EveryWeaponRecordNamesAnInactiveTriggerBulletAndAModelWithThe
         EXPECT_EQ(b->_isEnemy, !c.isPlayer) << c.name;
         const auto* volume = bullet->GetComponent<platform::Collider>();
         ASSERT_NE(volume, nullptr) << c.name;
-        EXPECT_TRUE(volume->isTrigger) << c.name;
+        EXPECT_TRUE(volume->isTrigger()) << c.name;
     }
 }
 

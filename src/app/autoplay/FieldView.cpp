@@ -58,7 +58,7 @@ void FieldView::ReadArena(const platform::World& world) {
     for (const platform::SceneObject* o : world.objects()) {
         if (!o->isStatic() || !o->activeInHierarchy()) continue;
         const auto* collider = o->GetComponent<platform::Collider>();
-        if (!collider || collider->isTrigger || collider->shape != platform::ColliderShape::Box) continue;
+        if (!collider || collider->isTrigger() || collider->shape() != platform::ColliderShape::Box) continue;
         const platform::PhysicsShape shape = collider->worldShape();
         // The footprint of a turned box: the extents of its axes laid on the ground.
         Vec3 half;

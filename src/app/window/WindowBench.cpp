@@ -33,8 +33,8 @@ int WindowBench::Run(WindowSession& session, platform::World& world, int enemyCo
             look.parts = from.parts, look.poses = from.poses;
         }
         auto& c = o.AddComponent<platform::Collider>();
-        c.shape = platform::ColliderShape::Capsule;
-        c.radius = 0.4f, c.height = 1.8f, c.center = {0, 0.9f, 0};
+        c.SetShape(platform::ColliderShape::Capsule);
+        c.SetRadius(0.4f), c.SetHeight(1.8f), c.SetCenter({0, 0.9f, 0});
         o.AddComponent<platform::Animator>().SetBool("Run", true);
         enemies.push_back(&o);
     };
@@ -46,7 +46,7 @@ int WindowBench::Run(WindowSession& session, platform::World& world, int enemyCo
         auto& o = world.CreateObject("Bullet");
         o.SetLayer(bulletLayer);
         auto& c = o.AddComponent<platform::Collider>();
-        c.radius = 0.12f, c.isTrigger = true;
+        c.SetRadius(0.12f), c.SetTrigger(true);
         bullets.push_back(&o);
     }
     auto place = [&](double t) {

@@ -40,7 +40,7 @@ Vec3 ClipToPlanes(Vec3 motion, const Vec3* planes, int count) {
 }  // namespace
 
 CharacterController::CharacterController() {
-    shape = ColliderShape::Capsule;
+    SetShape(ColliderShape::Capsule);
     _upright = true;
 }
 

@@ -15,6 +15,8 @@ void Collider::OnDisable() {
     if (PhysicsWorld* physics = _entry.physics()) PhysicsEngine::RemoveCollider(*physics, *this);
 }
 
+void Collider::ReportChange() { PhysicsEngine::ColliderChanged(*_entry.physics(), *this); }
+
 Collider::~Collider() {
     if (PhysicsWorld* physics = _entry.physics()) PhysicsEngine::DropCollider(*physics, *this);
 }
@@ -25,7 +27,7 @@ PhysicsShape Collider::worldShape() const {
 }
 
 PhysicsShape Collider::ShapeAt(Vec3 origin, Quat rotation) const {
-    return ShapeOf(shape, center, radius, height, size, _upright, object().transform().lossyScale(), origin, rotation);
+    return ShapeOf(_shape, _center, _radius, _height, _size, _upright, object().transform().lossyScale(), origin, rotation);
 }
 
 Bounds Collider::bounds() const {

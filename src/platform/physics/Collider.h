@@ -8,9 +8,11 @@
 // (a sphere takes the largest axis; a capsule takes the largest of x and z for its radius and
 // y for its height); a box follows each axis.
 //
-// Field changes made while enabled take effect at the next physics step (or sooner, when the
-// object moves). A Rigidbody takes the shape of its object's first solid collider; further
-// colliders on that object are seen by queries and triggers only.
+// The fields are set through the setters, which report a change to the physics the collider is
+// in: it takes in the changed colliders alone at the next physics step (or sooner, when the
+// object moves). A collider outside the physics keeps its values, read when it joins. A Rigidbody
+// takes the shape of its object's first solid collider; further colliders on that object are
+// seen by queries and triggers only.
 
 #include <algorithm>
 #include <array>
@@ -36,14 +38,21 @@ struct EnumNames<ColliderShape> {
 
 class Collider : public Component {
 public:
-    // The fields start a cache line and fit in it: each physics step compares every collider's
-    // fields with its last copy, a line read apiece.
-    alignas(64) ColliderShape shape = ColliderShape::Sphere;
-    bool isTrigger = false;      // reports entries instead of blocking
-    Vec3 center;                 // local offset of the shape from the object's origin
-    float radius = 0.5f;         // sphere and capsule, local units
-    float height = 2.0f;         // capsule: full height along its local y, caps included
-    Vec3 size = Vec3::One();     // box: full size along its local axes
+    ColliderShape shape() const { return _shape; }
+    bool isTrigger() const { return _isTrigger; }  // reports entries instead of blocking
+    Vec3 center() const { return _center; }        // local offset of the shape from the object's origin
+    float radius() const { return _radius; }       // sphere and capsule, local units
+    float height() const { return _height; }       // capsule: full height along its local y, caps included
+    Vec3 size() const { return _size; }            // box: full size along its local axes
+
+    // Any time, from game code, content loading and the console. Setting the value a field
+    // holds reports nothing.
+    void SetShape(ColliderShape shape) { Change(_shape, shape); }
+    void SetTrigger(bool isTrigger) { Change(_isTrigger, isTrigger); }
+    void SetCenter(Vec3 center) { Change(_center, center); }
+    void SetRadius(float radius) { Change(_radius, radius); }
+    void SetHeight(float height) { Change(_height, height); }
+    void SetSize(Vec3 size) { Change(_size, size); }
 
     void OnEnable() override;    // joins the physics
     void OnDisable() override;   // leaves it, ending its overlaps
@@ -65,6 +74,14 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    template <class V>
+    void Change(V& field, V value) {
+        if (field == value) return;
+        field = value;
+        if (_entry.get()) ReportChange();
+    }
+    // Tells the physics the collider is in that its fields changed.
+    void ReportChange();
     // The solid as it would be with its object's origin at `origin` turned by `rotation` (its
     // scale as now): the physics takes in an object placed outside the world's bounds this way.
     PhysicsShape ShapeAt(Vec3 origin, Quat rotation) const;
@@ -90,6 +107,15 @@ private:
         return PhysicsShape::Sphere(c, 0);
     }
     PhysicsLink<PhysicsWorld::ColliderEntry> _entry;
+
+    // The fields start a cache line and fit in it: the sync of a moved collider before a query
+    // shapes it from them, a line read apiece.
+    alignas(64) ColliderShape _shape = ColliderShape::Sphere;
+    bool _isTrigger = false;
+    Vec3 _center;
+    float _radius = 0.5f;
+    float _height = 2.0f;
+    Vec3 _size = Vec3::One();
 };
 
 }  // namespace platform

@@ -95,7 +95,7 @@ struct ColliderFields {
     bool operator==(const ColliderFields&) const = default;
 
     static ColliderFields Of(const Collider& c) {
-        return {c.shape, c.isTrigger, c.center, c.radius, c.height, c.size};
+        return {c.shape(), c.isTrigger(), c.center(), c.radius(), c.height(), c.size()};
     }
 };
 
@@ -270,6 +270,7 @@ struct alignas(64) PhysicsWorld::ColliderEntry {
     std::unique_ptr<btCollisionObject> solid;
     BulletBox solidBox;     // of `solid`
     int triggerSlot = -1;   // in _triggers[treeLayer], while a trigger
+    int changedSlot = -1;   // in _changedColliders, while listed there
     size_t index = 0;       // in _colliders
     // Bullet's copy of the solid, centred on its own origin.
     std::unique_ptr<btConvexShape> convex;
@@ -289,11 +290,6 @@ static_assert(offsetof(PhysicsWorld::ColliderEntry, shape) == 64 &&
               offsetof(PhysicsWorld::ColliderEntry, shape) + sizeof(PhysicsWorld::ColliderEntry::shape) <=
                   kPairEntryBytes);
 }  // namespace
-
-struct PhysicsWorld::WatchedFields {
-    Collider* collider;
-    ColliderFields fields;
-};
 
 // Like a collider entry, all that a sync of a moved body reads lies in its first four cache
 // lines, and what only building, removing and thrown bodies read comes after them.
@@ -469,7 +465,7 @@ PhysicsWorld::~PhysicsWorld() {
         e->collider->_entry.Reset();
     }
     _colliders.clear();
-    _watched.clear();
+    _changedColliders.clear();
 }
 
 void PhysicsWorld::SetGravity(Vec3 g) {
@@ -537,7 +533,7 @@ PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
             // next block.
             _madeColliders += count;
             _colliders.reserve(_madeColliders);
-            _watched.reserve(_madeColliders);
+            _changedColliders.reserve(_madeColliders);
             _spareColliders.reserve(_madeColliders);
             // The pair search gets room for a pair per collider made: a horde that packs closer
             // as it walks finds more pairs frame by frame, and reaches the heap for them only
@@ -556,7 +552,7 @@ PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
     // A solid takes one of the same kind and size, which keeps its Bullet shape; a trigger,
     // which needs none, takes the spare that left last.
     size_t pick = _spareColliders.size() - 1;
-    if (!c.isTrigger) {
+    if (!c.isTrigger()) {
         const PhysicsShape wanted = TakeShape(c);
         for (size_t n = 0; n < _spareColliders.size() && n < kSpareSearch; ++n) {
             const ColliderEntry& s = *_spareColliders[_spareColliders.size() - 1 - n];
@@ -605,7 +601,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
     record.firstCollider = &e;
     c._entry.Set(&e, this);
     _colliders.push_back(&e);
-    _watched.push_back({&c, e.fields});
     _pairsDirty = true;
     c.object().SetHasBody(true);
     ArrangeObject(c.object());
@@ -620,6 +615,13 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (BodyEntry* b = FindBody(o); b && b->shapeSource == e) ArrangeObject(o);
     EraseCollider(*e);
     if (!ObjectHasEntries(o)) ForgetMoved(o);
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+    ColliderEntry* e = c._entry.get();
+    if (!e || e->changedSlot >= 0) return;
+    e->changedSlot = static_cast<int>(_changedColliders.size());
+    _changedColliders.push_back(e);
 }
 
 void PhysicsWorld::DropCollider(Collider& c) {
@@ -664,14 +666,15 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
     e.nextOnObject = nullptr;
     e.collider = nullptr;
     e.object = nullptr;
-    const size_t i = e.index;
-    if (i + 1 != _colliders.size()) {
-        _colliders[i] = _colliders.back();
-        _colliders[i]->index = i;
-        _watched[i] = _watched.back();
+    // A change it reported goes with it: the list names only colliders still in the physics.
+    if (e.changedSlot >= 0) {
+        const auto slot = static_cast<size_t>(e.changedSlot);
+        _changedColliders[slot] = _changedColliders.back();
+        _changedColliders[slot]->changedSlot = e.changedSlot;
+        _changedColliders.pop_back();
+        e.changedSlot = -1;
     }
-    _colliders.pop_back();
-    _watched.pop_back();
+    SwapRemove(_colliders, e.index);
     _spareColliders.push_back(&e);
 }
 
@@ -1138,7 +1141,7 @@ void PhysicsWorld::SyncMovedList(bool skipDynamicBodies, bool fromFields) {
     auto lookNear = [&](const ObjectEntryTable::Record* r) {
         if (!r) return;
         if (const ColliderEntry* e = r->firstCollider) {
-            if (!fromFields) __builtin_prefetch(&e->collider->shape);
+            if (!fromFields) __builtin_prefetch(&e->collider->_shape);
         }
     };
     for (size_t j = 0; j < count && j < kNear; ++j) lookAhead(j);
@@ -1174,19 +1177,18 @@ void PhysicsWorld::SyncObject(SceneObject& o, ColliderEntry* colliders, BodyEntr
 }
 
 void PhysicsWorld::TakeInColliderFields() {
-    // One flat walk over every collider, reading each a few ahead: independent reads that
-    // overlap, where the sync of a moved collider would have waited on its collider in a chain.
-    constexpr size_t kAhead = 16;
-    const size_t count = _watched.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            __builtin_prefetch(&_watched[i + kAhead].collider->shape);
-        }
-        ColliderFields now = ColliderFields::Of(*_watched[i].collider);
-        if (now == _watched[i].fields) [[likely]]
-            continue;
-        _watched[i].fields = now;
-        ColliderEntry& e = *_colliders[i];
+    // Only the colliders whose setters reported a change, taken in the order of _colliders (by
+    // index), so that rebuilds, refiles and trigger changes come in one order whatever order
+    // the changes were made in. A field set back to the value last taken in leaves nothing to do.
+    if (_changedColliders.empty()) return;
+    std::sort(_changedColliders.begin(), _changedColliders.end(),
+              [](const ColliderEntry* a, const ColliderEntry* b) { return a->index < b->index; });
+    // Nothing below adds, drops or reports a collider, so the list holds still.
+    for (ColliderEntry* changed : _changedColliders) {
+        ColliderEntry& e = *changed;
+        e.changedSlot = -1;
+        const ColliderFields now = ColliderFields::Of(*e.collider);
+        if (now == e.fields) continue;
         _pairsDirty = true;
         bool triggerChanged = now.isTrigger != e.fields.isTrigger;
         e.fields = now;
@@ -1197,11 +1199,12 @@ void PhysicsWorld::TakeInColliderFields() {
         else RemoveTrigger(e);
         ArrangeObject(*e.object);
     }
+    _changedColliders.clear();
 }
 
 void PhysicsWorld::TakeInBodyChanges() {
-    // One flat walk over every body, as over the colliders' fields: each entry and then the
-    // component it names read a few ahead, so that the misses overlap.
+    // One flat walk over every body: each entry and then the component it names read a few
+    // ahead, so that the misses overlap.
     constexpr size_t kAhead = 8;
     const size_t count = _bodies.size();
     for (size_t i = 0; i < count; ++i) {
@@ -1602,7 +1605,7 @@ void AppendBox(std::vector<float>& verts, std::vector<int>& tris, Vec3 centre, Q
 void PhysicsWorld::CollectStaticGeometry(std::vector<float>& verts, std::vector<int>& tris) const {
     std::vector<const ColliderEntry*> statics;
     for (auto& e : _colliders)
-        if (!e->collider->isTrigger && e->object->isStatic() && e->object->activeInHierarchy())
+        if (!e->collider->isTrigger() && e->object->isStatic() && e->object->activeInHierarchy())
             statics.push_back(e);
     std::sort(statics.begin(), statics.end(), [](const ColliderEntry* a, const ColliderEntry* b) {
         return a->objectId != b->objectId ? a->objectId < b->objectId : a->serial < b->serial;

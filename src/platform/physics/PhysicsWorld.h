@@ -179,6 +179,9 @@ private:
     // is being torn down, so nothing else of that object is looked at.
     void DropCollider(Collider& c);
     void DropBody(Rigidbody& b);
+    // From Collider's setters, for a collider in this physics whose fields changed: listed once
+    // until the next step takes its fields in, and taken off the list should it leave first.
+    void ColliderChanged(Collider& c);
     // Rigidbody operations on a body in the physics; the body's fields are taken in first.
     Vec3 BodyVelocity(const Rigidbody& b);
     void SetBodyVelocity(Rigidbody& b, Vec3 v);
@@ -200,7 +203,6 @@ private:
     Vec3 ResolveCapsuleOverlaps(PhysicsShape& capsule, float gap, uint32_t layerMask, const SceneObject& ignore);
 
     struct TriggerEntry;
-    struct WatchedFields;
     struct SolidSize;
     struct PlacedBody;
     struct SweepCallback;
@@ -284,9 +286,9 @@ private:
     std::vector<ColliderEntry*> _freshColliders;  // of the blocks, never used yet
     size_t _madeColliders = 0;  // entries in all blocks
     std::vector<ColliderEntry*> _colliders;  // any order; entries know their index
-    // Beside _colliders, index for index: each collider's fields as last taken in, in one flat
-    // array, so that the check of every collider each step reads no entry.
-    std::vector<WatchedFields> _watched;
+    // Colliders whose setters changed a field since the last step, in any order (the step sorts
+    // them by index); each entry knows its place here while listed.
+    std::vector<ColliderEntry*> _changedColliders;
     std::vector<ColliderEntry*> _spareColliders;  // left the physics, reused by AddCollider
     std::vector<std::unique_ptr<BodyEntry>> _bodies;
     std::vector<BodyEntry*> _dynamicBodies;  // during a step: the dynamic ones, in _bodies' order

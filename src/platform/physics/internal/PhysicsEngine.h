@@ -1,7 +1,7 @@
 #pragma once
 // The physics calls that only the runtime's own parts make: the frame loop's step, colliders and
-// bodies joining and leaving from their OnEnable/OnDisable, a body's velocity and forces, and the
-// character controller's sweeps. Game code reaches the physics through PhysicsWorld's queries and
+// bodies joining and leaving from their OnEnable/OnDisable, a collider's setters, a body's velocity
+// and forces, and the character controller's sweeps. Game code reaches the physics through PhysicsWorld's queries and
 // the components; scripts/check-layers fails a game file that includes this header.
 // Each call is documented where PhysicsWorld declares it.
 
@@ -18,6 +18,7 @@ public:
     static void AddCollider(PhysicsWorld& p, Collider& c) { p.AddCollider(c); }
     static void RemoveCollider(PhysicsWorld& p, Collider& c) { p.RemoveCollider(c); }
     static void DropCollider(PhysicsWorld& p, Collider& c) { p.DropCollider(c); }
+    static void ColliderChanged(PhysicsWorld& p, Collider& c) { p.ColliderChanged(c); }
     static void AddBody(PhysicsWorld& p, Rigidbody& b) { p.AddBody(b); }
     static void RemoveBody(PhysicsWorld& p, Rigidbody& b) { p.RemoveBody(b); }
     static void DropBody(PhysicsWorld& p, Rigidbody& b) { p.DropBody(b); }
