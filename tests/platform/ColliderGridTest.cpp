@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "platform/physics/internal/ColliderGrid.h"
 
 using platform::Bounds;
@@ -133,4 +134,38 @@ TEST(ColliderGrid, ARayVisitsTheBoxesAlongItAndStopsPastTheLengthItIsGiven) {
     });
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// A grid reserved for a count files that many boxes, moves them from cell to cell, walks its
+// marked cells and takes boxes out and back in without the heap: a layer that fills up in a
+// warm level (more shots in flight than before) allocates nothing.
+TEST(ColliderGrid, AGridReservedForACountFillsAndWalksWithoutTheHeap) {
+    constexpr int kCount = 3000;  // far past the first table, so that the table grows
+    ColliderGrid g;
+    g.Reserve(kCount + 1);
+    std::vector<int> items;
+    items.reserve(kCount);
+    testalloc::counting = true;
+    testalloc::allocations = 0;
+    for (int i = 0; i < kCount; ++i) {
+        const Vec3 at{static_cast<float>(i % 60) * 1.7f, 0, static_cast<float>(i / 60) * 1.3f};
+        items.push_back(g.Insert(Box(at, 0.2f), Tag(i)));
+        g.SetMarked(items.back(), i % 2 == 0);
+    }
+    g.Insert(Box({0, 0, 0}, 50), Tag(-1));  // one wider than a cell
+    size_t walked = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < kCount; ++i)
+            g.Move(items[static_cast<size_t>(i)],
+                   Box({static_cast<float>(i % 60) * 1.7f + 5.0f * static_cast<float>(pass + 1), 0,
+                        static_cast<float>(i / 60) * 1.3f},
+                       0.2f));
+        g.ForEachMarkedCell([&](std::span<const ColliderGrid::Marked> group) { walked += group.size(); });
+    }
+    for (int i = 0; i < kCount; i += 3) g.Remove(items[static_cast<size_t>(i)]);
+    for (int i = 0; i < kCount; i += 3) items[static_cast<size_t>(i)] = g.Insert(Box({-9, 0, -9}, 0.2f), Tag(i));
+    testalloc::counting = false;
+    EXPECT_EQ(testalloc::allocations, 0);
+    EXPECT_EQ(walked, static_cast<size_t>(kCount));  // half marked, walked twice
+    EXPECT_EQ(g.size(), static_cast<size_t>(kCount + 1));
 }

@@ -3,42 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <set>
 #include <string>
 
+#include "AllocationCount.h"
 #include "platform/media/Feedback.h"
 #include "platform/scene/Time.h"
-
-namespace {
-
-// Counts the allocations made while `counting` is set, across the whole test program.
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-// The nothrow forms too (std::stable_sort's buffer takes one), or their blocks would come from
-// the library's allocator and reach the free() below.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting) ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -68,8 +38,8 @@ TEST(Feedback, AFullNumberPoolTakesOverItsOldestEntryAndPostingAllocatesNothing)
         feedback.ShowValue({0, 0, 0}, static_cast<float>(i), Feedback::Tone::Hit);
         clock.Advance(0.001);
     }
-    counting = true;
-    allocations = 0;
+    testalloc::counting = true;
+    testalloc::allocations = 0;
     for (int i = 0; i < 3 * Feedback::kNumbers; ++i) {
         feedback.ShowValue({1, 2, 3}, 1000.0f + static_cast<float>(i), Feedback::Tone::Hit);
         feedback.FlashObject(static_cast<uint32_t>(i + 1));
@@ -77,8 +47,8 @@ TEST(Feedback, AFullNumberPoolTakesOverItsOldestEntryAndPostingAllocatesNothing)
         feedback.SendToken({0, 0, 0}, 7, "+15");
         clock.Advance(0.0001);
     }
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    testalloc::counting = false;
+    EXPECT_EQ(testalloc::allocations, 0);
     // What is left are the newest: the last kNumbers posted, each once.
     std::set<std::string> texts;
     for (const Feedback::Number& n : feedback.numbers()) texts.insert(n.text);

@@ -47,4 +47,58 @@ struct PhysicsShape {
 void ClosestPointsOnSegments(Vec3 p0, Vec3 p1, Vec3 q0, Vec3 q1, float& s, float& t);
 Vec3 ClosestPointOnSegment(Vec3 a, Vec3 b, Vec3 p);
 
+// Inline: every moved collider is shaped and bounded each frame.
+inline PhysicsShape PhysicsShape::Sphere(Vec3 centre, float radius) {
+    PhysicsShape s;
+    s.kind = Kind::Sphere;
+    s.centre = centre;
+    s.radius = radius;
+    return s;
+}
+
+inline PhysicsShape PhysicsShape::Capsule(Vec3 centre, Quat rotation, float radius, float halfSegment) {
+    PhysicsShape s;
+    s.kind = Kind::Capsule;
+    s.centre = centre;
+    s.rotation = rotation;
+    s.axis = (rotation * Vec3::Up()).Normalized();
+    s.radius = radius;
+    s.halfSegment = halfSegment;
+    return s;
+}
+
+inline PhysicsShape PhysicsShape::Box(Vec3 centre, Quat rotation, Vec3 halfExtents) {
+    PhysicsShape s;
+    s.kind = Kind::Box;
+    s.centre = centre;
+    s.rotation = rotation;
+    s.halfExtents = halfExtents;
+    return s;
+}
+
+inline void PhysicsShape::Bounds(Vec3& min, Vec3& max) const {
+    switch (kind) {
+        case Kind::Sphere:
+            min = centre - Vec3{radius, radius, radius};
+            max = centre + Vec3{radius, radius, radius};
+            return;
+        case Kind::Capsule: {
+            Vec3 a = segmentA(), b = segmentB();
+            min = Vec3{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)} - Vec3{radius, radius, radius};
+            max = Vec3{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)} + Vec3{radius, radius, radius};
+            return;
+        }
+        case Kind::Box: {
+            Vec3 x = rotation * Vec3::Right(), y = rotation * Vec3::Up(), z = rotation * Vec3::Forward();
+            Vec3 h = halfExtents;
+            Vec3 e{std::fabs(x.x) * h.x + std::fabs(y.x) * h.y + std::fabs(z.x) * h.z,
+                   std::fabs(x.y) * h.x + std::fabs(y.y) * h.y + std::fabs(z.y) * h.z,
+                   std::fabs(x.z) * h.x + std::fabs(y.z) * h.y + std::fabs(z.z) * h.z};
+            min = centre - e;
+            max = centre + e;
+            return;
+        }
+    }
+}
+
 }  // namespace platform

@@ -430,8 +430,21 @@ PhysicsWorld::PhysicsWorld(World& world)
 
 ColliderGrid& PhysicsWorld::Grid(int layer) {
     auto& g = _grids[static_cast<size_t>(layer)];
-    if (!g) g = std::make_unique<ColliderGrid>();
+    if (!g) {
+        g = std::make_unique<ColliderGrid>();
+        ReserveLayer(layer);
+    }
     return *g;
+}
+
+void PhysicsWorld::ReserveLayer(int layer) {
+    // A layer can hold every collider made: its grid and trigger list take room for them all,
+    // so that a layer filling up (the enemies' shots as more Goons fire) reaches no new high.
+    // Room for twice as many, so that most blocks of entries made later find it there.
+    ColliderGrid& grid = *_grids[static_cast<size_t>(layer)];
+    if (grid.capacity() >= _madeColliders) return;
+    grid.Reserve(2 * _madeColliders);
+    _triggers[static_cast<size_t>(layer)].reserve(2 * _madeColliders);
 }
 
 bool PhysicsWorld::LayersMeet(int a, int b) const {
@@ -544,6 +557,8 @@ PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
             _meeting.reserve(_madeColliders);
             _overlapping->Reserve(_madeColliders);
             _nextOverlapping->Reserve(_madeColliders);
+            for (int layer = 0; layer < kLayers; ++layer)
+                if (_grids[static_cast<size_t>(layer)]) ReserveLayer(layer);
         }
         ColliderEntry& fresh = *_freshColliders.back();
         _freshColliders.pop_back();

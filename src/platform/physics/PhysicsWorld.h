@@ -248,6 +248,7 @@ private:
     void DetachSolid(ColliderEntry& e);
     void TakeInBodySettings(BodyEntry& b);
     ColliderEntry& TakeSpare(const Collider& c);
+    void ReserveLayer(int layer);
     void EraseCollider(ColliderEntry& e);
     void EraseBody(BodyEntry& b);
     void ForgetMoved(SceneObject& o);

@@ -14,6 +14,19 @@ int ColliderGrid::BucketOf(int32_t cx, int32_t cz) const {
     return static_cast<int>((h >> 32) & (_heads.size() - 1));
 }
 
+void ColliderGrid::Reserve(size_t items) {
+    _items.reserve(items);
+    _sorted.reserve(items);
+    _group.reserve(items);
+    _refiled.reserve(items);
+    _large.reserve(items);
+    // The table doubles while it holds fewer than two buckets a box.
+    size_t buckets = std::max(kFirstBuckets, _heads.size());
+    while (items * 2 > buckets) buckets *= 2;
+    _heads.reserve(buckets);
+    _sortStarts.reserve(buckets + 1);
+}
+
 int ColliderGrid::Insert(const Bounds& box, void* data) {
     int item = _free;
     if (item >= 0) {
@@ -103,12 +116,11 @@ void ColliderGrid::Unfile(int item) {
 void ColliderGrid::Grow() {
     const size_t buckets = std::max(kFirstBuckets, _heads.size() * 2);
     // Every filed box is filed again into the wider table; the large list stays as it is.
-    std::vector<int> filed;
-    filed.reserve(_count);
+    _refiled.clear();
     for (const int head : _heads)
-        for (int i = head; i >= 0; i = _items[static_cast<size_t>(i)].next) filed.push_back(i);
+        for (int i = head; i >= 0; i = _items[static_cast<size_t>(i)].next) _refiled.push_back(i);
     _heads.assign(buckets, -1);
-    for (const int i : filed) {
+    for (const int i : _refiled) {
         Item& it = _items[static_cast<size_t>(i)];
         it.bucket = BucketOf(it.cellX, it.cellZ);
         it.prev = -1;

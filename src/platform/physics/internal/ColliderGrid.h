@@ -26,6 +26,10 @@ public:
     // so that a query of one collider reads a handful of cells.
     static constexpr float kCellSize = 2.0f;
 
+    // Room for `items` boxes in every list the grid keeps, its table's growth to that count
+    // included, so that a grid filled to it later allocates nothing.
+    void Reserve(size_t items);
+    size_t capacity() const { return _items.capacity(); }
     int Insert(const Bounds& box, void* data);
     void Move(int item, const Bounds& box);
     void Remove(int item);
@@ -112,6 +116,7 @@ private:
     mutable std::vector<int> _sortStarts;
     mutable std::vector<Marked> _sorted;
     mutable std::vector<Marked> _group;  // a group gathered from a bucket that holds several cells
+    std::vector<int> _refiled;  // Grow's own
 };
 
 template <class Visit>
