@@ -41,14 +41,16 @@ void BM_HordeFrame(benchmark::State& state) {
         physicsSeconds += physics.lastStepSeconds();
         ++timed;
     }
+    // Read before the counters below are set: each is a node of the state's map, made on the heap.
+    const size_t allocations = benchalloc::Allocations() - allocationsBefore;
+    const size_t physicsAllocations = platform::PhysicsMemory::HeapBlocks() - physicsAllocationsBefore;
     const double frames = static_cast<double>(timed);
     state.counters["nav"] = 1e6 * navSeconds / frames;
     state.counters["physics"] = 1e6 * physicsSeconds / frames;
     state.counters["update"] = 1e6 * (frameSeconds - navSeconds - physicsSeconds) / frames;
     state.counters["inFlight"] = flying / frames;
-    state.counters["allocs/frame"] = static_cast<double>(benchalloc::Allocations() - allocationsBefore) / frames;
-    state.counters["physicsAllocs/frame"] =
-        static_cast<double>(platform::PhysicsMemory::HeapBlocks() - physicsAllocationsBefore) / frames;
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / frames;
+    state.counters["physicsAllocs/frame"] = static_cast<double>(physicsAllocations) / frames;
 }
 
 }  // namespace
