@@ -400,6 +400,8 @@ PhysicsWorld::PhysicsWorld(World& world)
       _overlapping(std::make_unique<PairSet>()),
       _nextOverlapping(std::make_unique<PairSet>()) {
     PhysicsMemory::Install();
+    // Blocks grow with the log of the crowd: a list of this many serves hordes far past any level.
+    _entryBlocks.reserve(64);
     // Contacts come and go by the thousand when a blast throws a horde; pools this deep keep
     // Bullet from falling back to the heap for each new contact.
     btDefaultCollisionConstructionInfo info;
@@ -540,23 +542,28 @@ PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
             // blocks grows with the log of the crowd.
             const size_t count = std::max(kFirstBlock, _colliders.size() / 8);
             _entryBlocks.push_back(std::make_unique<ColliderEntry[]>(count));
-            _freshColliders.reserve(count);
+            if (_freshColliders.capacity() < count) _freshColliders.reserve(2 * count);
             for (size_t i = count; i-- > 0;) _freshColliders.push_back(&_entryBlocks.back()[i]);
-            // No list of entries can hold more than were made, so none of them grows until the
-            // next block.
+            // No list of entries can hold more than were made. One that has room for fewer
+            // takes room for twice as many, so that most blocks made later find their room
+            // there already: a level whose crowd creeps up reaches the heap for a block alone.
             _madeColliders += count;
-            _colliders.reserve(_madeColliders);
-            _changedColliders.reserve(_madeColliders);
-            _spareColliders.reserve(_madeColliders);
+            const size_t room = 2 * _madeColliders;
+            auto keepRoom = [&](auto& list) {
+                if (list.capacity() < _madeColliders) list.reserve(room);
+            };
+            keepRoom(_colliders);
+            keepRoom(_changedColliders);
+            keepRoom(_spareColliders);
             // The pair search gets room for a pair per collider made: a horde that packs closer
             // as it walks finds more pairs frame by frame, and reaches the heap for them only
             // past that.
-            _newOverlaps.reserve(_madeColliders);
-            _entries.reserve(_madeColliders);
-            _nearby.reserve(_madeColliders);
-            _meeting.reserve(_madeColliders);
-            _overlapping->Reserve(_madeColliders);
-            _nextOverlapping->Reserve(_madeColliders);
+            keepRoom(_newOverlaps);
+            keepRoom(_entries);
+            keepRoom(_nearby);
+            keepRoom(_meeting);
+            for (PairSet* pairs : {_overlapping.get(), _nextOverlapping.get()})
+                if (pairs->capacity() < _madeColliders) pairs->Reserve(room);
             for (int layer = 0; layer < kLayers; ++layer)
                 if (_grids[static_cast<size_t>(layer)]) ReserveLayer(layer);
         }

@@ -27,6 +27,8 @@ public:
         if (!_slots.empty()) __builtin_prefetch(&_slots[Home(lo, hi)]);
     }
     size_t size() const { return _count; }
+    // The pairs it holds without growing.
+    size_t capacity() const { return _slots.size() / 2; }
 
 private:
     struct Slot {
