@@ -209,14 +209,21 @@ void RoutineScheduler::Compact() {
 }
 
 void RoutineScheduler::GrowStates() {
-    _blocks.push_back(std::make_unique<RoutineState[]>(kStatesPerBlock));
-    const size_t total = _blocks.size() * kStatesPerBlock;
-    _spare.reserve(total);
-    _routines.reserve(total);
-    _bySlot.reserve(total);
-    _freeSlots.reserve(total);
+    // A block an eighth of the states made (at least kStatesPerBlock), so that the count of
+    // blocks grows with the log of the routines; a list with room for fewer than are made takes
+    // room for twice as many, so that most later blocks find it there.
+    const size_t count = std::max(kStatesPerBlock, _made / 8);
+    _blocks.push_back(std::make_unique<RoutineState[]>(count));
+    _made += count;
+    auto keepRoom = [this](auto& list) {
+        if (list.capacity() < _made) list.reserve(2 * _made);
+    };
+    keepRoom(_spare);
+    keepRoom(_routines);
+    keepRoom(_bySlot);
+    keepRoom(_freeSlots);
     RoutineState* block = _blocks.back().get();
-    for (size_t i = kStatesPerBlock; i-- > 0;) _spare.push_back(&block[i]);
+    for (size_t i = count; i-- > 0;) _spare.push_back(&block[i]);
 }
 
 bool RoutineScheduler::Due(const RoutineState& s) const {

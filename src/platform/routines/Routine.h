@@ -151,11 +151,12 @@ private:
     RoutineState* Find(uint64_t id) const;
     void Compact();
 
-    // Makes kStatesPerBlock fresh states spare and gives every list room for them all, so a
-    // horde whose running routines reach a new high allocates once per block, not per routine.
+    // Makes a block of fresh states spare and gives every list room for them all, so a horde
+    // whose running routines reach a new high allocates once in a while, not per routine.
     void GrowStates();
 
-    static constexpr size_t kStatesPerBlock = 64;
+    static constexpr size_t kStatesPerBlock = 64;  // the least a block holds
+    size_t _made = 0;  // states in all blocks
     // How far ahead of the routines phase's walk (routines) a state and its owner's slot are
     // asked for.
     static constexpr size_t kPrefetchStates = 12;
