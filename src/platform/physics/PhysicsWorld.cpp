@@ -440,9 +440,9 @@ ColliderGrid& PhysicsWorld::Grid(int layer) {
 }
 
 void PhysicsWorld::ReserveLayer(int layer) {
-    // A layer can hold every collider made: its grid and trigger list take room for them all,
-    // so that a layer filling up (the enemies' shots as more Goons fire) reaches no new high.
-    // Room for twice as many, so that most blocks of entries made later find it there.
+    // A layer can hold every collider made: its grid and trigger list take room for twice as
+    // many, so that a layer filling up in a warm level (shots, as more shooters fire) reaches
+    // the heap only when the blocks of entries have doubled.
     ColliderGrid& grid = *_grids[static_cast<size_t>(layer)];
     if (grid.capacity() >= _madeColliders) return;
     grid.Reserve(2 * _madeColliders);
