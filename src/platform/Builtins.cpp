@@ -33,17 +33,12 @@ namespace {
 // A collider's go through its setters, which tell the physics it is in of a change.
 template <class T>
 void DescribeColliderFields(Describer<T>& d) {
-    d.template Property<ColliderShape>("shape", [](const T& c) { return c.shape(); },
-                                       [](T& c, ColliderShape v) { c.SetShape(v); })
-        .template Property<Vec3>("center", [](const T& c) { return c.center(); }, [](T& c, Vec3 v) { c.SetCenter(v); })
-        .template Property<float>("radius", [](const T& c) { return c.radius(); }, [](T& c, float v) { c.SetRadius(v); })
-        .Positive()
-        .template Property<float>("height", [](const T& c) { return c.height(); }, [](T& c, float v) { c.SetHeight(v); })
-        .Positive()
-        .template Property<Vec3>("size", [](const T& c) { return c.size(); }, [](T& c, Vec3 v) { c.SetSize(v); })
-        .Positive()
-        .template Property<bool>("isTrigger", [](const T& c) { return c.isTrigger(); },
-                                 [](T& c, bool v) { c.SetTrigger(v); });
+    d.Property("shape", &T::shape, &T::SetShape)
+        .Property("center", &T::center, &T::SetCenter)
+        .Property("radius", &T::radius, &T::SetRadius).Positive()
+        .Property("height", &T::height, &T::SetHeight).Positive()
+        .Property("size", &T::size, &T::SetSize).Positive()
+        .Property("isTrigger", &T::isTrigger, &T::SetTrigger);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -110,6 +111,15 @@ struct BodySettings {
                 b.freezeRotationX, b.freezeRotationY, b.freezeRotationZ};
     }
 };
+
+// A list (or grid, or pair set) with room for fewer than `count` takes room for twice as many,
+// so that most later growths of the count find their room there already.
+template <class List>
+void KeepRoom(List& list, size_t count) {
+    if (list.capacity() >= count) return;
+    if constexpr (requires { list.Reserve(count); }) list.Reserve(2 * count);
+    else list.reserve(2 * count);
+}
 
 Bounds FatVolume(const PhysicsShape& s) {
     Vec3 mn, mx;
@@ -443,10 +453,8 @@ void PhysicsWorld::ReserveLayer(int layer) {
     // A layer can hold every collider made: its grid and trigger list take room for twice as
     // many, so that a layer filling up in a warm level (shots, as more shooters fire) reaches
     // the heap only when the blocks of entries have doubled.
-    ColliderGrid& grid = *_grids[static_cast<size_t>(layer)];
-    if (grid.capacity() >= _madeColliders) return;
-    grid.Reserve(2 * _madeColliders);
-    _triggers[static_cast<size_t>(layer)].reserve(2 * _madeColliders);
+    KeepRoom(*_grids[static_cast<size_t>(layer)], _madeColliders);
+    KeepRoom(_triggers[static_cast<size_t>(layer)], _madeColliders);
 }
 
 bool PhysicsWorld::LayersMeet(int a, int b) const {
@@ -548,22 +556,18 @@ PhysicsWorld::ColliderEntry& PhysicsWorld::TakeSpare(const Collider& c) {
             // takes room for twice as many, so that most blocks made later find their room
             // there already: a level whose crowd creeps up reaches the heap for a block alone.
             _madeColliders += count;
-            const size_t room = 2 * _madeColliders;
-            auto keepRoom = [&](auto& list) {
-                if (list.capacity() < _madeColliders) list.reserve(room);
-            };
-            keepRoom(_colliders);
-            keepRoom(_changedColliders);
-            keepRoom(_spareColliders);
+            KeepRoom(_colliders, _madeColliders);
+            KeepRoom(_changedColliders, _madeColliders);
+            KeepRoom(_spareColliders, _madeColliders);
             // The pair search gets room for a pair per collider made: a horde that packs closer
             // as it walks finds more pairs frame by frame, and reaches the heap for them only
             // past that.
-            keepRoom(_newOverlaps);
-            keepRoom(_entries);
-            keepRoom(_nearby);
-            keepRoom(_meeting);
-            for (PairSet* pairs : {_overlapping.get(), _nextOverlapping.get()})
-                if (pairs->capacity() < _madeColliders) pairs->Reserve(room);
+            KeepRoom(_newOverlaps, _madeColliders);
+            KeepRoom(_entries, _madeColliders);
+            KeepRoom(_nearby, _madeColliders);
+            KeepRoom(_meeting, _madeColliders);
+            KeepRoom(*_overlapping, _madeColliders);
+            KeepRoom(*_nextOverlapping, _madeColliders);
             for (int layer = 0; layer < kLayers; ++layer)
                 if (_grids[static_cast<size_t>(layer)]) ReserveLayer(layer);
         }
@@ -662,12 +666,14 @@ void PhysicsWorld::DropCollider(Collider& c) {
 }
 
 namespace {
-// Removes entry `i` of a list of entries that know their own index, in constant time.
-template <class Entries>
-void SwapRemove(Entries& list, size_t i) {
+// Removes entry `i` of a list of entries that know their place in it (`place`), in constant
+// time: the last entry takes its place.
+template <class Entries, class Place>
+void SwapRemove(Entries& list, size_t i, Place place) {
     if (i + 1 != list.size()) {
         std::swap(list[i], list.back());
-        list[i]->index = i;
+        auto& at = (*list[i]).*place;
+        at = static_cast<std::remove_reference_t<decltype(at)>>(i);
     }
     list.pop_back();
 }
@@ -690,13 +696,10 @@ void PhysicsWorld::EraseCollider(ColliderEntry& e) {
     e.object = nullptr;
     // A change it reported goes with it: the list names only colliders still in the physics.
     if (e.changedSlot >= 0) {
-        const auto slot = static_cast<size_t>(e.changedSlot);
-        _changedColliders[slot] = _changedColliders.back();
-        _changedColliders[slot]->changedSlot = e.changedSlot;
-        _changedColliders.pop_back();
+        SwapRemove(_changedColliders, static_cast<size_t>(e.changedSlot), &ColliderEntry::changedSlot);
         e.changedSlot = -1;
     }
-    SwapRemove(_colliders, e.index);
+    SwapRemove(_colliders, e.index, &ColliderEntry::index);
     _spareColliders.push_back(&e);
 }
 
@@ -723,10 +726,8 @@ void PhysicsWorld::AddTrigger(ColliderEntry& e) {
 
 void PhysicsWorld::RemoveTrigger(ColliderEntry& e) {
     if (e.triggerSlot < 0) return;
-    auto& list = _triggers[static_cast<size_t>(e.treeLayer)];
-    list[static_cast<size_t>(e.triggerSlot)] = list.back();
-    list[static_cast<size_t>(e.triggerSlot)]->triggerSlot = e.triggerSlot;
-    list.pop_back();
+    SwapRemove(_triggers[static_cast<size_t>(e.treeLayer)], static_cast<size_t>(e.triggerSlot),
+               &ColliderEntry::triggerSlot);
     e.triggerSlot = -1;
     if (e.item >= 0) Grid(e.treeLayer).SetMarked(e.item, false);
 }
@@ -996,7 +997,7 @@ void PhysicsWorld::EraseBody(BodyEntry& b) {
         if (!record->firstCollider && !record->body) _objects->Remove(*b.object);
     }
     if (b.rb) _dynamics->removeRigidBody(b.rb.get());
-    SwapRemove(_bodies, b.index);
+    SwapRemove(_bodies, b.index, &BodyEntry::index);
 }
 
 void PhysicsWorld::RebuildBody(BodyEntry& b) {

@@ -116,6 +116,15 @@ public:
         return *this;
     }
 
+    // A property through a class's own getter and setter, as in
+    //   d.Property("radius", &Collider::radius, &Collider::SetRadius).Positive();
+    template <class V, class Owner>
+        requires std::is_base_of_v<Owner, T>
+    Describer& Property(std::string name, V (Owner::*getter)() const, void (Owner::*setter)(V)) {
+        return Property<V>(
+            std::move(name), [getter](const T& o) { return (o.*getter)(); }, [setter](T& o, V v) { (o.*setter)(v); });
+    }
+
     // Ranges of the field or property declared just before: min to max, both included;
     // at least min; above min (min excluded); above min and at most max.
     Describer& Range(double min, double max) { return Limit({min, max, false}); }

@@ -1,8 +1,9 @@
 #pragma once
 // The physics calls that only the runtime's own parts make: the frame loop's step, colliders and
-// bodies joining and leaving from their OnEnable/OnDisable, a collider's setters, a body's velocity
-// and forces, and the character controller's sweeps. Game code reaches the physics through PhysicsWorld's queries and
-// the components; scripts/check-layers fails a game file that includes this header.
+// bodies joining and leaving from their OnEnable/OnDisable, a collider's setters, a body's
+// velocity and forces, and the character controller's sweeps. Game code reaches the physics
+// through PhysicsWorld's queries and the components; scripts/check-layers fails a game file
+// that includes this header.
 // Each call is documented where PhysicsWorld declares it.
 
 #include "platform/physics/PhysicsWorld.h"
